@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vesklar {
+
+// An existing file by its exact name, else by the one name in its folder that matches without
+// regard to case (files copied from Windows). nullopt when there is none, or several.
+std::optional<std::filesystem::path> resolveExisting(const std::filesystem::path& path);
+
+// The existing file (as resolveExisting finds it), or the path as given for a file to create.
+std::filesystem::path resolveOrNew(const std::filesystem::path& path);
+
+// A name read from a project or typed in a box may name a file only when it holds no path
+// separator or NUL and is not "." or "..".
+bool isSafeFileName(const std::string& name);
+
+// The files of a project: its base path plus an extension.
+struct ProjectFiles {
+    std::filesystem::path base; // ProjectPath: the project's path without extension
+
+    std::filesystem::path withExtension(const std::string& ext) const;
+    std::filesystem::path general() const { return withExtension(".rd1"); }
+    std::filesystem::path sections() const { return withExtension(".rd2"); }
+    std::filesystem::path errors() const { return withExtension(".rf"); }
+    std::filesystem::path materials() const { return withExtension(".rmd"); }
+    std::filesystem::path backup() const { return withExtension(".Bak"); }
+    std::filesystem::path staging() const { return withExtension(".rs"); }
+    std::filesystem::path radiatorLinks() const { return withExtension(".rtl"); }
+};
+
+// Sections of a project: the records of its section file minus record 0, at least 1.
+int sectionCount(const std::filesystem::path& sectionFile);
+
+} // namespace vesklar

@@ -1,0 +1,78 @@
+#pragma once
+
+// Field visitors that turn a record's field table into its byte codec. Each record type lists
+// its fields once, with explicit offsets, in a static fields(record, visitor) function; the
+// decoder and the encoder below walk that one table.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "model/Win1252.h"
+
+namespace vesklar::codec {
+
+static_assert(std::endian::native == std::endian::little, "record codecs assume a little-endian host");
+
+struct Decoder {
+    std::span<const std::uint8_t> bytes;
+
+    void text(std::size_t offset, std::size_t capacity, std::string& value) const {
+        std::size_t len = std::min<std::size_t>(bytes[offset], capacity);
+        value = win1252::decode(
+            std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), len));
+    }
+    void i16(std::size_t offset, std::int16_t& value) const {
+        value = static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+    }
+    void f32(std::size_t offset, float& value) const {
+        std::uint32_t u = std::uint32_t(bytes[offset]) | std::uint32_t(bytes[offset + 1]) << 8 |
+                          std::uint32_t(bytes[offset + 2]) << 16 | std::uint32_t(bytes[offset + 3]) << 24;
+        value = std::bit_cast<float>(u);
+    }
+    void u8(std::size_t offset, std::uint8_t& value) const { value = bytes[offset]; }
+};
+
+struct Encoder {
+    std::span<std::uint8_t> bytes;
+
+    // Only the length byte and the characters are written; the rest of the field stays as it was.
+    void text(std::size_t offset, std::size_t capacity, const std::string& value) const {
+        std::string encoded = win1252::encode(value, capacity);
+        bytes[offset] = static_cast<std::uint8_t>(encoded.size());
+        std::memcpy(bytes.data() + offset + 1, encoded.data(), encoded.size());
+    }
+    void i16(std::size_t offset, std::int16_t value) const {
+        auto u = static_cast<std::uint16_t>(value);
+        bytes[offset] = static_cast<std::uint8_t>(u & 0xFF);
+        bytes[offset + 1] = static_cast<std::uint8_t>(u >> 8);
+    }
+    void f32(std::size_t offset, float value) const {
+        auto u = std::bit_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = static_cast<std::uint8_t>(u >> (8 * i));
+    }
+    void u8(std::size_t offset, std::uint8_t value) const { bytes[offset] = value; }
+};
+
+template <class R>
+R decode(std::span<const std::uint8_t> bytes) {
+    R record;
+    std::size_t n = std::min(bytes.size(), R::Size);
+    std::copy_n(bytes.begin(), n, record.raw.begin());
+    R::fields(record, Decoder{record.raw});
+    return record;
+}
+
+template <class R>
+std::array<std::uint8_t, R::Size> encode(const R& record) {
+    std::array<std::uint8_t, R::Size> out = record.raw;
+    R::fields(record, Encoder{out});
+    return out;
+}
+
+} // namespace vesklar::codec

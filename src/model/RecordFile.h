@@ -1,0 +1,123 @@
+#pragma once
+
+// Files of fixed-size records with no header: record n starts at byte n * record size.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/Errors.h"
+#include "model/Records.h"
+
+namespace vesklar {
+
+class RecordFile {
+public:
+    enum class Mode { ReadOnly, ReadWrite };
+
+    // Opens an existing file at record 0; a missing file is an IoError.
+    static RecordFile open(const std::filesystem::path& path, std::size_t recordSize, Mode mode);
+    // Creates the file empty, or empties an existing one, and opens it for writing.
+    static RecordFile create(const std::filesystem::path& path, std::size_t recordSize);
+
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile();
+
+    // Whole records in the file; a trailing partial record does not count.
+    std::size_t count() const;
+    void seek(std::size_t record) { position_ = record; }
+    std::size_t position() const { return position_; }
+    bool eof() const { return position_ >= count(); }
+
+    // Reads the record at the current position and moves on; beyond the end is an IoError.
+    std::vector<std::uint8_t> read();
+    // Writes at the current position and moves on; records skipped over are written as zeros.
+    void write(std::span<const std::uint8_t> bytes);
+    // Cuts the file at the current position.
+    void truncate();
+    void close();
+
+    const std::filesystem::path& path() const { return path_; }
+
+    template <class R>
+    R readRecord() {
+        auto bytes = read();
+        return decodeRecord<R>(bytes);
+    }
+    template <class R>
+    void writeRecord(const R& record) {
+        auto bytes = encodeRecord(record);
+        write(bytes);
+    }
+
+private:
+    RecordFile(std::filesystem::path path, std::size_t recordSize, int fd);
+    std::filesystem::path path_;
+    std::size_t recordSize_ = 0;
+    int fd_ = -1;
+    std::size_t position_ = 0;
+};
+
+bool fileExists(const std::filesystem::path& path);
+// Removes the file; a missing file is no error.
+void eraseFile(const std::filesystem::path& path);
+
+// Reads every whole record of a file (read-only).
+template <class R>
+std::vector<R> readAllRecords(const std::filesystem::path& path) {
+    auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadOnly);
+    std::vector<R> out;
+    std::size_t n = file.count();
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(file.template readRecord<R>());
+    return out;
+}
+
+// Reads record n (read-only); a missing file or a record beyond the end is an IoError.
+template <class R>
+R readRecordAt(const std::filesystem::path& path, std::size_t n) {
+    auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadOnly);
+    file.seek(n);
+    return file.template readRecord<R>();
+}
+
+// Writes record n in place; the file must exist.
+template <class R>
+void writeRecordAt(const std::filesystem::path& path, std::size_t n, const R& record) {
+    auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadWrite);
+    file.seek(n);
+    file.writeRecord(record);
+    file.close();
+}
+
+// Appends a record at the end of an existing file.
+template <class R>
+void appendRecord(const std::filesystem::path& path, const R& record) {
+    auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadWrite);
+    file.seek(file.count());
+    file.writeRecord(record);
+    file.close();
+}
+
+// Replaces a whole file: the bytes go to a temporary file in the same folder, which is then
+// renamed over the old one, so a failure leaves the old file whole.
+void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+template <class R>
+void writeAllRecords(const std::filesystem::path& path, const std::vector<R>& records) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(records.size() * R::Size);
+    for (const auto& r : records) {
+        auto b = encodeRecord(r);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    replaceFileContents(path, bytes);
+}
+
+} // namespace vesklar

@@ -1,0 +1,141 @@
+#include "model/Win1252.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vesklar::win1252 {
+namespace {
+
+// 0x80..0x9F; 0 marks a byte the code page leaves undefined.
+constexpr std::array<char32_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char32_t toUnicode(unsigned char b) {
+    if (b >= 0x80 && b <= 0x9F) {
+        char32_t c = kHigh[b - 0x80];
+        return c == 0 ? 0xFFFD : c;
+    }
+    return b;
+}
+
+int fromUnicode(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<int>(c);
+    for (std::size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] != 0 && kHigh[i] == c)
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Code points of a UTF-8 text; an invalid sequence yields U+FFFD for its first byte.
+std::vector<char32_t> codePoints(std::string_view s) {
+    std::vector<char32_t> out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        std::size_t extra = 0;
+        char32_t c = b;
+        if (b >= 0x80) {
+            if ((b & 0xE0) == 0xC0) {
+                extra = 1;
+                c = b & 0x1F;
+            } else if ((b & 0xF0) == 0xE0) {
+                extra = 2;
+                c = b & 0x0F;
+            } else if ((b & 0xF8) == 0xF0) {
+                extra = 3;
+                c = b & 0x07;
+            } else {
+                extra = 99;
+            }
+        }
+        bool ok = i + extra < s.size();
+        for (std::size_t k = 1; ok && k <= extra; ++k) {
+            auto cb = static_cast<unsigned char>(s[i + k]);
+            ok = (cb & 0xC0) == 0x80;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += extra + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string decode(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes)
+        appendUtf8(out, toUnicode(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+std::string encode(std::string_view utf8, std::size_t maxChars) {
+    std::string out;
+    for (char32_t c : codePoints(utf8)) {
+        if (out.size() >= maxChars)
+            break;
+        int b = fromUnicode(c);
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+}
+
+std::size_t length(std::string_view utf8) { return codePoints(utf8).size(); }
+
+bool representable(std::string_view utf8) {
+    for (char32_t c : codePoints(utf8))
+        if (fromUnicode(c) < 0)
+            return false;
+    return true;
+}
+
+std::string toLower(std::string_view utf8) {
+    std::string out;
+    for (char32_t c : codePoints(utf8)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            c += 0x20;
+        else if (c == 0x160 || c == 0x17D || c == 0x152)
+            c += 1;
+        else if (c == 0x178)
+            c = 0xFF;
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+} // namespace vesklar::win1252
+
+namespace vesklar::win1252 {
+
+std::string fit(std::string_view utf8, std::size_t capacity) { return decode(encode(utf8, capacity)); }
+
+} // namespace vesklar::win1252

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vesklar::win1252 {
+
+// Windows-1252 bytes -> UTF-8. Undefined bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to U+FFFD.
+std::string decode(std::string_view bytes);
+
+// UTF-8 -> Windows-1252 bytes; a character the code page cannot hold becomes '?'.
+// maxChars cuts the result to that many characters (one byte each).
+std::string encode(std::string_view utf8, std::size_t maxChars = std::string::npos);
+
+// Number of characters of a UTF-8 text (code points).
+std::size_t length(std::string_view utf8);
+
+// True when every character of the text can be written in Windows-1252.
+bool representable(std::string_view utf8);
+
+// Lower case of a UTF-8 text for the characters Windows-1252 holds (å, ä, ö included).
+std::string toLower(std::string_view utf8);
+
+} // namespace vesklar::win1252
+
+namespace vesklar::win1252 {
+
+// The text as a field of the given capacity holds it: cut to that many characters, and
+// characters outside the code page turned into '?'.
+std::string fit(std::string_view utf8, std::size_t capacity);
+
+} // namespace vesklar::win1252

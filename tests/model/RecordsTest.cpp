@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "model/Records.h"
+
+using namespace vesklar;
+
+namespace {
+
+template <std::size_t N>
+std::int16_t i16At(const std::array<std::uint8_t, N>& b, std::size_t off) {
+    return static_cast<std::int16_t>(b[off] | (b[off + 1] << 8));
+}
+template <std::size_t N>
+float f32At(const std::array<std::uint8_t, N>& b, std::size_t off) {
+    std::uint32_t u = b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) | (std::uint32_t(b[off + 3]) << 24);
+    return std::bit_cast<float>(u);
+}
+template <std::size_t N>
+std::string textAt(const std::array<std::uint8_t, N>& b, std::size_t off) {
+    return std::string(reinterpret_cast<const char*>(&b[off + 1]), b[off]);
+}
+
+// One expected field: where it lies and what the sentinel value encodes to.
+struct Expect {
+    std::size_t offset;
+    char type; // 't' text, 'i' int16, 'f' float, 'b' byte
+    std::string text;
+    double number;
+};
+
+template <std::size_t N>
+void checkFields(const std::array<std::uint8_t, N>& bytes, const std::vector<Expect>& table) {
+    for (const auto& e : table) {
+        SCOPED_TRACE("offset " + std::to_string(e.offset));
+        switch (e.type) {
+        case 't':
+            EXPECT_EQ(textAt(bytes, e.offset), e.text);
+            break;
+        case 'i':
+            EXPECT_EQ(i16At(bytes, e.offset), static_cast<std::int16_t>(e.number));
+            break;
+        case 'f':
+            EXPECT_EQ(f32At(bytes, e.offset), static_cast<float>(e.number));
+            break;
+        case 'b':
+            EXPECT_EQ(bytes[e.offset], static_cast<std::uint8_t>(e.number));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+TEST(RecordLayout, GeneralRecordFieldsAtTheirOffsets) {
+    GeneralRecord r;
+    r.FileVersion = 2;
+    r.PlantName1 = "Anl1";
+    r.PlantName2 = "Anl2";
+    r.Signature = "SG";
+    r.CreatedDate = "2026-01-02";
+    r.RevisedDate = "2026-03-04";
+    r.TerminalValveDefault = "Injust";
+    r.IndexCircuitText = "12 - 1";
+    r.IndexCircuitSection = 17;
+    r.BasicThrottling = 1500;
+    r.MinFlow = 10;
+    r.PrintTextSize = 11;
+    r.PrintRowPitch = 15;
+    r.SupplyTemp = 60.5f;
+    r.ReturnTemp = 40.25f;
+    r.EndPressure = 12000;
+    r.Density = 988.1f;
+    r.Viscosity = 0.5615f;
+    r.HeatCapacity = 4182;
+    r.NetworkVolume = 123.5f;
+    r.ResultsValid = 1;
+    r.UnitWatt = 2;
+    r.UnitLitrePerHour = 3;
+    r.UnitLitrePerSecond = 4;
+    r.OwnWaterData = 5;
+    auto b = encodeRecord(r);
+    ASSERT_EQ(b.size(), 293u);
+    checkFields(b, {{0, 'i', "", 2},        {2, 't', "Anl1", 0},     {63, 't', "Anl2", 0},
+                    {124, 't', "SG", 0},    {155, 't', "2026-01-02", 0}, {166, 't', "2026-03-04", 0},
+                    {177, 't', "Injust", 0}, {186, 't', "12 - 1", 0}, {234, 'i', "", 17},
+                    {236, 'i', "", 1500},   {238, 'i', "", 10},      {240, 'i', "", 11},
+                    {242, 'i', "", 15},     {244, 'f', "", 60.5},    {248, 'f', "", 40.25},
+                    {252, 'f', "", 12000},  {256, 'f', "", 988.1f},  {260, 'f', "", 0.5615f},
+                    {264, 'f', "", 4182},   {268, 'f', "", 123.5},   {288, 'b', "", 1},
+                    {289, 'b', "", 2},      {290, 'b', "", 3},       {291, 'b', "", 4},
+                    {292, 'b', "", 5}});
+    for (std::size_t i = 210; i < 234; ++i)
+        EXPECT_EQ(b[i], 0) << i;
+    for (std::size_t i = 272; i < 288; ++i)
+        EXPECT_EQ(b[i], 0) << i;
+
+    auto back = decodeRecord<GeneralRecord>(b);
+    EXPECT_EQ(back.TerminalValveDefault, "Injust");
+    EXPECT_EQ(back.HeatCapacity, 4182.0f);
+    EXPECT_EQ(back.OwnWaterData, 5);
+}
+
+TEST(RecordLayout, SectionRecordFieldsAtTheirOffsets) {
+    SectionRecord r;
+    r.StartNode = "S";
+    r.EndNode = "E";
+    r.ThrottleValve = "TV";
+    r.PipeMaterial = "PM";
+    r.ShutOffValve = "SV";
+    r.ThrottleValveKind = "Diff";
+    r.FixedDimension = 66;
+    r.PipeDimension = 68;
+    r.ValveSizeOffset = -3;
+    r.ThrottleValveDimension = 72;
+    r.ShutOffValveDimension = 74;
+    r.TransitionCode = 4;
+    r.ExtraVolume = 78;
+    r.ControlValveDimension = 80;
+    r.Authority = 50;
+    float f = 84;
+    for (float* p : {&r.Length, &r.Flow, &r.ExtraPressureDrop, &r.ZetaSum, &r.ThrottleKvMin, &r.ThrottleKvMax,
+                     &r.ThrottleKvSetting, &r.ThrottleKvDrop, &r.DiffPressureMax, &r.DiffPressureMin,
+                     &r.ThrottleKvFixed, &r.ShutOffKv, &r.ShutOffKvFixed, &r.Bends, &r.InnerDiameter,
+                     &r.ValvePressureDrop, &r.Velocity, &r.SingleResistanceDrop, &r.FrictionGradient,
+                     &r.FrictionDrop, &r.RequiredPressure, &r.ThrottlePressure, &r.SectionPressureDrop,
+                     &r.CalcFlow, &r.FlowFactor, &r.ControlValveKvs, &r.ControlValveKvsWanted}) {
+        *p = f + 0.5f; // each float holds its own offset + 0.5 as sentinel
+        f += 4;
+    }
+    r.ValveStatus = "Går ej";
+    r.FlowStatus = "Flöde > max";
+    r.TerminalFlag = 1;
+    r.BasicThrottlingFlag = 7;
+    r.ControlValve = "Styrventil12345";
+    r.InfoText = "Info";
+    auto b = encodeRecord(r);
+    ASSERT_EQ(b.size(), 291u);
+    std::vector<Expect> table = {
+        {0, 't', "S", 0},     {11, 't', "E", 0},     {22, 't', "TV", 0},    {33, 't', "PM", 0},
+        {44, 't', "SV", 0},   {55, 't', "Diff", 0},  {66, 'i', "", 66},     {68, 'i', "", 68},
+        {70, 'i', "", -3},    {72, 'i', "", 72},     {74, 'i', "", 74},     {76, 'i', "", 4},
+        {78, 'i', "", 78},    {80, 'i', "", 80},     {82, 'i', "", 50},     {192, 't', "G\xE5r ej", 0},
+        {207, 't', "Fl\xF6" "de > max", 0},          {222, 'b', "", 1},     {223, 'b', "", 7},
+        {224, 't', "Styrventil12345", 0},            {240, 't', "Info", 0}};
+    for (std::size_t off = 84; off <= 188; off += 4)
+        table.push_back({off, 'f', "", off + 0.5});
+    checkFields(b, table);
+    // Max is stored before Min in the section record.
+    EXPECT_EQ(f32At(b, 116), r.DiffPressureMax);
+    EXPECT_EQ(f32At(b, 120), r.DiffPressureMin);
+}
+
+TEST(RecordLayout, ErrorMaterialRegisterAndUserRecords) {
+    ErrorRecord e;
+    e.Kind = 1;
+    e.SectionNumber = 999;
+    e.StartNode = "10";
+    e.EndNode = "1";
+    e.Message = "Ej multikop. Märkn. ger dubbel numrering";
+    auto eb = encodeRecord(e);
+    ASSERT_EQ(eb.size(), 66u);
+    checkFields(eb, {{0, 'b', "", 1}, {1, 'i', "", 999}, {3, 't', "10", 0}, {14, 't', "1", 0}});
+    // The 40-character message stays 40 bytes in Windows-1252 ('ä' is one byte).
+    EXPECT_EQ(eb[25], 40);
+    EXPECT_EQ(decodeRecord<ErrorRecord>(eb).Message, e.Message);
+
+    MaterialQuantityRecord m;
+    m.Name = "Stal";
+    m.Dimension = 25;
+    m.Kv = 1.6f;
+    m.Quantity = 12.5f;
+    m.UnitText = "st";
+    auto mb = encodeRecord(m);
+    ASSERT_EQ(mb.size(), 24u);
+    checkFields(mb, {{0, 't', "Stal", 0}, {11, 'i', "", 25}, {13, 'f', "", 1.6f}, {17, 'f', "", 12.5},
+                     {21, 't', "st", 0}});
+
+    RegisterRecord g;
+    g.Dimension = 15;
+    g.InnerDiameter = 4.5f;
+    g.Kvs = 8.5f;
+    g.KvMin = 12.5f;
+    g.KvMax = 16.5f;
+    g.KvDrop = 20.5f;
+    g.FlowMin = 24.5f;
+    g.FlowMax = 28.5f;
+    g.DiffPressureMin = 32.5f;
+    g.DiffPressureMax = 36.5f;
+    g.KvFixed = 40.5f;
+    g.MaxGradient = 56.5f;
+    g.Roughness = 60.5f;
+    g.BendZeta = 64.5f;
+    g.InfoLine1 = "Rad 1";
+    g.InfoLine2 = "Rad 2";
+    g.ValveKind = "Stryp";
+    auto gb = encodeRecord(g);
+    ASSERT_EQ(gb.size(), 241u);
+    std::vector<Expect> reg = {{2, 'i', "", 15}, {68, 't', "Rad 1", 0}, {149, 't', "Rad 2", 0},
+                               {230, 't', "Stryp", 0}};
+    for (std::size_t off : {4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 56, 60, 64})
+        reg.push_back({off, 'f', "", off + 0.5});
+    checkFields(gb, reg);
+
+    UserRecord u;
+    u.UserName = "Anna";
+    u.LastFolder = "/home/anna/projekt";
+    auto ub = encodeRecord(u);
+    ASSERT_EQ(ub.size(), 277u);
+    checkFields(ub, {{0, 't', "Anna", 0}, {21, 't', "/home/anna/projekt", 0}});
+}
+
+TEST(RecordLayout, BlankSectionRecord) {
+    auto b = encodeRecord(SectionRecord::blank("Stal", 50));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (i >= 33 && i < 44) // pipe material
+            continue;
+        if (i == 82 || i == 83 || (i >= 180 && i < 184) || i == 223)
+            continue;
+        EXPECT_EQ(b[i], 0) << "byte " << i;
+    }
+    EXPECT_EQ(textAt(b, 33), "Stal");
+    EXPECT_EQ(i16At(b, 82), 50);
+    EXPECT_EQ(f32At(b, 180), 1.0f);
+    EXPECT_EQ(b[223], 1);
+}
+
+TEST(RecordText, CutToCapacityAndWindows1252) {
+    GeneralRecord r;
+    r.PlantName1 = std::string(70, 'x');
+    r.Signature = "åäöÅÄÖ€";
+    auto b = encodeRecord(r);
+    EXPECT_EQ(b[2], 60);
+    EXPECT_EQ(textAt(b, 124), "\xE5\xE4\xF6\xC5\xC4\xD6\x80");
+    auto back = decodeRecord<GeneralRecord>(b);
+    EXPECT_EQ(back.PlantName1, std::string(60, 'x'));
+    EXPECT_EQ(back.Signature, "åäöÅÄÖ€");
+
+    // A character Windows-1252 cannot hold becomes '?'; cutting counts characters, not UTF-8 bytes.
+    SectionRecord s;
+    s.StartNode = "ÅÅÅÅÅÅÅÅÅÅÅÅ";
+    s.InfoText = "Ω-rör";
+    auto sb = encodeRecord(s);
+    EXPECT_EQ(sb[0], 10);
+    EXPECT_EQ(decodeRecord<SectionRecord>(sb).StartNode, "ÅÅÅÅÅÅÅÅÅÅ");
+    EXPECT_EQ(decodeRecord<SectionRecord>(sb).InfoText, "?-rör");
+}
+
+TEST(RecordText, LengthByteClampedAndUnownedBytesKept) {
+    std::array<std::uint8_t, GeneralRecord::Size> bytes{};
+    bytes[2] = 200; // length beyond the capacity of 60
+    for (int i = 0; i < 60; ++i)
+        bytes[3 + i] = 'a';
+    bytes[215] = 0xAB; // a byte no field owns
+    bytes[280] = 0xCD;
+    auto r = decodeRecord<GeneralRecord>(bytes);
+    EXPECT_EQ(r.PlantName1, std::string(60, 'a'));
+    r.PlantName1 = "ny";
+    auto out = encodeRecord(r);
+    EXPECT_EQ(out[215], 0xAB);
+    EXPECT_EQ(out[280], 0xCD);
+    EXPECT_EQ(textAt(out, 2), "ny");
+}

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "model/RecordFile.h"
+#include "model/UsersFile.h"
+#include "support/TempDir.h"
+
+using namespace vesklar;
+using vesklar::test::TempDir;
+
+TEST(UsersFile, NewInstallationHasOneEmptyRecord) {
+    TempDir dir;
+    auto path = usersFilePath(dir.path());
+    EXPECT_EQ(path, dir / "Custom.rui");
+    EXPECT_EQ(openOrCreateUsersFile(path), std::vector<std::string>{""});
+    EXPECT_EQ(test::readBytes(path).size(), 277u);
+    EXPECT_EQ(openOrCreateUsersFile(path), std::vector<std::string>{""});
+}
+
+TEST(UsersFile, AddDuplicateAndLastFolder) {
+    TempDir dir;
+    auto path = usersFilePath(dir.path());
+    openOrCreateUsersFile(path);
+    std::string stored;
+    EXPECT_EQ(addUser(path, "Anna", "", &stored), AddUserResult::Added);
+    EXPECT_EQ(stored, "Anna");
+    EXPECT_EQ(addUser(path, "", ""), AddUserResult::EmptyName);
+    EXPECT_EQ(addUser(path, "anna", ""), AddUserResult::Duplicate);
+    EXPECT_EQ(addUser(path, "Åsa", "/p"), AddUserResult::Added);
+    EXPECT_EQ(addUser(path, "åSA", ""), AddUserResult::Duplicate);
+
+    EXPECT_FALSE(lastFolderOf(path, "Anna")); // empty folder: none yet
+    EXPECT_TRUE(storeLastFolder(path, "Anna", "/home/anna/P"));
+    EXPECT_EQ(lastFolderOf(path, "Anna"), "/home/anna/P");
+    EXPECT_FALSE(storeLastFolder(path, "anna", "/x")); // lookups compare exactly
+    EXPECT_FALSE(storeLastFolder(path, "Okänd", "/x"));
+    EXPECT_EQ(findUser(path, "Åsa")->LastFolder, "/p");
+
+    auto all = readAllRecords<UserRecord>(path);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].UserName, "Anna");
+    EXPECT_EQ(all[1].LastFolder, "/home/anna/P");
+    EXPECT_EQ(openOrCreateUsersFile(path), (std::vector<std::string>{"", "Anna", "Åsa"}));
+}
+
+TEST(UsersFile, LongNameStoredAsTwentyCharacters) {
+    TempDir dir;
+    auto path = usersFilePath(dir.path());
+    openOrCreateUsersFile(path);
+    std::string name(25, 'n');
+    std::string stored;
+    EXPECT_EQ(addUser(path, name, "", &stored), AddUserResult::Added);
+    EXPECT_EQ(stored, std::string(20, 'n'));
+    // The 25 typed characters do not equal the stored 20.
+    EXPECT_FALSE(storeLastFolder(path, name, "/x"));
+    EXPECT_TRUE(storeLastFolder(path, stored, "/x"));
+}

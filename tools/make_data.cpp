@@ -1,0 +1,44 @@
+// Build-time helper: turns the readable tables under data/ into the binary files the program reads.
+//   vesklar_make_data registers <out-dir> <table.txt>...
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "RegisterTable.h"
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": cannot be read");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: vesklar_make_data registers <out-dir> <table.txt>...\n";
+        return 2;
+    }
+    std::string command = argv[1];
+    try {
+        if (command == "registers") {
+            std::filesystem::create_directories(argv[2]);
+            for (int i = 3; i < argc; ++i) {
+                auto table = vesklar::tools::parseRegisterTable(readText(argv[i]), argv[i]);
+                vesklar::tools::writeRegister(table, argv[2]);
+            }
+            return 0;
+        }
+        std::cerr << "unknown command '" << command << "'\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "vesklar_make_data: " << e.what() << "\n";
+        return 1;
+    }
+}
