@@ -7,8 +7,10 @@
 
 namespace vesklar::calc {
 
-void RunPasses(CalcState& state, const CalcInputs& inputs) {
-    (void)inputs; // the balancing takes the page values from here
+// Each pass runs to its end before the next begins and builds on what the earlier ones stored.
+// The balancing, index circuit, water volume and material passes follow, one line each; the
+// balancing takes the page values from inputs.
+void RunPasses(CalcState& state, [[maybe_unused]] const CalcInputs& inputs) {
     CalcFlowsAndPipeSizes(state);
     SelectValveSizes(state);
     CalcTransitionLossesAndTotals(state);
