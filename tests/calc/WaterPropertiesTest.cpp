@@ -29,7 +29,7 @@ TEST(WaterProperties, PureWaterAtTheMeanTemperature) {
 TEST(WaterProperties, ChangeTestUsesWholeDegreesAndTheHeatCapacityText) {
     EXPECT_TRUE(waterDataUnchanged(60, 40, 60.4, 40, "4182", "4182", false));
     EXPECT_FALSE(waterDataUnchanged(60, 40, 62, 40, "4182", "4182", false));
-    EXPECT_TRUE(waterDataUnchanged(60, 40, 60.5, 40, "4182", "4182", false)); // 60.5 -> 60 (half to even)
+    EXPECT_TRUE(waterDataUnchanged(60, 40, 60.5, 40, "4182", "4182", false));  // 60.5 -> 60 (half to even)
     EXPECT_FALSE(waterDataUnchanged(60, 40, 61.5, 40, "4182", "4182", false)); // 61.5 -> 62
     EXPECT_FALSE(waterDataUnchanged(60, 40, 60, 40, "4182", "4180", false));
     EXPECT_TRUE(waterDataUnchanged(60, 40, 60, 40, "4182.5", "4182,5", false));
