@@ -8,34 +8,27 @@
 #include "calc/Balancing.h"
 #include "calc/CalcState.h"
 #include "support/ProjectFixture.h"
+#include "support/RegisterRows.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
 
 namespace {
 
-RegisterRecord row(std::int16_t dimension, float d, float kvs, float kvMin, float kvMax) {
-    RegisterRecord r;
-    r.Dimension = dimension;
-    r.InnerDiameter = d;
-    r.Kvs = kvs;
-    r.KvMin = kvMin;
-    r.KvMax = kvMax;
-    return r;
-}
-
 // Node i (1..n) drains into node i / 2; section k runs from node n + 1 - k, so every section comes
 // after the ones that feed it and the root (node 1) is last. Nodes above n / 2 are consumers.
 calc::CalcState makeNetwork(const std::filesystem::path& programDir, int n) {
-    test::writeRegisterFile(programDir, "Injust.rvm",
-                            {row(10, 0.016f, 0, 0.05f, 0.6f), row(15, 0.021f, 0, 0.1f, 1.2f),
-                             row(20, 0.027f, 0, 0.3f, 2.5f), row(25, 0.035f, 0, 0.8f, 5)},
-                            "Stryp");
-    test::writeRegisterFile(programDir, "Styr.rvm",
-                            {row(10, 0.016f, 0.4f, 0, 0), row(15, 0.021f, 1.0f, 0, 0),
-                             row(15, 0.021f, 1.6f, 0, 0), row(20, 0.027f, 2.5f, 0, 0),
-                             row(25, 0.035f, 4.0f, 0, 0)},
-                            "Styr");
+    test::writeRegisterFile(
+        programDir, "Injust.rvm",
+        {test::registerRow(10, 0.016f, 0, 0.05f, 0.6f), test::registerRow(15, 0.021f, 0, 0.1f, 1.2f),
+         test::registerRow(20, 0.027f, 0, 0.3f, 2.5f), test::registerRow(25, 0.035f, 0, 0.8f, 5)},
+        "Stryp");
+    test::writeRegisterFile(
+        programDir, "Styr.rvm",
+        {test::registerRow(10, 0.016f, 0.4f, 0, 0), test::registerRow(15, 0.021f, 1.0f, 0, 0),
+         test::registerRow(15, 0.021f, 1.6f, 0, 0), test::registerRow(20, 0.027f, 2.5f, 0, 0),
+         test::registerRow(25, 0.035f, 4.0f, 0, 0)},
+        "Styr");
     calc::CalcState state(programDir);
     state.density = 988;
     state.basicThrottling = 1500;

@@ -11,6 +11,7 @@
 #include "calc/CalcState.h"
 #include "model/Records.h"
 #include "support/ProjectFixture.h"
+#include "support/RegisterRows.h"
 #include "support/TempDir.h"
 
 namespace vesklar::test {
@@ -40,17 +41,6 @@ inline SectionRecord withValve(SectionRecord s, const std::string& kind, float k
     s.ThrottleKvMax = kvMax;
     s.BasicThrottlingFlag = basicThrottling;
     return s;
-}
-
-inline RegisterRecord registerRow(std::int16_t dimension, float innerDiameter, float kvs, float kvMin = 0,
-                                  float kvMax = 0) {
-    RegisterRecord r;
-    r.Dimension = dimension;
-    r.InnerDiameter = innerDiameter;
-    r.Kvs = kvs;
-    r.KvMin = kvMin;
-    r.KvMax = kvMax;
-    return r;
 }
 
 class BalancingFixture : public ::testing::Test {
