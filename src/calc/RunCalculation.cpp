@@ -1,5 +1,6 @@
 #include "calc/RunCalculation.h"
 
+#include "calc/Balancing.h"
 #include "calc/FlowsAndPipes.h"
 #include "calc/ValveSizing.h"
 #include "model/Paths.h"
@@ -8,12 +9,11 @@
 namespace vesklar::calc {
 
 // Each pass runs to its end before the next begins and builds on what the earlier ones stored.
-// The balancing, index circuit, water volume and material passes follow, one line each; the
-// balancing takes the page values from inputs.
-void RunPasses(CalcState& state, [[maybe_unused]] const CalcInputs& inputs) {
+void RunPasses(CalcState& state, const CalcInputs& inputs) {
     CalcFlowsAndPipeSizes(state);
     SelectValveSizes(state);
     CalcTransitionLossesAndTotals(state);
+    BalanceNetwork(state, inputs.basicThrottlingText, inputs.decimalPointFlag);
 }
 
 void RunCalculation(const CalcInputs& inputs) {
