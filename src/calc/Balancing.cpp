@@ -174,7 +174,7 @@ private:
             return;
 
         s.ThrottlePressure = b_.V(k);
-        s.ThrottleKvSetting = SettingFromPressure(q, s.ThrottlePressure);
+        s.ThrottleKvSetting = KvFromPressureDrop(q, s.ThrottlePressure);
         if (s.ThrottleValveKind == KindDiff) {
             if (s.ThrottleKvSetting < s.ThrottleKvMin)
                 s.ValveStatus = "Går ej";

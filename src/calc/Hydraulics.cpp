@@ -29,10 +29,11 @@ float ValvePressureDrop(float q, float kv) {
 }
 
 float KvFromPressureDrop(float q, float dp) {
-    if (dp == 0.0)
+    if (std::isnan(dp))
+        throw CalcError("kv-värde");
+    // No drop, or a negative one, has no presetting: Kv 0 then shows as a valve that cannot be set.
+    if (dp <= 0.0f)
         return 0.0f;
-    if (!(dp > 0.0))
-        throw CalcError("negativt tryckfall i ventil");
     return storedFloat(std::sqrt(9.81) * 100.0 * static_cast<double>(q) / std::sqrt(static_cast<double>(dp)),
                        "kv-värde");
 }

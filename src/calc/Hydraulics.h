@@ -20,7 +20,7 @@ float velocity(float q, float d);
 // Pressure drop in Pa of a valve at flow q (m³/h): 9.81 · (100 · q / kv)², 0 when kv is 0.
 float ValvePressureDrop(float q, float kv);
 
-// Kv at which a valve takes dp (Pa) at flow q: √9.81 · 100 · q / √dp, 0 when dp is 0.
+// Kv at which a valve takes dp (Pa) at flow q: √9.81 · 100 · q / √dp, 0 when dp <= 0.
 // A negative dp is a CalcError.
 float KvFromPressureDrop(float q, float dp);
 

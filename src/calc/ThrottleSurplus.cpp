@@ -26,10 +26,6 @@ int highestFeederUpTo(const BalancingState& b, int k, int limit) {
 
 } // namespace
 
-float SettingFromPressure(float q, float dp) {
-    return dp > 0.0f ? KvFromPressureDrop(q, dp) : 0.0f;
-}
-
 int FindValveSectionUpstream(const BalancingState& b, int c) {
     if (c <= 1 || b.hasBalancingValve(c))
         return c;
@@ -143,7 +139,7 @@ void ReselectThrottleValve(CalcState& state, SectionRecord& s) {
         s.ValvePressureDrop = static_cast<float>(newFixedDrop + otherValveDrops);
     }
     s.ThrottlePressure = static_cast<float>(pressure);
-    s.ThrottleKvSetting = SettingFromPressure(q, s.ThrottlePressure);
+    s.ThrottleKvSetting = KvFromPressureDrop(q, s.ThrottlePressure);
 }
 
 } // namespace vesklar::calc

@@ -11,9 +11,6 @@ namespace vesklar::calc {
 // Surpluses of this size (Pa) or less are left alone.
 inline constexpr double SurplusThreshold = 0.02;
 
-// Kv that takes dp (Pa) at flow q; a pressure <= 0 gives 0, which the results mark as a
-// setting the valve cannot reach.
-float SettingFromPressure(float q, float dp);
 
 // Places b.surplus into the branch that begins at b.surplusSection, walking towards the
 // consumers past valves that reach their cap. Leaves surplus at 0.02 Pa or less, surplusSection

@@ -32,7 +32,8 @@ TEST(Hydraulics, ValvePressureDropAndItsInverse) {
     EXPECT_FLOAT_EQ(KvFromPressureDrop(1.0f, 98100.0f), 1.0f); // √9.81 · 100 / √98100
     EXPECT_FLOAT_EQ(KvFromPressureDrop(0.5f, 6131.25f), 2.0f);
     EXPECT_EQ(KvFromPressureDrop(1.0f, 0.0f), 0.0f);
-    EXPECT_THROW(KvFromPressureDrop(1.0f, -1.0f), CalcError);
+    EXPECT_EQ(KvFromPressureDrop(1.0f, -1.0f), 0.0f);
+    EXPECT_THROW(KvFromPressureDrop(1.0f, std::nanf("")), CalcError);
     EXPECT_THROW(ValvePressureDrop(1e30f, 1e-30f), CalcError); // beyond a float
 }
 
