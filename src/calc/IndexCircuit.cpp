@@ -1,13 +1,11 @@
 #include "calc/IndexCircuit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "calc/Hydraulics.h"
-#include "model/Errors.h"
 #include "model/Win1252.h"
 
 namespace vesklar::calc {
@@ -21,10 +19,7 @@ double throttlingBeyondOpen(const SectionRecord& s) {
 }
 
 float addToScore(float score, double term) {
-    double sum = static_cast<double>(score) + term;
-    if (!std::isfinite(sum) || std::fabs(sum) > 3.4e38)
-        throw CalcError("indexkrets");
-    return static_cast<float>(sum);
+    return storedFloat(static_cast<double>(score) + term, "indexkrets");
 }
 
 } // namespace
@@ -85,10 +80,8 @@ void CalcWaterVolume(CalcState& state) {
         // Metres times 10 are decimetres, so the pipe term is in litres.
         double d = 10.0 * static_cast<double>(s.InnerDiameter);
         double pipe = (d * d * Pi / 4.0) * (10.0 * static_cast<double>(s.Length));
-        double sum = pipe + static_cast<double>(volume) + static_cast<double>(s.ExtraVolume);
-        if (!std::isfinite(sum) || std::fabs(sum) > 3.4e38)
-            throw CalcError("vattenvolym i sträcka " + std::to_string(k));
-        volume = static_cast<float>(sum);
+        volume = storedFloat(pipe + static_cast<double>(volume) + static_cast<double>(s.ExtraVolume),
+                             "vattenvolym");
     }
     state.general.NetworkVolume = volume;
 }

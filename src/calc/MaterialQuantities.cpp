@@ -1,7 +1,6 @@
 #include "calc/MaterialQuantities.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "model/Errors.h"
+#include "calc/Hydraulics.h"
 #include "model/Win1252.h"
 
 namespace vesklar::calc {
@@ -69,10 +68,7 @@ private:
 };
 
 void addQuantity(MaterialQuantityRecord& row, double amount) {
-    double sum = static_cast<double>(row.Quantity) + amount;
-    if (!std::isfinite(sum) || std::fabs(sum) > 3.4e38)
-        throw CalcError("materialmängd " + row.Name);
-    row.Quantity = static_cast<float>(sum);
+    row.Quantity = storedFloat(static_cast<double>(row.Quantity) + amount, "materialmängd");
 }
 
 void appendPipeRows(CalcState& state, MaterialList& list, const std::string& name) {
