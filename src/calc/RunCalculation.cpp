@@ -2,6 +2,8 @@
 
 #include "calc/Balancing.h"
 #include "calc/FlowsAndPipes.h"
+#include "calc/IndexCircuit.h"
+#include "calc/MaterialQuantities.h"
 #include "calc/ValveSizing.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
@@ -14,6 +16,9 @@ void RunPasses(CalcState& state, const CalcInputs& inputs) {
     SelectValveSizes(state);
     CalcTransitionLossesAndTotals(state);
     BalanceNetwork(state, inputs.basicThrottlingText, inputs.decimalPointFlag);
+    FindIndexCircuit(state);
+    CalcWaterVolume(state);
+    CalcMaterialQuantities(state);
 }
 
 void RunCalculation(const CalcInputs& inputs) {
@@ -42,8 +47,7 @@ void RunCalculation(const CalcInputs& inputs) {
 
     writeAllRecords(sectionFile, state.sections);
     writeAllRecords(errorFile, state.warnings);
-    // The material quantity file (files.materials(), from state.materials) is written here once
-    // the material pass runs.
+    writeAllRecords(files.materials(), state.materials);
     state.general.ResultsValid = 1;
     writeRecordAt(generalFile, 0, state.general);
 
