@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "model/NumberText.h"
 
@@ -40,6 +43,37 @@ std::string flowTextLitresPerSecond4(double q, bool decimalPointFlag) {
 
 std::string flowTextLitresPerHour(double q) {
     return formatWhole(q * 1000.0);
+}
+
+std::string gridFlowTextLitresPerSecond(double q, bool decimalPointFlag) {
+    const double perSecond = perSecondRounded(q);
+    if (perSecond >= 1000.0)
+        return exponentText(perSecond, 3, decimalPointFlag);
+    return formatFixed(perSecond, q < 0.3 ? 4 : 2, decimalPointFlag);
+}
+
+std::string exponentText(double value, int significantDigits, bool decimalPointFlag) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*E", std::max(significantDigits - 1, 0), value);
+    std::string text(buf);
+    const std::size_t e = text.find('E');
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    return DecimalFormat(text.substr(0, e), decimalPointFlag) + "E" + std::to_string(exponent);
+}
+
+std::string networkVolumeText(float litres, bool decimalPointFlag) {
+    if (litres < 1.0f)
+        return formatFixed(litres, 4, decimalPointFlag);
+    if (litres < 10.0f)
+        return formatFixed(litres, 2, decimalPointFlag);
+    return formatWhole(litres);
+}
+
+std::string authorityText(float valveDrop, float requiredPressure) {
+    const double a = 100.0 * static_cast<double>(valveDrop) / static_cast<double>(requiredPressure);
+    if (requiredPressure == 0.0f || !std::isfinite(a))
+        return "-";
+    return formatWhole(a) + "%";
 }
 
 std::string cutCell(std::string_view text, std::size_t width) {

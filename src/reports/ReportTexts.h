@@ -22,6 +22,21 @@ std::string flowTextLitresPerHour(double q);
 // Flow q (m³/h) in l/s, three significant digits, always with 4 decimals.
 std::string flowTextLitresPerSecond4(double q, bool decimalPointFlag);
 
+// Flow q (m³/h) in l/s as the review lists and the valve list show it: as
+// flowTextLitresPerSecond, and in exponent form (exponentText) from 1000 l/s up.
+std::string gridFlowTextLitresPerSecond(double q, bool decimalPointFlag);
+
+// The value rounded to the given number of significant digits in exponent form, with as many
+// digits as that and no "+" or leading zeros in the exponent: 1234 with 3 digits -> "1.23E3".
+std::string exponentText(double value, int significantDigits, bool decimalPointFlag);
+
+// The network's water volume in litres: 4 decimals below 1, 2 decimals below 10, else whole.
+std::string networkVolumeText(float litres, bool decimalPointFlag);
+
+// Authority of a control valve in per cent of the required pressure, whole, followed by "%";
+// "-" when there is no required pressure (a section never calculated).
+std::string authorityText(float valveDrop, float requiredPressure);
+
 // A number text cut to the width of a table cell. Only decimals are cut (a trailing separator
 // goes with them); integer digits and a trailing unit letter such as "K" or "M" are always kept.
 std::string cutCell(std::string_view text, std::size_t width = 6);

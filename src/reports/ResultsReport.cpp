@@ -1,7 +1,5 @@
 #include "reports/ResultsReport.h"
 
-#include <cmath>
-
 #include "calc/Hydraulics.h"
 #include "model/NumberText.h"
 #include "model/Paths.h"
@@ -49,15 +47,6 @@ std::string pressureCell(float p, bool decimalPointFlag) {
     return cutCell(pressureText(p, decimalPointFlag));
 }
 
-// "Auktoritet=a%": the share of the required pressure that the control valve takes. A section
-// never calculated has no required pressure and no authority.
-std::string authorityText(float valveDrop, float requiredPressure) {
-    double a = 100.0 * static_cast<double>(valveDrop) / static_cast<double>(requiredPressure);
-    if (requiredPressure == 0.0f || !std::isfinite(a))
-        return "Auktoritet=-";
-    return "Auktoritet=" + formatWhole(a) + "%";
-}
-
 void addThrottleValveTexts(const SectionRecord& s, bool dp, std::vector<PlacedText>& out) {
     const std::string& kind = s.ThrottleValveKind;
     if (kind != "Stryp" && kind != "Diff" && kind != "FastKv")
@@ -85,7 +74,7 @@ void addThrottleValveTexts(const SectionRecord& s, bool dp, std::vector<PlacedTe
 
 std::vector<PlacedText> controlValveLine(const SectionRecord& s, bool dp) {
     float drop = calc::ValvePressureDrop(s.CalcFlow, s.ControlValveKvs);
-    std::string authority = authorityText(drop, s.RequiredPressure);
+    std::string authority = "Auktoritet=" + authorityText(drop, s.RequiredPressure);
     if (s.ControlValveKvsWanted == 0.0f)
         authority += " (" + dimension(s.Authority) + "%)   TryckFall=";
     else
@@ -94,14 +83,6 @@ std::vector<PlacedText> controlValveLine(const SectionRecord& s, bool dp) {
     return {{MaterialColumn, lower(s.ControlValve) + "-" + dimension(s.ControlValveDimension)},
             {FlowColumn, "Kvs=" + fixed2(s.ControlValveKvs, dp)},
             {SingleColumn, authority}};
-}
-
-std::string volumeText(float litres, bool dp) {
-    if (litres < 1.0f)
-        return formatFixed(litres, 4, dp);
-    if (litres < 10.0f)
-        return formatFixed(litres, 2, dp);
-    return formatWhole(litres);
 }
 
 void printColumnHeader(ReportFrame& frame, const ReportCaptions& c) {
@@ -161,6 +142,32 @@ ResultRowTexts resultRowTexts(const SectionRecord& s, const PrintSettings& setti
     return row;
 }
 
+std::vector<std::size_t> sectionRows(const GeneralRecord& general, const std::vector<SectionRecord>& records,
+                                     bool dimPathView, const std::filesystem::path& sectionFile) {
+    std::vector<std::size_t> rows;
+    const std::size_t last = records.empty() ? 0 : records.size() - 1;
+    if (!dimPathView) {
+        for (std::size_t k = 1; k <= last; ++k)
+            rows.push_back(k);
+        return rows;
+    }
+    const int first = general.IndexCircuitSection;
+    if (first < 1 || static_cast<std::size_t>(first) > last)
+        throw IoError(sectionFile.string(),
+                      "dimensionerande sträcka " + std::to_string(first) + " finns inte i sträckfilen");
+    // Each row is the next record whose start node is the previous row's end node; the path
+    // ends where no later record continues it.
+    std::size_t current = static_cast<std::size_t>(first);
+    rows.push_back(current);
+    for (std::size_t k = current + 1; k <= last; ++k) {
+        if (records[k].StartNode == records[current].EndNode) {
+            current = k;
+            rows.push_back(k);
+        }
+    }
+    return rows;
+}
+
 ResultsData readResultsData(const std::filesystem::path& basePath, bool dimPathView) {
     ProjectFiles files{basePath};
     ResultsData data;
@@ -169,27 +176,7 @@ ResultsData readResultsData(const std::filesystem::path& basePath, bool dimPathV
     data.records = readAllRecords<SectionRecord>(sectionFile);
     if (data.records.empty())
         throw IoError(sectionFile.string(), "sträckfilen är tom");
-    const std::size_t last = data.records.size() - 1;
-
-    if (!dimPathView) {
-        for (std::size_t k = 1; k <= last; ++k)
-            data.rows.push_back(k);
-        return data;
-    }
-    const int first = data.general.IndexCircuitSection;
-    if (first < 1 || static_cast<std::size_t>(first) > last)
-        throw IoError(sectionFile.string(),
-                      "dimensionerande sträcka " + std::to_string(first) + " finns inte i sträckfilen");
-    // Each row is the next record whose start node is the previous row's end node; the path
-    // ends where no later record continues it.
-    std::size_t current = static_cast<std::size_t>(first);
-    data.rows.push_back(current);
-    for (std::size_t k = current + 1; k <= last; ++k) {
-        if (data.records[k].StartNode == data.records[current].EndNode) {
-            current = k;
-            data.rows.push_back(k);
-        }
-    }
+    data.rows = sectionRows(data.general, data.records, dimPathView, sectionFile);
     return data;
 }
 
@@ -206,7 +193,7 @@ std::vector<std::vector<PlacedText>> resultsSummary(const GeneralRecord& general
         {{0, c.Flow + " = " + flow},
          {FlowColumn, c.TotalHead + " = " + cutCell(formatWhole(root.RequiredPressure)) + " Pa"},
          {FrictionColumn, c.EndPressure + " = " + cutCell(formatWhole(general.EndPressure)) + " Pa"}},
-        {{0, c.NetworkVolume + " = " + volumeText(general.NetworkVolume, dp) + " liter"}},
+        {{0, c.NetworkVolume + " = " + networkVolumeText(general.NetworkVolume, dp) + " liter"}},
         {{0, c.DimensionedPart + " = " + general.IndexCircuitText}},
     };
 }

@@ -47,6 +47,12 @@ struct ResultsData {
     std::vector<std::size_t> rows;      // record numbers printed, in order
 };
 
+// Record numbers of the rows, record 0 never among them: every section in file order, or the
+// dimensioning path from the index circuit's terminal section to the root. An index circuit
+// that names no section of the file is an IoError on sectionFile.
+std::vector<std::size_t> sectionRows(const GeneralRecord& general, const std::vector<SectionRecord>& records,
+                                     bool dimPathView, const std::filesystem::path& sectionFile);
+
 // Reads the general and section files of the project at basePath. A missing or unreadable file,
 // a section file without records, or (on the dimensioning path) an index circuit that names no
 // section of the file is an IoError.

@@ -7,29 +7,15 @@
 #include "model/RecordFile.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
+#include "support/ThreeSectionNetwork.h"
 
 using namespace vesklar;
 using namespace vesklar::calc;
 
 namespace {
 
-RegisterRecord row(std::int16_t dimension, float innerDiameter) {
-    RegisterRecord r;
-    r.Dimension = dimension;
-    r.InnerDiameter = innerDiameter;
-    return r;
-}
-
-// A network of three sections in a temporary folder:
-//
-//   node 3 --B--> node 2 --A--> node 1 (root)
-//   node 4 --C--/
-//
-// Water: ρ = 1000 kg/m³, ν = 1 mm²/s, minimum flow 10 l/h. Pipe "Ror": dimensions 15, 20, 25
-// with inner diameters 0.016, 0.020, 0.025 m, each with a maximum gradient of 5 Pa/m, roughness
-// 0.05 mm and bend coefficient 0.5. Throttle valve "Injust" (kind "Stryp") with connections
-// 0.012, 0.016, 0.021 m and KvDrop 2.0 in its first row; shut-off valve "Kul" with connections
-// 0.015, 0.020, 0.025 m and KvDrop 3, 4, 5.
+// The three-section network of support/ThreeSectionNetwork.h in a temporary folder, with water
+// of ρ = 1000 kg/m³, ν = 1 mm²/s and minimum flow 10 l/h.
 struct Network {
     test::TempDir dir;
     std::filesystem::path programDir = dir / "program";
@@ -38,41 +24,8 @@ struct Network {
 
     Network() {
         std::filesystem::create_directory(programDir);
-        std::vector<RegisterRecord> pipe{row(15, 0.016f), row(20, 0.02f), row(25, 0.025f)};
-        for (auto& r : pipe) {
-            r.MaxGradient = 5;
-            r.Roughness = 0.00005f;
-            r.BendZeta = 0.5f;
-        }
-        test::writeRegisterFile(programDir, "Ror.rrm", pipe);
-        std::vector<RegisterRecord> throttle{row(10, 0.012f), row(15, 0.016f), row(20, 0.021f)};
-        for (std::size_t i = 0; i < 3; ++i) {
-            throttle[i].KvDrop = 2.0f + static_cast<float>(i);
-            throttle[i].KvMin = 0.1f;
-            throttle[i].KvMax = 1.5f;
-        }
-        test::writeRegisterFile(programDir, "Injust.rvm", throttle, "Stryp");
-        std::vector<RegisterRecord> shutOff{row(15, 0.015f), row(20, 0.02f), row(25, 0.025f)};
-        for (std::size_t i = 0; i < 3; ++i)
-            shutOff[i].KvDrop = 3.0f + static_cast<float>(i);
-        test::writeRegisterFile(programDir, "Kul.rvm", shutOff, "Avst");
-
-        SectionRecord b = test::makeSection("3", "2", "Ror", 10.0f, 0.025f);
-        b.TerminalFlag = 1;
-        b.FlowFactor = 2.0f;
-        b.Bends = 2;
-        b.ZetaSum = 1.0f;
-        b.TransitionCode = 2;
-        b.ThrottleValve = "Injust";
-        SectionRecord c = test::makeSection("4", "2", "Ror", 5.0f, 0.004f);
-        c.TerminalFlag = 1;
-        c.ZetaSum = 0.5f;
-        c.TransitionCode = 1;
-        SectionRecord a = test::makeSection("2", "1", "Ror", 20.0f, 0.0f);
-        a.Bends = 4;
-        a.TransitionCode = 3;
-        a.ShutOffValve = "Kul";
-        write({b, c, a});
+        test::writeThreeSectionRegisters(programDir);
+        write(test::threeSectionNetwork());
     }
 
     void write(const std::vector<SectionRecord>& sections, GeneralRecord g = water()) {

@@ -65,3 +65,43 @@ TEST(ReportTexts, CellCutKeepsIntegerDigitsAndUnitLetter) {
         EXPECT_EQ(cutCell(in), out) << in;
     EXPECT_EQ(cutCell("12.345", 4), "12.3");
 }
+
+TEST(ReportTexts, GridFlowInLitresPerSecondTakesTheExponentFormFrom1000) {
+    const PressureCase cases[] = {
+        {0.2, "0.0556"},    // as the reports below 1000 l/s
+        {50, "13.90"},      // 13.889 -> 13.9, zeros fill
+        {3596, "999.00"},   // 998.89 -> 999
+        {3598.5, "1.00E3"}, // 999.58 -> 1000 after the rounding to three digits
+        {4000, "1.11E3"},   // 1111.1 -> 1110
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gridFlowTextLitresPerSecond(c.pascal, true), c.text) << c.pascal;
+    EXPECT_EQ(gridFlowTextLitresPerSecond(4000, false), "1,11E3");
+}
+
+TEST(ReportTexts, ExponentTexts) {
+    EXPECT_EQ(exponentText(1234, 3, true), "1.23E3");
+    EXPECT_EQ(exponentText(123456, 5, true), "1.2346E5"); // 1.23456 -> 1.2346
+    EXPECT_EQ(exponentText(123456, 5, false), "1,2346E5");
+    EXPECT_EQ(exponentText(0.00123, 2, true), "1.2E-3");
+    EXPECT_EQ(exponentText(-2e6, 1, true), "-2E6");
+}
+
+TEST(ReportTexts, NetworkVolumeTexts) {
+    const PressureCase cases[] = {
+        {0.5, "0.5000"}, {0.99999f, "1.0000"}, // below 1: 4 decimals
+        {5, "5.00"},     {9.5, "9.50"},        // below 10: 2 decimals
+        {12.6, "13"},    {12.5, "12"},         // from 10 whole, halves to even
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(networkVolumeText(static_cast<float>(c.pascal), true), c.text) << c.pascal;
+    EXPECT_EQ(networkVolumeText(0.5f, false), "0,5000");
+}
+
+TEST(ReportTexts, AuthorityTexts) {
+    EXPECT_EQ(authorityText(2500, 10000), "25%");       // 100 · 2500 / 10000
+    EXPECT_EQ(authorityText(125, 1000), "12%");         // 12.5 -> 12, half to even
+    EXPECT_EQ(authorityText(1234567, 1000), "123457%"); // never cut
+    EXPECT_EQ(authorityText(2500, 0), "-");             // no required pressure: no authority
+    EXPECT_EQ(authorityText(0, 0), "-");
+}
