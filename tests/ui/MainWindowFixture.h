@@ -12,6 +12,7 @@
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 #include "ui/Scripted.h"
+#include "ui/main/FilhanteringPage.h"
 #include "ui/main/TForm1.h"
 
 namespace vesklar::test {
@@ -57,6 +58,18 @@ protected:
     void showPage(int page) { form->PageControl1->setCurrentIndex(page); }
 
     ui::ProgramState& state() { return form->state(); }
+
+    // "Ny / Öppna Fil" on the given file, as the open dialog would return it.
+    void openProject(const std::filesystem::path& file) {
+        files.nextOpen(path(file));
+        form->Filhantering->NyFilButton->click();
+    }
+
+    // A project of the given sections, with results marked valid.
+    ProjectFiles writeNet(const std::vector<SectionRecord>& sections,
+                          GeneralRecord general = defaultGeneral()) {
+        return writeProject(projects / "Net", general, sections);
+    }
 
     template <class W> W* control(const char* name) {
         auto* w = form->findChild<W*>(QString::fromLatin1(name));
