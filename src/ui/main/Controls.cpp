@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "model/NumberText.h"
 
@@ -14,6 +15,33 @@ QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength) {
     edit->setObjectName(name);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
+    return edit;
+}
+
+namespace {
+
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QLineEdit* edit, int maxLength) : QValidator(edit), edit_(edit), maxLength_(maxLength) {}
+    State validate(QString& input, int&) const override {
+        // Shortening a longer loaded text stays possible.
+        return input.size() > maxLength_ && input.size() > edit_->text().size() ? Invalid : Acceptable;
+    }
+
+private:
+    QLineEdit* edit_;
+    int maxLength_;
+};
+
+} // namespace
+
+void limitTyping(QLineEdit* edit, int maxLength) {
+    edit->setValidator(new TypingLimit(edit, maxLength));
+}
+
+QLineEdit* newNumberEdit(QWidget* parent, const char* name, int maxLength) {
+    auto* edit = newEdit(parent, name);
+    limitTyping(edit, maxLength);
     return edit;
 }
 

@@ -22,6 +22,10 @@ inline QString toQt(const std::string& text) {
 }
 
 QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength = 0);
+// A number edit that limits typing to maxLength characters but shows a longer loaded text
+// whole (QLineEdit::setMaxLength would cut what a loader puts in).
+QLineEdit* newNumberEdit(QWidget* parent, const char* name, int maxLength);
+void limitTyping(QLineEdit* edit, int maxLength);
 // An editable choice box that never adds typed texts to its list.
 QComboBox* newChoiceBox(QWidget* parent, const char* name, int maxLength = 0);
 

@@ -134,7 +134,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     nodeRow->addWidget(Slutnr);
     addRow(QStringLiteral("Start- / Slutnr"), nodes);
 
-    OvergKod = newEdit(Panel2, "OvergKod", 2);
+    OvergKod = newNumberEdit(Panel2, "OvergKod", 2);
     KodBox = new QGroupBox(QStringLiteral("Övergångskod"), Panel2);
     KodBox->setObjectName("KodBox");
     auto* codes = new QHBoxLayout(KodBox);
@@ -157,19 +157,20 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     addRow(QStringLiteral("Övergångskod"), OvergKod, KodBox);
 
     RorMaterialBox = newChoiceBox(Panel2, "RorMaterialBox", 10);
-    RorDimValBox = newChoiceBox(Panel2, "RorDimValBox", 4);
+    RorDimValBox = newChoiceBox(Panel2, "RorDimValBox");
+    limitTyping(RorDimValBox->lineEdit(), 4);
     addRow(QStringLiteral("Rörmaterial / dimension"), RorMaterialBox, RorDimValBox);
 
-    Langd = newEdit(Panel2, "Langd", 5);
+    Langd = newNumberEdit(Panel2, "Langd", 5);
     addRow(QStringLiteral("Längd m"), Langd);
 
     auto* flowRow = new QWidget(Panel2);
     auto* flowLayout = new QHBoxLayout(flowRow);
     flowLayout->setContentsMargins(0, 0, 0, 0);
-    Flode = newEdit(flowRow, "Flode", 10);
+    Flode = newNumberEdit(flowRow, "Flode", 10);
     LabelFlode = new QLabel(flowRow);
     LabelFlode->setObjectName("LabelFlode");
-    RedFakt = newEdit(flowRow, "RedFakt", 4);
+    RedFakt = newNumberEdit(flowRow, "RedFakt", 4);
     RadiatorVal = newEdit(flowRow, "RadiatorVal");
     RadiatorVal->hide();
     flowLayout->addWidget(Flode);
