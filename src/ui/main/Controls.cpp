@@ -22,15 +22,20 @@ namespace {
 
 class TypingLimit : public QValidator {
 public:
-    TypingLimit(QLineEdit* edit, int maxLength) : QValidator(edit), edit_(edit), maxLength_(maxLength) {}
+    TypingLimit(QLineEdit* edit, int maxLength) : QValidator(edit), maxLength_(maxLength) {
+        // The text before an edit: the line edit's own text already holds the edited one here.
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { shownLength_ = text.size(); });
+        shownLength_ = edit->text().size();
+    }
     State validate(QString& input, int&) const override {
         // Shortening a longer loaded text stays possible.
-        return input.size() > maxLength_ && input.size() > edit_->text().size() ? Invalid : Acceptable;
+        return input.size() > maxLength_ && input.size() > shownLength_ ? Invalid : Acceptable;
     }
 
 private:
-    QLineEdit* edit_;
     int maxLength_;
+    qsizetype shownLength_ = 0;
 };
 
 } // namespace
