@@ -55,6 +55,19 @@ TEST_F(WaterData, AcceptedChangeKeepsEachSectionsHeatOutput) {
     EXPECT_EQ(edit("Densiteten")->text(), QStringLiteral("990"));
 }
 
+TEST_F(WaterData, LeavingThePageLeavesTheGroupFirst) {
+    const auto net = openOnGeneralPage();
+    enterGroup();
+    edit("TilloppsTemp")->setText(QStringLiteral("50"));
+    prompter.answer(RescaleQuestion, true);
+    showPage(TForm1::SectionPage);
+    EXPECT_FLOAT_EQ(section(net, 1).Flow, 0.2f);
+    // The page left was saved with the new temperature, and the section page shows the new flow.
+    EXPECT_EQ(readRecordAt<GeneralRecord>(net.general(), 0).SupplyTemp, 50.0f);
+    // The last section: 0.4 m³/h · 10 K · 4182 J/(kg·°C) / 3.6 = 4646.7 W.
+    EXPECT_EQ(edit("Flode")->text(), QStringLiteral("4647"));
+}
+
 TEST_F(WaterData, CancelRestoresTemperaturesAndHeatCapacityOnly) {
     GeneralRecord g = defaultGeneral();
     g.OwnWaterData = 1;
