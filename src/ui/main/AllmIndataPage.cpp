@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -21,8 +22,6 @@
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/ProjectRecords.h"
-
-#include <QSpinBox>
 
 namespace vesklar::ui {
 namespace {
