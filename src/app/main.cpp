@@ -1,13 +1,28 @@
 #include <QApplication>
 #include <clocale>
+#include <filesystem>
 
+#include "app/TAboutBox.h"
+#include "platform/QtServices.h"
 #include "ui/main/TForm1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // QApplication sets the C library's locale; number texts are formatted and read in "C".
     std::setlocale(LC_NUMERIC, "C");
-    vesklar::ui::TForm1 form;
+
+    auto splash = std::make_unique<vesklar::app::TSplashForm>();
+    splash->show();
+    splash->repaint();
+
+    vesklar::platform::QtServices qt;
+    auto services = qt.services(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()),
+                                vesklar::platform::systemDecimalPointFlag());
+    // Every window exists before the start-up steps run.
+    vesklar::ui::TForm1 form(services);
+    vesklar::app::TAboutBox about(&form);
+    form.setAboutBox(&about);
+    form.FormCreate(QCoreApplication::arguments(), [&splash] { splash.reset(); });
     form.show();
     return app.exec();
 }

@@ -1,33 +1,479 @@
 #include "ui/main/TForm1.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
-#include <QWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "model/Errors.h"
+#include "model/RecordFile.h"
+#include "model/Registers.h"
+#include "model/UsersFile.h"
+#include "platform/AppServices.h"
+#include "platform/ErrorGuard.h"
+#include "ui/main/AllmIndataPage.h"
+#include "ui/main/Controls.h"
+#include "ui/main/FilhanteringPage.h"
+#include "ui/main/GenerelltPage.h"
+#include "ui/main/GranskaPage.h"
+#include "ui/main/KalkylPage.h"
+#include "ui/main/ProjectRecords.h"
+#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/TForm2.h"
+#include "ui/main/TStrakDlg.h"
+#include "ui/side/TChooseDirForm.h"
+#include "ui/side/TForm3.h"
+#include "ui/side/TMyFilDlg.h"
+#include "ui/side/TSubBox.h"
 
 namespace vesklar::ui {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(parent), services_(services) {
     setObjectName("Form1");
-    setWindowTitle(QStringLiteral("VESKLAR - RÖRBERÄKNINGSPROGRAM") + QStringLiteral(" Version 2.22"));
-    PageControl1 = new QTabWidget(this);
+    setWindowTitle(QStringLiteral("VESKLAR - RÖRBERÄKNINGSPROGRAM"));
+    state_.DecimalPointFlag = services_.decimalPointFlag;
+    state_.ProgramDir = services_.programDir;
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Sökväg:"), central));
+    VisaFilNamn = new QLabel(QStringLiteral("..."), central);
+    VisaFilNamn->setObjectName("VisaFilNamn");
+    top->addWidget(VisaFilNamn, 1);
+    SearchFelSpeedButton = new QToolButton(central);
+    SearchFelSpeedButton->setObjectName("SearchFelSpeedButton");
+    SearchFelSpeedButton->setText(QStringLiteral("Sök Fel"));
+    SearchFelSpeedButton->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(SearchFelSpeedButton);
+    VisaFelButton = new QPushButton(QStringLiteral("Visa Fel"), central);
+    VisaFelButton->setObjectName("VisaFelButton");
+    top->addWidget(VisaFelButton);
+    AvslutaButton = new QPushButton(QStringLiteral("E&xit"), central);
+    AvslutaButton->setObjectName("AvslutaButton");
+    top->addWidget(AvslutaButton);
+    layout->addLayout(top);
+
+    PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName("PageControl1");
-    const struct {
-        const char* name;
-        QString caption;
-    } pages[] = {
-        {"Filhantering", QStringLiteral("Filhantering")},
-        {"AllmIndata", QStringLiteral("Allmänna indata")},
-        {"StrackInMatning", QStringLiteral("Sträckinmatning")},
-        {"Kalkyl", QStringLiteral("Beräkning")},
-        {"Granska", QStringLiteral("Indata o Resultat")},
-        {"Generellt", QStringLiteral("Generella ändringar")},
-    };
-    for (const auto& p : pages) {
-        auto* page = new QWidget(PageControl1);
-        page->setObjectName(p.name);
-        PageControl1->addTab(page, p.caption);
-    }
-    setCentralWidget(PageControl1);
+    Filhantering = new FilhanteringPage(state_, PageControl1);
+    AllmIndata = new AllmIndataPage(state_, services_, *Filhantering, PageControl1);
+    StrackInMatning = new StrackInMatningPage(state_, services_, *AllmIndata, PageControl1);
+    AllmIndata->attachSectionFlow(StrackInMatning->Flode, StrackInMatning->LabelFlode);
+    Kalkyl = new KalkylPage(PageControl1);
+    Granska = new GranskaPage(PageControl1);
+    Generellt = new GenerelltPage(PageControl1);
+    PageControl1->addTab(Filhantering, QStringLiteral("Filhantering"));
+    PageControl1->addTab(AllmIndata, QStringLiteral("Allmänna indata"));
+    PageControl1->addTab(StrackInMatning, QStringLiteral("Sträckinmatning"));
+    PageControl1->addTab(Kalkyl, QStringLiteral("Beräkning"));
+    PageControl1->addTab(Granska, QStringLiteral("Indata o Resultat"));
+    PageControl1->addTab(Generellt, QStringLiteral("Generella ändringar"));
+    PageControl1->setCurrentIndex(FilePage);
+    layout->addWidget(PageControl1, 1);
+    setCentralWidget(central);
+
+    buildMenus();
+
+    // The side windows, in the order the program creates them; they live as long as this window.
+    Form2 = new TForm2(this);
+    MyFilDlg = new TMyFilDlg(this);
+    ChooseDirForm = new TChooseDirForm(this);
+    Form3 = new TForm3(this);
+    StrakDlg = new TStrakDlg(this);
+    SubBox = new TSubBox(this);
+
+    setProjectControlsEnabled(false);
+    wireHandlers();
+    // The window sees keys before its controls.
+    qApp->installEventFilter(this);
     resize(1000, 700);
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+}
+
+void TForm1::buildMenus() {
+    auto action = [this](QMenu* menu, const char* name, const QString& caption) {
+        auto* a = menu->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    QMenu* files = menuBar()->addMenu(QStringLiteral("&Filer"));
+    files->setObjectName("Filer1");
+    Ny1 = action(files, "Ny1", QStringLiteral("&Ny"));
+    Oppna1 = action(files, "Oppna1", QStringLiteral("&Öppna..."));
+    SaveAs1 = action(files, "SaveAs1", QStringLiteral("Spara &Som..."));
+    KopieraInFil1 = action(files, "KopieraInFil1", QStringLiteral("Kopiera In Fil"));
+    files->addSeparator();
+    RaderaFil1 = action(files, "RaderaFil1", QStringLiteral("&Radera Fil"));
+    RaderaBibl1 = action(files, "RaderaBibl1", QStringLiteral("Radera &Bibl"));
+    files->addSeparator();
+    Materialdata1 = action(files, "Materialdata1", QStringLiteral("&Materialdata"));
+    Konvertering1 = action(files, "Konvertering1", QStringLiteral("&Konvertering"));
+    files->addSeparator();
+    Avsluta1 = action(files, "Avsluta1", QStringLiteral("&Avsluta"));
+    QMenu* errors = menuBar()->addMenu(QStringLiteral("F&el"));
+    errors->setObjectName("Fel1");
+    Sk1 = action(errors, "Sk1", QStringLiteral("&Sök"));
+    Visa1 = action(errors, "Visa1", QStringLiteral("&Visa"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Hjälp"));
+    help->setObjectName("Hjalp1");
+    Manual1 = action(help, "Manual1", QStringLiteral("&Manual"));
+    Vattendata1 = action(help, "Vattendata1", QStringLiteral("&Vattendata"));
+    Om1 = action(help, "Om1", QStringLiteral("&Om.."));
+}
+
+bool TForm1::guarded(const std::function<void()>& handler) {
+    return platform::runGuarded(services_.prompter, handler);
+}
+
+void TForm1::wireHandlers() {
+    auto onClick = [this](QAbstractButton* button, void (TForm1::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    auto onAction = [this](QAction* item, void (TForm1::*handler)()) {
+        connect(item, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onClick(Filhantering->NyFilButton, &TForm1::NyFilButtonClick);
+    onClick(Filhantering->SaveAsButton, &TForm1::SaveAsButtonClick);
+    onClick(Filhantering->RaderaFilButton, &TForm1::RaderaFilButtonClick);
+    onClick(Filhantering->RaderBiblButton, &TForm1::RaderBiblButtonClick);
+    onClick(Filhantering->UppdateraMaterial, &TForm1::UppdateraMaterialClick);
+    onClick(Filhantering->NyAnvButton, &TForm1::NyAnvButtonClick);
+    onClick(Filhantering->MaterialButton, &TForm1::MaterialButtonClick);
+    onClick(Filhantering->KonverteringsButton, &TForm1::KonverteringButtonClick);
+    onClick(Filhantering->RedigeraUserButton, &TForm1::RedigeraUserButtonClick);
+    onClick(AvslutaButton, &TForm1::AvslutaClick);
+    onAction(Ny1, &TForm1::NyFilButtonClick);
+    onAction(Oppna1, &TForm1::NyFilButtonClick);
+    onAction(SaveAs1, &TForm1::SaveAsButtonClick);
+    onAction(RaderaFil1, &TForm1::RaderaFilButtonClick);
+    onAction(RaderaBibl1, &TForm1::RaderBiblButtonClick);
+    onAction(Materialdata1, &TForm1::MaterialButtonClick);
+    onAction(Konvertering1, &TForm1::KonverteringButtonClick);
+    onAction(Avsluta1, &TForm1::AvslutaClick);
+    onAction(Manual1, &TForm1::Manual1Click);
+    onAction(Vattendata1, &TForm1::Vattendata1Click);
+    onAction(Om1, &TForm1::Om1Click);
+    connect(Filhantering->UserComboBox, &QComboBox::textActivated, this,
+            [this] { guarded([this] { UserComboBoxClick(); }); });
+    Filhantering->onUserDoubleClick = [this] { guarded([this] { UserComboBoxDblClick(); }); };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        const int leaving = shownPage_;
+        shownPage_ = page;
+        PageControl1Changing(leaving);
+        PageControl1Change();
+    });
+}
+
+void TForm1::setProjectControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Filhantering->SaveAsButton, Filhantering->KopieraInFil, SearchFelSpeedButton, VisaFelButton})
+        control->setEnabled(enabled);
+    for (QAction* item : {SaveAs1, KopieraInFil1, Sk1, Visa1})
+        item->setEnabled(enabled);
+}
+
+void TForm1::FormCreate(const QStringList& arguments, const std::function<void()>& releaseSplash) {
+    state_.DecimalPointFlag = services_.decimalPointFlag;
+    setWindowTitle(windowTitle() + QStringLiteral(" Version ") + QString::fromLatin1(ProgramVersionText));
+    state_.ProgramDir = services_.programDir;
+    if (releaseSplash)
+        releaseSplash();
+    StrackInMatning->MaxAntal->setText(QString::number(MaxSections));
+    Filhantering->Pixels->setText(QStringLiteral("Din skärmupplösning är ") + QString::number(logicalDpiY()) +
+                                  QStringLiteral(" pixels / tum"));
+    guarded([this] { VisaMaterial(); });
+    guarded([this] {
+        state_.UsersFilePath = usersFilePath(state_.ProgramDir);
+        setItems(Filhantering->UserComboBox, openOrCreateUsersFile(state_.UsersFilePath), true);
+    });
+    if (arguments.size() > 1)
+        guarded([this, &arguments] {
+            state_.ProjectPath = std::filesystem::absolute(std::filesystem::path(toStd(arguments.at(1))));
+            FilValKontroll();
+        });
+    AllmIndata->GroupBox1->setTitle(AllmIndata->GroupBox1->title() + QStringLiteral(" - Max antal tecken ") +
+                                    QString::number(AllmIndata->Anl1->maxLength()) +
+                                    QStringLiteral(" per rad"));
+    AllmIndata->GroupBox2->setTitle(AllmIndata->GroupBox2->title() + QStringLiteral(" - Max antal tecken ") +
+                                    QString::number(AllmIndata->Sign->maxLength()));
+    StrackInMatning->InfoStracka->setText(StrackInMatning->InfoStracka->text() + QStringLiteral(" - Max ") +
+                                          QString::number(StrackInMatning->StrakInfo->maxLength()) +
+                                          QStringLiteral(" tkn"));
+}
+
+void TForm1::noProjectMessage() {
+    services_.prompter.beep();
+    services_.prompter.message(QStringLiteral("Fil måste väljas före hantering av data"));
+}
+
+void TForm1::PageControl1Changing(int leavingPage) {
+    guarded([this, leavingPage] { SkallSparaTest(leavingPage); });
+}
+
+void TForm1::PageControl1Change() {
+    guarded([this] {
+        switch (PageControl1->currentIndex()) {
+        case ReviewPage:
+            enterReviewPage();
+            break;
+        case CalcPage:
+            if (!state_.FileOpenFlag)
+                noProjectMessage();
+            else
+                Kalkyl->Aktion->clear();
+            break;
+        case SectionPage:
+            enterSectionPage();
+            break;
+        case GeneralPage:
+            enterGeneralPage();
+            break;
+        case ChangesPage:
+            enterChangesPage();
+            break;
+        default:
+            break;
+        }
+    });
+    repaint();
+}
+
+void TForm1::enterReviewPage() {
+    if (!Granska->viewChosen())
+        Granska->IndatListButton->setChecked(true);
+    if (state_.FileOpenFlag) {
+        Granska->VentilFortButton->setEnabled(true);
+        if (resolveExisting(state_.project().errors())) {
+            for (QCheckBox* box : {Granska->DimWayCheckBox, Granska->MtrlCheckBoxVal}) {
+                box->setChecked(false);
+                box->setEnabled(false);
+            }
+        }
+        return;
+    }
+    Granska->VentilFortButton->setEnabled(false);
+    Granska->MtrlCheckBoxVal->setEnabled(false);
+    Granska->DimWayCheckBox->setChecked(false);
+    Granska->DimWayCheckBox->setEnabled(false);
+    noProjectMessage();
+}
+
+void TForm1::enterSectionPage() {
+    auto* page = StrackInMatning;
+    page->Startnr->setFocus();
+    if (!state_.FileOpenFlag)
+        noProjectMessage();
+    page->NyStracka->setEnabled(state_.SectionCount < MaxSections);
+    // Refreshing the page is no change of the input: the results stay as valid as they were.
+    const bool calcValid = state_.CalcValidFlag;
+    for (QLineEdit* edit :
+         {page->OvergKod, page->Langd, page->Flode, page->SpecMotst, page->KSI, page->Bojar})
+        if (edit->text().isEmpty())
+            edit->setText(QStringLiteral("0"));
+    if (page->RedFakt->text().isEmpty())
+        page->RedFakt->setText(QStringLiteral("1"));
+    page->StrackNr->setText(QString::number(state_.CurrentSection));
+    if (state_.FileOpenFlag) {
+        page->LaesFraanStrackFil();
+        page->Uppfriska();
+        state_.NumberCheckOk = true;
+    }
+    state_.CalcValidFlag = calcValid;
+}
+
+void TForm1::enterGeneralPage() {
+    if (!state_.FileOpenFlag)
+        noProjectMessage();
+    const bool calcValid = state_.CalcValidFlag;
+    AllmIndata->CheckBox4Click();
+    state_.CalcValidFlag = calcValid;
+    AllmIndata->Anl->setFocus();
+    AllmIndata->UppfriskaIndata();
+}
+
+void TForm1::enterChangesPage() {
+    if (!state_.FileOpenFlag)
+        return;
+    const auto sections = readAllRecords<SectionRecord>(state_.project().sections());
+    std::vector<std::string> materials;
+    for (std::size_t j = 1; j < sections.size(); ++j)
+        materials.push_back(sections[j].PipeMaterial);
+    Generellt->addPipeMaterials(materials);
+}
+
+void TForm1::SkallSparaTest() {
+    SkallSparaTest(PageControl1->currentIndex());
+}
+
+void TForm1::SkallSparaTest(int page) {
+    if (page == GeneralPage && state_.InputChangedFlag && state_.FileOpenFlag)
+        AllmIndata->SparaAllmIndata();
+    if (page == SectionPage && state_.InputChangedFlag && state_.FileOpenFlag)
+        StrackInMatning->SparaTillStrackFil();
+    if (page == CalcPage && state_.FileOpenFlag)
+        state_.CalcValidFlag = readGeneralLenient(state_.project().general()).ResultsValid != 0;
+    if (state_.RevisionStampPending && state_.FileOpenFlag && !state_.NewProjectFlag) {
+        AllmIndata->RevDatum->setText(platform::shortDateText(services_.clock.today()));
+        AllmIndata->RevDatum->repaint();
+        // The stamp stores the general record only; an edit still pending elsewhere stays so.
+        const bool pending = state_.InputChangedFlag;
+        AllmIndata->SparaAllmIndata();
+        state_.InputChangedFlag = pending;
+        state_.RevisionStampPending = false;
+    }
+}
+
+void TForm1::VisaMaterial() {
+    const RegisterLists lists = listRegisters(state_.ProgramDir);
+    setItems(StrackInMatning->RorMaterialBox, lists.pipes, true);
+    setItems(StrackInMatning->VentilValBox, lists.throttleValves, true);
+    setItems(StrackInMatning->AventilValBox, lists.shutOffValves, true);
+    setItems(StrackInMatning->StyrValBox, lists.controlValves, true);
+    setItems(AllmIndata->KopplLednVentil, lists.defaultValves, true);
+}
+
+void TForm1::UppdateraMaterialClick() {
+    VisaMaterial();
+}
+
+void TForm1::Om1Click() {
+    if (!AboutBox)
+        return;
+    if (auto* version = AboutBox->findChild<QLabel*>("Version"))
+        version->setText(QStringLiteral("Version ") + QString::fromLatin1(ProgramVersionText));
+    services_.dialogs.exec(*AboutBox);
+}
+
+void TForm1::AvslutaClick() {
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    auto& prompter = services_.prompter;
+    prompter.beep();
+    if (!prompter.askYesNo(QStringLiteral("Avsluta programmet ?"))) {
+        event->ignore();
+        return;
+    }
+    try {
+        SkallSparaTest();
+    } catch (const ConversionError& e) {
+        // An input that is no number stays on screen to be mended.
+        prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
+        event->ignore();
+        return;
+    } catch (const CalcError& e) {
+        prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
+        event->ignore();
+        return;
+    } catch (const IoError& e) {
+        prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
+    } catch (const std::filesystem::filesystem_error& e) {
+        prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
+    }
+    Form2->close();
+    Form3->close();
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    // Consumed here, so a focused spin or combo box does not also move.
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_F1:
+        guarded([this] { Manual1Click(); });
+        return true;
+    case Qt::Key_PageUp:
+        if (PageControl1->currentIndex() == SectionPage)
+            guarded([this] { StrackInMatning->BlaeddraUpClick(); });
+        return true;
+    case Qt::Key_PageDown:
+        if (PageControl1->currentIndex() == SectionPage)
+            guarded([this] { StrackInMatning->BlaeddraDownClick(); });
+        return true;
+    default:
+        return QMainWindow::eventFilter(watched, event);
+    }
+}
+
+void TForm1::startCompanion(const QString& program, const QString& failure) {
+    Filhantering->MaterialButton->repaint();
+    Filhantering->RedigeraUserButton->repaint();
+    const auto path = resolveOrNew(state_.ProgramDir / toStd(program));
+    if (!services_.shell.startProgram(toQt(path.string()))) {
+        services_.prompter.beep();
+        services_.prompter.message(failure, platform::MessageKind::Error);
+    }
+}
+
+void TForm1::MaterialButtonClick() {
+    startCompanion(
+        QStringLiteral("Korpade.exe"),
+        QStringLiteral(
+            "Misslyckades med att starta KORPADE.exe.\rFinns programmet i samma bibliotek som VESKLAR?"));
+}
+
+void TForm1::KonverteringButtonClick() {
+    startCompanion(
+        QStringLiteral("Tramsel.exe"),
+        QStringLiteral(
+            "Misslyckades med att starta Tramsel.exe.\rFinns programmet i samma bibliotek som VESKLAR?"));
+}
+
+void TForm1::RedigeraUserButtonClick() {
+    startCompanion(
+        QStringLiteral("Dunabel.exe"),
+        QStringLiteral(
+            "Misslyckades med att starta Dunabel.exe.\rFinns programmet i samma bibliotek som VESKLAR?"));
+}
+
+void TForm1::openHelpDocument(const QString& document, const QString& missing) {
+    const auto wanted = state_.ProgramDir / "Manualer" / toStd(document);
+    const auto found = resolveExisting(wanted);
+    ManualFil = toQt((found ? *found : wanted).string());
+    if (!found) {
+        services_.prompter.beep();
+        services_.prompter.message(missing);
+        return;
+    }
+    if (!services_.shell.openDocument(ManualFil))
+        services_.prompter.message(QStringLiteral("Finns Acrobat Reader i datorn?"));
+}
+
+void TForm1::Manual1Click() {
+    // "Vesklar" + the major version; version 1 had no number in the name.
+    const int major = static_cast<int>(parseNumber(ProgramVersionText));
+    const QString name = QStringLiteral("Vesklar") + (major == 1 ? QString() : QString::number(major)) +
+                         QStringLiteral(".pdf");
+    openHelpDocument(name, QStringLiteral("Hittar ej manual"));
+}
+
+void TForm1::Vattendata1Click() {
+    openHelpDocument(QStringLiteral("Glykol.pdf"), QStringLiteral("Hittar ej vattendata"));
 }
 
 } // namespace vesklar::ui

@@ -1,21 +1,162 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
 
+#include "ui/main/ProgramState.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QPushButton;
 class QTabWidget;
+class QToolButton;
+
+namespace vesklar::platform {
+struct AppServices;
+}
 
 namespace vesklar::ui {
 
-// The main window: six pages of project input, calculation and review.
+class AllmIndataPage;
+class FilhanteringPage;
+class GenerelltPage;
+class GranskaPage;
+class KalkylPage;
+class StrackInMatningPage;
+class TChooseDirForm;
+class TForm2;
+class TForm3;
+class TMyFilDlg;
+class TStrakDlg;
+class TSubBox;
+
+// The main window: six pages of project input, calculation and review, composed of one class per
+// page. Construction builds every control and the side windows; FormCreate runs the start-up.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    enum Page { FilePage = 0, GeneralPage, SectionPage, CalcPage, ReviewPage, ChangesPage };
 
-    QTabWidget* pageControl() const { return PageControl1; }
+    TForm1(platform::AppServices& services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Start-up steps, once every window exists. arguments as QCoreApplication::arguments().
+    void FormCreate(const QStringList& arguments, const std::function<void()>& releaseSplash = {});
+    // The about box lives in the application layer; main() hands it over.
+    void setAboutBox(QDialog* aboutBox) { AboutBox = aboutBox; }
+
+    ProgramState& state() { return state_; }
+    platform::AppServices& services() { return services_; }
+    std::string DecimalFormat(std::string_view text) const { return state_.decimal(text); }
+
+    // Pages and side windows.
+    QTabWidget* PageControl1 = nullptr;
+    FilhanteringPage* Filhantering = nullptr;
+    AllmIndataPage* AllmIndata = nullptr;
+    StrackInMatningPage* StrackInMatning = nullptr;
+    KalkylPage* Kalkyl = nullptr;
+    GranskaPage* Granska = nullptr;
+    GenerelltPage* Generellt = nullptr;
+    TForm2* Form2 = nullptr;
+    TMyFilDlg* MyFilDlg = nullptr;
+    TChooseDirForm* ChooseDirForm = nullptr;
+    QDialog* AboutBox = nullptr;
+    TForm3* Form3 = nullptr;
+    TStrakDlg* StrakDlg = nullptr;
+    TSubBox* SubBox = nullptr;
+
+    // Above the pages.
+    QLabel* VisaFilNamn = nullptr;
+    QToolButton* SearchFelSpeedButton = nullptr;
+    QPushButton* VisaFelButton = nullptr;
+    QPushButton* AvslutaButton = nullptr;
+
+    // Menu items.
+    QAction* Ny1 = nullptr;
+    QAction* Oppna1 = nullptr;
+    QAction* SaveAs1 = nullptr;
+    QAction* KopieraInFil1 = nullptr;
+    QAction* RaderaFil1 = nullptr;
+    QAction* RaderaBibl1 = nullptr;
+    QAction* Materialdata1 = nullptr;
+    QAction* Konvertering1 = nullptr;
+    QAction* Avsluta1 = nullptr;
+    QAction* Sk1 = nullptr;
+    QAction* Visa1 = nullptr;
+    QAction* Manual1 = nullptr;
+    QAction* Vattendata1 = nullptr;
+    QAction* Om1 = nullptr;
+
+    // The path of the document last opened from the help menu.
+    QString ManualFil;
+
+    // Page changes.
+    void PageControl1Changing(int leavingPage);
+    void PageControl1Change();
+    // The save test, for the page given (the page showing by default).
+    void SkallSparaTest();
+    void SkallSparaTest(int page);
+
+    // Project operations.
+    void NyFilButtonClick();
+    // Binds the project named by `ProjectPath` (any extension), opening or creating it.
+    void FilValKontroll();
+    void ResetDialog();
+    void SaveAsButtonClick();
+    void RaderaFilButtonClick();
+    void RaderBiblButtonClick();
+
+    // Registers and users.
+    void VisaMaterial();
+    void UppdateraMaterialClick();
+    void NyAnvButtonClick();
+    void UserInfoUpDate();
+    void UserComboBoxClick();
+    void UserComboBoxDblClick();
+
+    // Companion programs and documents.
+    void MaterialButtonClick();
+    void KonverteringButtonClick();
+    void RedigeraUserButtonClick();
+    void Manual1Click();
+    void Vattendata1Click();
+
+    void Om1Click();
+    void AvslutaClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTabWidget* PageControl1 = nullptr;
+    void buildMenus();
+    void wireHandlers();
+    void setProjectControlsEnabled(bool enabled);
+    // Leaves the window with no project open; the path label shows the given text.
+    void closeProject(const QString& pathLabel);
+    void openProjectFiles();
+    bool createProject();
+    bool refuseUnusableName(const std::filesystem::path& path);
+    void pointSideWindowsAtProject();
+    void enterSectionPage();
+    void enterGeneralPage();
+    void enterReviewPage();
+    void enterChangesPage();
+    void noProjectMessage();
+    void startCompanion(const QString& program, const QString& failure);
+    void openHelpDocument(const QString& document, const QString& missing);
+    // Runs a handler the user triggered inside the error guard.
+    bool guarded(const std::function<void()>& handler);
+
+    platform::AppServices& services_;
+    ProgramState state_;
+    int shownPage_ = FilePage;
+    // The open dialog's initial folder and file name, as the users box or "Spara som" left them.
+    QString openDialogFolder_;
+    QString openDialogFileName_;
 };
 
 } // namespace vesklar::ui

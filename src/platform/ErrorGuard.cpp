@@ -1,0 +1,40 @@
+#include "platform/ErrorGuard.h"
+
+#include <filesystem>
+
+#include "model/Errors.h"
+
+namespace vesklar::platform {
+
+QString errorMessage(const std::exception& error) {
+    if (auto* io = dynamic_cast<const IoError*>(&error))
+        return QStringLiteral("In/ut-fel: ") + QString::fromStdString(io->file()) + QStringLiteral(": ") +
+               QString::fromStdString(io->reason());
+    if (auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error))
+        return QStringLiteral("In/ut-fel: ") + QString::fromStdString(fs->path1().string()) +
+               QStringLiteral(": ") + QString::fromStdString(fs->code().message());
+    if (auto* conversion = dynamic_cast<const ConversionError*>(&error))
+        return QStringLiteral("'") + QString::fromStdString(conversion->text()) +
+               QStringLiteral("' är inget giltigt tal");
+    if (auto* calc = dynamic_cast<const CalcError*>(&error))
+        return QStringLiteral("Beräkningsfel: ") + QString::fromStdString(calc->what());
+    return QString::fromStdString(error.what());
+}
+
+bool runGuarded(Prompter& prompter, const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const IoError& e) {
+        prompter.message(errorMessage(e), MessageKind::Error);
+    } catch (const ConversionError& e) {
+        prompter.message(errorMessage(e), MessageKind::Error);
+    } catch (const CalcError& e) {
+        prompter.message(errorMessage(e), MessageKind::Error);
+    } catch (const std::filesystem::filesystem_error& e) {
+        prompter.message(errorMessage(e), MessageKind::Error);
+    }
+    return false;
+}
+
+} // namespace vesklar::platform

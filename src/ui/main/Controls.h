@@ -1,0 +1,49 @@
+#pragma once
+
+// Small helpers for the controls of the main window: creation with the design's names, filling
+// choice boxes without running their handlers, and reading numbers the way the savers do.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vesklar::ui {
+
+inline std::string toStd(const QString& text) {
+    return text.toStdString();
+}
+inline QString toQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength = 0);
+// A number edit that limits typing to maxLength characters but shows a longer loaded text
+// whole (QLineEdit::setMaxLength would cut what a loader puts in).
+QLineEdit* newNumberEdit(QWidget* parent, const char* name, int maxLength);
+void limitTyping(QLineEdit* edit, int maxLength);
+// An editable choice box that never adds typed texts to its list.
+QComboBox* newChoiceBox(QWidget* parent, const char* name, int maxLength = 0);
+
+// Replaces the items (sorted the Swedish way when asked) without running a handler and without
+// selecting an item: the box keeps the text it showed.
+void setItems(QComboBox* box, const std::vector<std::string>& items, bool sortSwedish);
+// Sets the shown text without running a handler.
+void setBoxText(QComboBox* box, const QString& text);
+void sortSwedish(QStringList& items);
+// A group box with a vertical layout.
+QGroupBox* newGroup(QWidget* parent, const char* name, const QString& caption);
+QSpinBox* newSpin(QWidget* parent, const char* name, int min, int max, int value);
+
+// Number text of an edit as a saver reads it: an empty edit first gets "0" (visibly), then the
+// text goes through the decimal separator and is converted strictly.
+double readNumber(QLineEdit* edit, bool decimalPointFlag);
+std::int16_t readWhole(QLineEdit* edit, bool decimalPointFlag);
+// The text as it stands (no empty-text rule): an empty text is no number.
+double parseShown(const QString& text, bool decimalPointFlag);
+
+} // namespace vesklar::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace vesklar::ui {
+
+// The calculation page: the calculation button, its status label and the reports to print.
+class KalkylPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit KalkylPage(QWidget* parent);
+
+    QPushButton* Beraekna = nullptr;
+    QLabel* Aktion = nullptr;
+    QGroupBox* PrintGroup = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* MtrlCheckBox = nullptr;
+    QCheckBox* VentilFortCheckBox = nullptr;
+};
+
+} // namespace vesklar::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "model/NumberText.h"
+#include "model/Paths.h"
+
+namespace vesklar::ui {
+
+// The program-wide state of the main window: the open project, the shown section and the flags
+// that say what is saved and whether the stored results still belong to the input.
+struct ProgramState {
+    std::filesystem::path ProgramDir;
+    std::filesystem::path UsersFilePath;
+    std::filesystem::path ProjectPath; // base path without extension; empty = no project
+
+    int CurrentSection = 1;
+    int SectionCount = 1;
+    int FileVersion = 0;
+
+    bool FileOpenFlag = false;
+    bool InputChangedFlag = false;
+    bool CalcValidFlag = false;
+    bool RevisionStampPending = false;
+    bool NewProjectFlag = false;
+    bool NumberCheckPending = false;
+    bool NumberCheckOk = true;
+    bool DecimalPointFlag = true;
+
+    // The water data as they were when their group was last entered.
+    float StoredSupplyTemp = 0;
+    float StoredReturnTemp = 0;
+    std::string StoredDensityText;
+    std::string StoredViscosityText;
+    std::string StoredHeatCapacityText;
+
+    // The section last copied with "En sträcka".
+    int CopySourceIndex = 0;
+    std::string CopySourceStart;
+    std::string CopySourceEnd;
+
+    ProjectFiles project() const { return ProjectFiles{ProjectPath}; }
+    std::string decimal(std::string_view text) const { return DecimalFormat(text, DecimalPointFlag); }
+};
+
+inline constexpr int MaxSections = 1000;
+inline constexpr int FileVersionNumber = 2;
+inline const char* const ProgramVersionText = "2.22";
+
+} // namespace vesklar::ui

@@ -1,0 +1,357 @@
+// The project commands of the file page: open or create, save under a new name, delete.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <array>
+#include <cstring>
+
+#include "model/Errors.h"
+#include "model/RecordFile.h"
+#include "model/Win1252.h"
+#include "platform/AppServices.h"
+#include "ui/main/AllmIndataPage.h"
+#include "ui/main/Controls.h"
+#include "ui/main/FilhanteringPage.h"
+#include "ui/main/GranskaPage.h"
+#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/TForm1.h"
+#include "ui/main/TForm2.h"
+#include "ui/side/TChooseDirForm.h"
+#include "ui/side/TForm3.h"
+#include "ui/side/TMyFilDlg.h"
+#include "ui/side/TSubBox.h"
+
+namespace vesklar::ui {
+namespace fs = std::filesystem;
+namespace {
+
+// Every file a project consists of, by extension as this program writes them.
+const std::array<const char*, 6> ProjectExtensions = {".rd1", ".rd2", ".rf", ".rmd", ".rs", ".rtl"};
+
+const QString ProjectFilter = QStringLiteral("Indata filer (*.rd1);;Alla filer (*)");
+
+// The path without the extension of its file name (the last "." and what follows it).
+fs::path withoutExtension(const fs::path& path) {
+    std::string name = path.filename().string();
+    if (auto dot = name.rfind('.'); dot != std::string::npos)
+        name.erase(dot);
+    return path.parent_path() / name;
+}
+
+fs::path withExtension(const fs::path& base, const char* extension) {
+    fs::path p = base;
+    p += extension;
+    return p;
+}
+
+// Two base paths name the same project when their general (or section) files are one file.
+bool sameProject(const fs::path& a, const fs::path& b) {
+    for (const char* extension : {".rd1", ".rd2"}) {
+        const auto fileA = resolveExisting(withExtension(a, extension));
+        const auto fileB = resolveExisting(withExtension(b, extension));
+        if (fileA && fileB) {
+            std::error_code ec;
+            return fs::equivalent(*fileA, *fileB, ec);
+        }
+    }
+    return false;
+}
+
+// The files of a project in its folder: the base name exactly, an extension of the project's
+// in any case (files copied from Windows), in the order of the extensions.
+std::vector<fs::path> projectFilesOf(const fs::path& base) {
+    const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
+    const std::string stem = base.filename().string();
+    std::vector<fs::path> found;
+    for (const char* extension : ProjectExtensions) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() == stem.size() + std::strlen(extension) &&
+                name.compare(0, stem.size(), stem) == 0 &&
+                win1252::toLower(name.substr(stem.size())) == extension && !it->is_directory(ec))
+                found.push_back(base.parent_path() / name);
+        }
+    }
+    return found;
+}
+
+// Another file that differs from the wanted name only in case, where the resolver cannot pick one.
+bool ambiguousCaseVariant(const fs::path& wanted) {
+    if (resolveExisting(wanted))
+        return false;
+    const fs::path folder = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
+    const std::string lower = win1252::toLower(wanted.filename().string());
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (win1252::toLower(it->path().filename().string()) == lower)
+            return true;
+    return false;
+}
+
+// Writes the first whole records of a file (at most maxRecords) to a new file.
+void copyWholeRecords(const fs::path& source, const fs::path& target, std::size_t recordSize,
+                      std::size_t maxRecords) {
+    auto in = RecordFile::open(source, recordSize, RecordFile::Mode::ReadOnly);
+    auto out = RecordFile::create(target, recordSize);
+    const std::size_t n = std::min(in.count(), maxRecords);
+    for (std::size_t i = 0; i < n; ++i)
+        out.write(in.read());
+    out.close();
+}
+
+} // namespace
+
+bool TForm1::refuseUnusableName(const fs::path& path) {
+    std::error_code ec;
+    const bool unusable = withoutExtension(path).filename().empty() || fs::is_directory(path, ec);
+    if (unusable) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Ogiltigt filnamn för ett projekt:\r") +
+                                       toQt(path.string()),
+                                   platform::MessageKind::Error);
+    }
+    return unusable;
+}
+
+void TForm1::closeProject(const QString& pathLabel) {
+    state_.FileOpenFlag = false;
+    StrackInMatning->clearAsBlank();
+    state_.InputChangedFlag = false;
+    state_.NumberCheckPending = false;
+    setProjectControlsEnabled(false);
+    state_.ProjectPath.clear();
+    VisaFilNamn->setText(pathLabel);
+}
+
+void TForm1::NyFilButtonClick() {
+    SkallSparaTest();
+    platform::FileDialogOptions options;
+    options.title = QStringLiteral("Öppna");
+    options.confirmCreate = true;
+    options.filter = ProjectFilter;
+    if (Filhantering->UserComboBox->currentText().isEmpty()) {
+        options.folder =
+            toQt((state_.FileOpenFlag ? state_.ProjectPath.parent_path() : state_.ProgramDir).string());
+    } else {
+        options.folder = openDialogFolder_;
+        options.fileName = openDialogFileName_;
+    }
+    if (const auto chosen = services_.files.openFile(options)) {
+        state_.ProjectPath = fs::path(toStd(*chosen));
+        try {
+            FilValKontroll();
+        } catch (...) {
+            ResetDialog();
+            PageControl1Change();
+            throw;
+        }
+        ResetDialog();
+    }
+    PageControl1Change();
+}
+
+void TForm1::FilValKontroll() {
+    if (refuseUnusableName(state_.ProjectPath)) {
+        closeProject(QStringLiteral("..."));
+        return;
+    }
+    setProjectControlsEnabled(true);
+    state_.FileOpenFlag = true;
+    state_.NewProjectFlag = false;
+    state_.RevisionStampPending = false;
+    Granska->MtrlCheckBoxVal->setChecked(false);
+    state_.ProjectPath = withoutExtension(state_.ProjectPath);
+    const fs::path general = withExtension(state_.ProjectPath, ".rd1");
+    if (ambiguousCaseVariant(general)) {
+        // A new empty project would shadow the ones already there.
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Flera filer med namnet ") +
+                                       toQt(general.filename().string()) +
+                                       QStringLiteral(" finns, med olika stora och små bokstäver"),
+                                   platform::MessageKind::Error);
+        closeProject(QStringLiteral("..."));
+        return;
+    }
+    // Whatever fails on the way leaves no project half open.
+    try {
+        if (!resolveExisting(general)) {
+            if (!createProject()) {
+                closeProject(QStringLiteral("..."));
+                return;
+            }
+        } else {
+            AllmIndata->HamtaAllmIndata();
+            if (state_.FileVersion != FileVersionNumber) {
+                services_.prompter.beep();
+                services_.prompter.message(
+                    QStringLiteral("Filen är skapad av programversion ") +
+                        QString::number(state_.FileVersion) +
+                        QStringLiteral(".x. Konvertering till denna programversion ") +
+                        QString::fromLatin1(ProgramVersionText) +
+                        QStringLiteral(" behövs. Använd medföljande konverteringsprogram. Se manual"),
+                    platform::MessageKind::Information);
+                closeProject(QString());
+                return;
+            }
+            AllmIndata->UppfriskaIndata();
+        }
+        VisaFilNamn->setText(toQt(state_.ProjectPath.string()));
+        UserInfoUpDate();
+        state_.SectionCount = sectionCount(state_.project().sections());
+        state_.CurrentSection = state_.SectionCount;
+    } catch (...) {
+        closeProject(QStringLiteral("..."));
+        throw;
+    }
+}
+
+bool TForm1::createProject() {
+    AllmIndata->VattenDataBer();
+    state_.NewProjectFlag = true;
+    state_.CalcValidFlag = false;
+    const ProjectFiles files = state_.project();
+    RecordFile::create(files.general(), GeneralRecord::Size).close();
+    AllmIndata->Datum->setText(platform::shortDateText(services_.clock.today()));
+    AllmIndata->RevDatum->clear();
+    if (!AllmIndata->SparaAllmIndata())
+        return false;
+    RecordFile::create(files.sections(), SectionRecord::Size).close();
+    state_.CurrentSection = 1;
+    state_.SectionCount = 1;
+    StrackInMatning->NollstaelBlanket();
+    return StrackInMatning->SparaTillStrackFil();
+}
+
+void TForm1::pointSideWindowsAtProject() {
+    if (state_.ProjectPath.empty())
+        return;
+    const fs::path general = withExtension(state_.ProjectPath, ".rd1");
+    MyFilDlg->setFileName(toQt(general.string()));
+    ChooseDirForm->setDirectory(toQt(general.parent_path().string()));
+}
+
+void TForm1::ResetDialog() {
+    state_.CopySourceIndex = 0;
+    state_.CopySourceStart.clear();
+    state_.CopySourceEnd.clear();
+    SubBox->clearEntries();
+    Form2->close();
+    Form3->close();
+    Form3->Nollstaell();
+    pointSideWindowsAtProject();
+}
+
+void TForm1::SaveAsButtonClick() {
+    if (!state_.FileOpenFlag) {
+        noProjectMessage();
+        return;
+    }
+    platform::FileDialogOptions options;
+    options.title = QStringLiteral("Spara som");
+    options.filter = ProjectFilter;
+    options.folder = toQt(state_.ProjectPath.parent_path().string());
+    const auto chosen = services_.files.saveFile(options);
+    if (!chosen)
+        return;
+    const fs::path target = fs::path(toStd(*chosen));
+    if (refuseUnusableName(target))
+        return;
+    const fs::path newBase = withoutExtension(target);
+    const ProjectFiles from = state_.project();
+    if (sameProject(from.base, newBase)) {
+        services_.prompter.message(QStringLiteral("Data är redan sparade under detta filnamn"));
+        return;
+    }
+    const std::vector<fs::path> old = projectFilesOf(newBase);
+    if (!old.empty() && !services_.prompter.askYesNo(toQt(withExtension(newBase, ".rd1").string()) +
+                                                     QStringLiteral(" finns redan.\rVill du ersätta den?")))
+        return;
+
+    // Every copy goes to a temporary file first; only when all of them are written do they
+    // replace the target's files, and only then does the window switch to the copy.
+    struct Copy {
+        fs::path source;
+        const char* extension;
+        std::size_t recordSize;
+        std::size_t maxRecords;
+    };
+    std::vector<Copy> copies = {{from.sections(), ".rd2", SectionRecord::Size, SIZE_MAX},
+                                {from.general(), ".rd1", GeneralRecord::Size, 1}};
+    if (fileExists(from.materials()))
+        copies.push_back({from.materials(), ".rmd", MaterialQuantityRecord::Size, SIZE_MAX});
+    if (fileExists(from.errors()))
+        copies.push_back({from.errors(), ".rf", ErrorRecord::Size, SIZE_MAX});
+    std::vector<std::pair<fs::path, fs::path>> written; // temporary file, final name
+    try {
+        for (const Copy& copy : copies) {
+            const fs::path final = withExtension(newBase, copy.extension);
+            fs::path temp = final;
+            temp += ".tmp";
+            written.emplace_back(temp, final);
+            copyWholeRecords(copy.source, temp, copy.recordSize, copy.maxRecords);
+        }
+    } catch (...) {
+        for (const auto& [temp, final] : written)
+            eraseFile(temp);
+        throw;
+    }
+    // The target's older files (results, errors, links of another network) go.
+    for (const fs::path& file : old)
+        fs::remove(file);
+    for (const auto& [temp, final] : written)
+        fs::rename(temp, final);
+
+    state_.ProjectPath = newBase;
+    VisaFilNamn->setText(toQt(state_.ProjectPath.string()));
+    pointSideWindowsAtProject();
+    UserInfoUpDate();
+    openDialogFileName_ = toQt(state_.ProjectPath.string());
+}
+
+void TForm1::RaderaFilButtonClick() {
+    platform::FileDialogOptions options;
+    options.title = QStringLiteral("Radera");
+    options.mustExist = true;
+    options.filter = QStringLiteral("Rördatafiler (*.rd1);;Alla filer (*)");
+    options.folder =
+        toQt((state_.FileOpenFlag ? state_.ProjectPath.parent_path() : state_.ProgramDir).string());
+    const auto chosen = services_.files.openFile(options);
+    if (!chosen)
+        return;
+    services_.prompter.beep();
+    if (!services_.prompter.askYesNo(QStringLiteral("Radera ") + *chosen + QStringLiteral("?")))
+        return;
+    const fs::path base = withoutExtension(fs::path(toStd(*chosen)));
+    if (state_.FileOpenFlag && sameProject(base, state_.ProjectPath)) {
+        StrackInMatning->clearAsBlank();
+        Granska->StringGrid1->setRowCount(0);
+        ResetDialog();
+        closeProject(QStringLiteral("..."));
+    }
+    // Exactly the project's own files: never "Net.rtf", nor another project's files.
+    for (const fs::path& file : projectFilesOf(base)) {
+        std::error_code ec;
+        if (!fs::remove(file, ec) || ec) {
+            services_.prompter.beep();
+            services_.prompter.message(QStringLiteral("Gick ej att radera filen\r") + toQt(file.string()) +
+                                       QStringLiteral("\rradera manuellt"));
+            return;
+        }
+    }
+}
+
+void TForm1::RaderBiblButtonClick() {
+    ChooseDirForm->setWindowTitle(QStringLiteral("Bibliotekshantering - Radera bibliotek"));
+    ChooseDirForm->Edit1->clear();
+    ChooseDirForm->RaderaButton->setVisible(true);
+    ChooseDirForm->Edit1->setReadOnly(true);
+    services_.dialogs.exec(*ChooseDirForm);
+    ChooseDirForm->Edit1->setReadOnly(false);
+}
+
+} // namespace vesklar::ui

@@ -1,0 +1,23 @@
+#include "ui/main/ProjectRecords.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "model/Errors.h"
+
+namespace vesklar::ui {
+
+GeneralRecord readGeneralLenient(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw IoError(file.string(), "is a folder");
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw IoError(file.string(), std::strerror(errno));
+    std::array<std::uint8_t, GeneralRecord::Size> bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return decodeRecord<GeneralRecord>(bytes);
+}
+
+} // namespace vesklar::ui

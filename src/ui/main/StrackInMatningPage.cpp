@@ -1,0 +1,527 @@
+#include "ui/main/StrackInMatningPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "model/Errors.h"
+#include "model/NumberText.h"
+#include "model/RecordFile.h"
+#include "model/Registers.h"
+#include "platform/AppServices.h"
+#include "platform/ErrorGuard.h"
+#include "ui/main/AllmIndataPage.h"
+#include "ui/main/Controls.h"
+#include "ui/main/ProgramState.h"
+#include "ui/main/ProjectRecords.h"
+
+namespace vesklar::ui {
+namespace {
+
+QPushButton* newButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    if (parent->layout())
+        parent->layout()->addWidget(button);
+    return button;
+}
+
+QToolButton* newToolButton(QWidget* parent, const char* name, const QString& caption,
+                           const QString& hint = {}) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    // A focusable button would run the focused edit's exit check first.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+std::string cut(const std::string& text, std::size_t length) {
+    return text.substr(0, length);
+}
+
+const QString NoProjectText = QStringLiteral("Fil måste väljas före hantering av data");
+
+} // namespace
+
+StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServices& services,
+                                         AllmIndataPage& generalPage, QWidget* parent)
+    : QWidget(parent), state_(state), services_(services), generalPage_(generalPage) {
+    setObjectName("StrackInMatning");
+    auto* columns = new QHBoxLayout(this);
+
+    // Left panel: section number, browsing, copy, delete, new section.
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName("Panel3");
+    auto* left = new QVBoxLayout(Panel3);
+    GroupBox8 = newGroup(Panel3, "GroupBox8", QStringLiteral("Sträcknummer"));
+    StrackNr = new QLabel(QStringLiteral("1"), GroupBox8);
+    StrackNr->setObjectName("StrackNr");
+    auto* maxRow = new QHBoxLayout;
+    MaxAntal = new QLabel(GroupBox8);
+    MaxAntal->setObjectName("MaxAntal");
+    maxRow->addWidget(new QLabel(QStringLiteral("Max"), GroupBox8));
+    maxRow->addWidget(MaxAntal);
+    GroupBox8->layout()->addWidget(StrackNr);
+    static_cast<QVBoxLayout*>(GroupBox8->layout())->addLayout(maxRow);
+    left->addWidget(GroupBox8);
+
+    GroupBox9 = newGroup(Panel3, "GroupBox9", QStringLiteral("Bläddra"));
+    Blaeddra = new QWidget(GroupBox9);
+    Blaeddra->setObjectName("Blaeddra");
+    Blaeddra->setToolTip(QStringLiteral("Page Up och Page Down tangent"));
+    auto* browseRow = new QHBoxLayout(Blaeddra);
+    BlaeddraUp = newToolButton(Blaeddra, "BlaeddraUp", QStringLiteral("Upp"));
+    BlaeddraDown = newToolButton(Blaeddra, "BlaeddraDown", QStringLiteral("Ner"));
+    browseRow->addWidget(BlaeddraUp);
+    browseRow->addWidget(BlaeddraDown);
+    GroupBox9->layout()->addWidget(Blaeddra);
+    left->addWidget(GroupBox9);
+
+    GroupBox10 = newGroup(Panel3, "GroupBox10", QStringLiteral("Kopiera"));
+    StrackSoek = newButton(GroupBox10, "StrackSoek", QStringLiteral("&Sök"));
+    KopiaStracka = newButton(GroupBox10, "KopiaStracka", QStringLiteral("&En sträcka"));
+    SubRutinButton = newButton(GroupBox10, "SubRutinButton", QStringLiteral("&Multisträckor"));
+    left->addWidget(GroupBox10);
+
+    GroupBox11 = newGroup(Panel3, "GroupBox11", QStringLiteral("Radera"));
+    RaderaButton = newButton(GroupBox11, "RaderaButton", QStringLiteral("&Visad sträcka"));
+    left->addWidget(GroupBox11);
+
+    VisaRadiatorCheckBox = new QCheckBox(QStringLiteral("&Radiatorlista"), Panel3);
+    VisaRadiatorCheckBox->setObjectName("VisaRadiatorCheckBox");
+    VisaRadiatorCheckBox->setEnabled(false);
+    left->addWidget(VisaRadiatorCheckBox);
+    Panel5 = new QWidget(Panel3);
+    Panel5->setObjectName("Panel5");
+    (new QVBoxLayout(Panel5))->addWidget(NyStracka = new QPushButton(QStringLiteral("&Ny sträcka"), Panel5));
+    NyStracka->setObjectName("NyStracka");
+    left->addWidget(Panel5);
+    left->addStretch();
+    columns->addWidget(Panel3, 19);
+
+    // Right panel: the section's input.
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName("Panel2");
+    auto* form = new QGridLayout(Panel2);
+    int row = 0;
+    auto addRow = [&](const QString& caption, QWidget* field, QWidget* extra = nullptr) {
+        form->addWidget(new QLabel(caption, Panel2), row, 0);
+        form->addWidget(field, row, 1);
+        if (extra)
+            form->addWidget(extra, row, 2);
+        ++row;
+    };
+
+    auto* nodes = new QWidget(Panel2);
+    auto* nodeRow = new QHBoxLayout(nodes);
+    nodeRow->setContentsMargins(0, 0, 0, 0);
+    Startnr = newEdit(nodes, "Startnr", 10);
+    Slutnr = newEdit(nodes, "Slutnr", 10);
+    nodeRow->addWidget(Startnr);
+    nodeRow->addWidget(Slutnr);
+    addRow(QStringLiteral("Start- / Slutnr"), nodes);
+
+    OvergKod = newNumberEdit(Panel2, "OvergKod", 2);
+    KodBox = new QGroupBox(QStringLiteral("Övergångskod"), Panel2);
+    KodBox->setObjectName("KodBox");
+    auto* codes = new QHBoxLayout(KodBox);
+    const std::pair<const char*, const char*> codeButtons[] = {{"Kod0Btn", "Inget tryckfall"},
+                                                               {"Kod1Btn", "Rakt igenom"},
+                                                               {"Kod2Btn", "Avgrening"},
+                                                               {"Kod3Btn", "Fördelning"},
+                                                               {"Kod4Btn", "Förstoring/Förminskning"}};
+    QToolButton** codeSlots[] = {&Kod0Btn, &Kod1Btn, &Kod2Btn, &Kod3Btn, &Kod4Btn};
+    for (int code = 0; code < 5; ++code) {
+        auto* button = newToolButton(KodBox, codeButtons[code].first, QString::number(code),
+                                     QString::fromUtf8(codeButtons[code].second));
+        button->setCheckable(true);
+        *codeSlots[code] = button;
+        codes->addWidget(button);
+        connect(button, &QToolButton::clicked, this,
+                [this, code] { OvergKod->setText(QString::number(code)); });
+    }
+    KodBox->hide();
+    addRow(QStringLiteral("Övergångskod"), OvergKod, KodBox);
+
+    RorMaterialBox = newChoiceBox(Panel2, "RorMaterialBox", 10);
+    RorDimValBox = newChoiceBox(Panel2, "RorDimValBox");
+    limitTyping(RorDimValBox->lineEdit(), 4);
+    addRow(QStringLiteral("Rörmaterial / dimension"), RorMaterialBox, RorDimValBox);
+
+    Langd = newNumberEdit(Panel2, "Langd", 5);
+    addRow(QStringLiteral("Längd m"), Langd);
+
+    auto* flowRow = new QWidget(Panel2);
+    auto* flowLayout = new QHBoxLayout(flowRow);
+    flowLayout->setContentsMargins(0, 0, 0, 0);
+    Flode = newNumberEdit(flowRow, "Flode", 10);
+    LabelFlode = new QLabel(flowRow);
+    LabelFlode->setObjectName("LabelFlode");
+    RedFakt = newNumberEdit(flowRow, "RedFakt", 4);
+    RadiatorVal = newEdit(flowRow, "RadiatorVal");
+    RadiatorVal->hide();
+    flowLayout->addWidget(Flode);
+    flowLayout->addWidget(LabelFlode);
+    flowLayout->addWidget(new QLabel(QStringLiteral("Flödesfaktor"), flowRow));
+    flowLayout->addWidget(RedFakt);
+    flowLayout->addWidget(RadiatorVal);
+    addRow(QStringLiteral("Flöde"), flowRow);
+
+    VentilValBox = newChoiceBox(Panel2, "VentilValBox", 10);
+    VentilPanel = new QWidget(Panel2);
+    VentilPanel->setObjectName("VentilPanel");
+    auto* valvePanel = new QHBoxLayout(VentilPanel);
+    RelativVentStorlek = newSpin(VentilPanel, "RelativVentStorlek", -3, 1, 0);
+    RelativVentStorlek->setToolTip(QStringLiteral("Minskning av ventildimension"));
+    GrundStrypCheck = new QCheckBox(QStringLiteral("Grundstrypning"), VentilPanel);
+    GrundStrypCheck->setObjectName("GrundStrypCheck");
+    GrundStrypCheck->setChecked(true);
+    valvePanel->addWidget(RelativVentStorlek);
+    valvePanel->addWidget(GrundStrypCheck);
+    addRow(QStringLiteral("Injusteringsventil"), VentilValBox, VentilPanel);
+
+    StyrValBox = newChoiceBox(Panel2, "StyrValBox", 15);
+    StyrPanel = new QWidget(Panel2);
+    StyrPanel->setObjectName("StyrPanel");
+    auto* controlPanel = new QHBoxLayout(StyrPanel);
+    KvsVal = newChoiceBox(StyrPanel, "KvsVal");
+    AuktoritetsPanel = new QWidget(StyrPanel);
+    AuktoritetsPanel->setObjectName("AuktoritetsPanel");
+    auto* authority = new QHBoxLayout(AuktoritetsPanel);
+    Auktoritet = newSpin(AuktoritetsPanel, "Auktoritet", 0, 100, 50);
+    authority->addWidget(new QLabel(QStringLiteral("Auktoritet %"), AuktoritetsPanel));
+    authority->addWidget(Auktoritet);
+    controlPanel->addWidget(new QLabel(QStringLiteral("Kvs"), StyrPanel));
+    controlPanel->addWidget(KvsVal);
+    controlPanel->addWidget(AuktoritetsPanel);
+    addRow(QStringLiteral("Styrventil"), StyrValBox, StyrPanel);
+
+    AventilValBox = newChoiceBox(Panel2, "AventilValBox", 10);
+    addRow(QStringLiteral("Avstängningsventil"), AventilValBox);
+
+    Bojar = newEdit(Panel2, "Bojar");
+    addRow(QStringLiteral("Antal böjar"), Bojar);
+
+    GroupBox7 = new QGroupBox(QStringLiteral("Motstånd"), Panel2);
+    GroupBox7->setObjectName("GroupBox7");
+    auto* resistance = new QFormLayout(GroupBox7);
+    SpecMotst = newEdit(GroupBox7, "SpecMotst");
+    KSI = newEdit(GroupBox7, "KSI");
+    resistance->addRow(QStringLiteral("Extra tryckfall Pa"), SpecMotst);
+    resistance->addRow(QStringLiteral("Summa engångsmotstånd"), KSI);
+    form->addWidget(GroupBox7, row++, 0, 1, 2);
+
+    VattenVolym = newEdit(Panel2, "VattenVolym");
+    addRow(QStringLiteral("Extra vattenvolym l"), VattenVolym);
+    InfoStracka = new QLabel(QStringLiteral("Info"), Panel2);
+    InfoStracka->setObjectName("InfoStracka");
+    StrakInfo = newEdit(Panel2, "StrakInfo", 50);
+    form->addWidget(InfoStracka, row, 0);
+    form->addWidget(StrakInfo, row++, 1, 1, 2);
+    Memo2 = new QPlainTextEdit(Panel2);
+    Memo2->setObjectName("Memo2");
+    Memo2->setReadOnly(true);
+    Memo2->setToolTip(QStringLiteral("Materialinformation"));
+    form->addWidget(Memo2, row++, 0, 1, 3);
+    form->setRowStretch(row, 1);
+    columns->addWidget(Panel2, 80);
+
+    // Change tracking (texts and values set by code run these too, as the loaders rely on).
+    for (auto* edit : {Startnr, Slutnr})
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            markChanged(true);
+            state_.NumberCheckPending = true;
+            const bool hasStart = !Startnr->text().isEmpty();
+            if (!hasStart)
+                VisaRadiatorCheckBox->setChecked(false);
+            VisaRadiatorCheckBox->setEnabled(hasStart);
+        });
+    for (auto* edit : {OvergKod, Langd, Flode, RedFakt, Bojar, SpecMotst, KSI, VattenVolym})
+        connect(edit, &QLineEdit::textChanged, this, [this] { markChanged(true); });
+    connect(StrakInfo, &QLineEdit::textChanged, this, [this] { markChanged(false); });
+    connect(RelativVentStorlek, &QSpinBox::valueChanged, this, [this] { markChanged(true); });
+    connect(Auktoritet, &QSpinBox::valueChanged, this, [this] { markChanged(true); });
+    connect(GrundStrypCheck, &QCheckBox::toggled, this, [this] { markChanged(true); });
+
+    // Choice boxes run their handlers only for the user's typing or picking.
+    auto onUserChange = [this](QComboBox* box, auto handler) {
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, handler);
+        connect(box, &QComboBox::textActivated, this, handler);
+    };
+    onUserChange(RorDimValBox, [this] { markChanged(true); });
+    onUserChange(VentilValBox, [this] { markChanged(true); });
+    onUserChange(AventilValBox, [this] { markChanged(true); });
+    onUserChange(KvsVal, [this] { markChanged(true); });
+    onUserChange(RorMaterialBox, [this] {
+        markChanged(true);
+        if (!RorMaterialBox->currentText().isEmpty())
+            platform::runGuarded(services_.prompter, [this] { LaesInDim(); });
+    });
+    onUserChange(StyrValBox, [this] {
+        markChanged(true);
+        platform::runGuarded(services_.prompter, [this] { LaesInStyr(); });
+    });
+
+    connect(BlaeddraUp, &QToolButton::clicked, this,
+            [this] { platform::runGuarded(services_.prompter, [this] { BlaeddraUpClick(); }); });
+    connect(BlaeddraDown, &QToolButton::clicked, this,
+            [this] { platform::runGuarded(services_.prompter, [this] { BlaeddraDownClick(); }); });
+}
+
+void StrackInMatningPage::markChanged(bool calcInput) {
+    state_.InputChangedFlag = true;
+    if (calcInput)
+        state_.CalcValidFlag = false;
+}
+
+void StrackInMatningPage::LaesFraanStrackFil() {
+    // Filling the page runs the change handlers; a load is no change of the input.
+    const bool calcValid = state_.CalcValidFlag;
+    const WaterInputs water = generalPage_.shownWaterInputs();
+    SectionRecord s;
+    {
+        auto file =
+            RecordFile::open(state_.project().sections(), SectionRecord::Size, RecordFile::Mode::ReadOnly);
+        // A section beyond the end shows as an empty page.
+        if (static_cast<std::size_t>(state_.CurrentSection) < file.count()) {
+            file.seek(static_cast<std::size_t>(state_.CurrentSection));
+            s = file.readRecord<SectionRecord>();
+        }
+    }
+    const bool dp = state_.DecimalPointFlag;
+    Startnr->setText(toQt(s.StartNode));
+    Slutnr->setText(toQt(s.EndNode));
+    setBoxText(VentilValBox, toQt(s.ThrottleValve));
+    setBoxText(AventilValBox, toQt(s.ShutOffValve));
+    RelativVentStorlek->setValue(s.ValveSizeOffset);
+    const std::string previousMaterial = toStd(RorMaterialBox->currentText());
+    setBoxText(RorMaterialBox, toQt(s.PipeMaterial));
+    if (cut(previousMaterial, 10) != cut(s.PipeMaterial, 10))
+        LaesInDim();
+    setBoxText(RorDimValBox, toQt(formatWhole(s.FixedDimension)));
+    OvergKod->setText(toQt(formatWhole(s.TransitionCode)));
+    Langd->setText(toQt(formatFixedCut7(s.Length, 1, dp)));
+    Flode->setText(
+        toQt(flowText(s.Flow, generalPage_.flowUnit(), static_cast<float>(water.supplyTemp),
+                      static_cast<float>(water.returnTemp), static_cast<float>(water.heatCapacity), dp)));
+    RedFakt->setText(toQt(formatFixedCut7(s.FlowFactor, 2, dp)));
+    SpecMotst->setText(toQt(formatFixedCut7(s.ExtraPressureDrop, 0, dp)));
+    KSI->setText(toQt(formatFixedCut7(s.ZetaSum, 1, dp)));
+    Bojar->setText(toQt(formatFixedCut7(s.Bends, 1, dp)));
+    VattenVolym->setText(toQt(formatWhole(s.ExtraVolume)));
+    GrundStrypCheck->setChecked(s.BasicThrottlingFlag != 0);
+    const std::string previousValve = toStd(StyrValBox->currentText());
+    setBoxText(StyrValBox, toQt(s.ControlValve));
+    if (previousValve != s.ControlValve)
+        LaesInStyr();
+    Auktoritet->setValue(s.Authority);
+    setBoxText(KvsVal, s.ControlValveKvsWanted == 0.0f
+                           ? QStringLiteral("0")
+                           : toQt(formatFixedCut7(s.ControlValveKvsWanted, 2, dp)));
+    StrakInfo->setText(toQt(s.InfoText));
+    state_.CalcValidFlag = calcValid;
+}
+
+SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
+    const bool dp = state_.DecimalPointFlag;
+    const WaterInputs water = generalPage_.readWaterInputs();
+    r.StartNode = toStd(Startnr->text());
+    r.EndNode = toStd(Slutnr->text());
+    r.TransitionCode = parseInt16(toStd(OvergKod->text()));
+    r.PipeMaterial = toStd(RorMaterialBox->currentText());
+    r.FixedDimension = parseInt16(toStd(RorDimValBox->currentText()));
+    r.PipeDimension = r.FixedDimension;
+    r.Length = static_cast<float>(readNumber(Langd, dp));
+    const double flow = readNumber(Flode, dp);
+    const FlowUnit unit = generalPage_.flowUnit();
+    if (unit == FlowUnit::Watt && !(std::fabs(water.supplyTemp - water.returnTemp) * water.heatCapacity > 0))
+        throw CalcError("flöde i W kräver olika tillopps- och returtemperatur och en värmekapacitet över 0");
+    r.Flow = static_cast<float>(
+        flowToCubicMetresPerHour(flow, unit, water.supplyTemp, water.returnTemp, water.heatCapacity));
+    r.FlowFactor = static_cast<float>(readNumber(RedFakt, dp));
+    r.ThrottleValve = toStd(VentilValBox->currentText());
+    r.ValveSizeOffset = static_cast<std::int16_t>(RelativVentStorlek->value());
+    r.BasicThrottlingFlag = GrundStrypCheck->isChecked() ? 1 : 0;
+    r.ControlValve = toStd(StyrValBox->currentText());
+    r.ControlValveKvsWanted = static_cast<float>(readNumber(KvsVal->lineEdit(), dp));
+    r.Authority = static_cast<std::int16_t>(Auktoritet->value());
+    r.ShutOffValve = toStd(AventilValBox->currentText());
+    r.Bends = static_cast<float>(readNumber(Bojar, dp));
+    r.ExtraPressureDrop = static_cast<float>(readNumber(SpecMotst, dp));
+    r.ZetaSum = static_cast<float>(readNumber(KSI, dp));
+    r.InfoText = toStd(StrakInfo->text());
+    if (VattenVolym->text().isEmpty())
+        VattenVolym->setText(QStringLiteral("0"));
+    QString volume = VattenVolym->text();
+    while (volume.endsWith(QLatin1Char(' ')))
+        volume.chop(1);
+    r.ExtraVolume = parseInt16(toStd(volume.left(10).trimmed()));
+    return r;
+}
+
+bool StrackInMatningPage::SparaTillStrackFil() {
+    const auto sectionFile = state_.project().sections();
+    SectionRecord stored;
+    {
+        auto file = RecordFile::open(sectionFile, SectionRecord::Size, RecordFile::Mode::ReadOnly);
+        const auto current = static_cast<std::size_t>(state_.CurrentSection);
+        // The section just past the end (a section file of record 0 only) is saved by appending it.
+        if (current < file.count()) {
+            file.seek(current);
+            stored = file.readRecord<SectionRecord>();
+        } else if (current > file.count()) {
+            throw IoError(sectionFile.string(), "read beyond end of file");
+        }
+    }
+    const SectionRecord record = pageToRecord(stored);
+    state_.RevisionStampPending = true;
+    auto writeFailed = [this] {
+        services_.prompter.beep();
+        services_.prompter.message(
+            QStringLiteral("Ett skrivfel uppstod för sträckdata.\rKan ej spara sista ändringen"),
+            platform::MessageKind::Error);
+        return false; // the edit stays pending, so the next save tries again
+    };
+    try {
+        writeRecordAt(sectionFile, static_cast<std::size_t>(state_.CurrentSection), record);
+    } catch (const IoError&) {
+        return writeFailed();
+    }
+    try {
+        const auto generalFile = state_.project().general();
+        GeneralRecord general = readGeneralLenient(generalFile);
+        general.ResultsValid = state_.CalcValidFlag ? 1 : 0;
+        writeRecordAt(generalFile, 0, general);
+    } catch (const IoError&) {
+        return writeFailed();
+    }
+    state_.InputChangedFlag = false;
+    return true;
+}
+
+void StrackInMatningPage::clearAsBlank() {
+    Startnr->clear();
+    Slutnr->clear();
+    setBoxText(VentilValBox, {});
+    setBoxText(StyrValBox, {});
+    setBoxText(AventilValBox, {});
+    RelativVentStorlek->setValue(0);
+    setBoxText(RorDimValBox, QStringLiteral("0"));
+    for (auto* edit : {OvergKod, Langd, Flode, SpecMotst, KSI, Bojar, VattenVolym})
+        edit->setText(QStringLiteral("0"));
+    RedFakt->setText(toQt(state_.decimal("1.00")));
+    StrakInfo->clear();
+    GrundStrypCheck->setChecked(true);
+}
+
+void StrackInMatningPage::NollstaelBlanket() {
+    clearAsBlank();
+    const SectionRecord blank = SectionRecord::blank(toStd(RorMaterialBox->currentText()),
+                                                     static_cast<std::int16_t>(Auktoritet->value()));
+    writeRecordAt(state_.project().sections(), static_cast<std::size_t>(state_.CurrentSection), blank);
+}
+
+void StrackInMatningPage::Uppfriska() {
+    StrackNr->setText(QString::number(state_.CurrentSection));
+    update();
+    state_.InputChangedFlag = false;
+    state_.NumberCheckPending = false;
+}
+
+void StrackInMatningPage::fillRegisterList(QComboBox* box,
+                                           const std::optional<std::vector<std::string>>& items) {
+    // "0" first: the calculation then chooses the size itself.
+    setItems(box, items ? *items : std::vector<std::string>{"0"}, false);
+    if (!items) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Detta material finns ej i register"),
+                                   platform::MessageKind::Warning);
+        return;
+    }
+    if (box->currentText().isEmpty())
+        setBoxText(box, QStringLiteral("0"));
+}
+
+void StrackInMatningPage::LaesInDim() {
+    fillRegisterList(RorDimValBox, dimensionList(state_.ProgramDir, toStd(RorMaterialBox->currentText())));
+}
+
+void StrackInMatningPage::LaesInStyr() {
+    const std::string valve = toStd(StyrValBox->currentText());
+    if (!valve.empty())
+        fillRegisterList(KvsVal, kvsList(state_.ProgramDir, valve, state_.DecimalPointFlag));
+}
+
+void StrackInMatningPage::StrackNrKontroll() {
+    if (state_.SectionCount == 1)
+        return;
+    state_.NumberCheckPending = false;
+    auto& prompter = services_.prompter;
+    const std::string start = toStd(Startnr->text());
+    if (start == toStd(Slutnr->text())) {
+        prompter.beep();
+        prompter.message(QStringLiteral("Start- och slutnr måste vara olika"));
+        state_.NumberCheckOk = false;
+        return;
+    }
+    const auto sections = readAllRecords<SectionRecord>(state_.project().sections());
+    for (std::size_t j = 1; j < sections.size(); ++j) {
+        if (static_cast<int>(j) != state_.CurrentSection && sections[j].StartNode == start) {
+            prompter.beep();
+            prompter.message(QStringLiteral("StartNr upptaget"));
+            state_.NumberCheckOk = false;
+        }
+    }
+}
+
+void StrackInMatningPage::browse(int step) {
+    KodBox->hide();
+    if (!state_.FileOpenFlag) {
+        services_.prompter.beep();
+        services_.prompter.message(NoProjectText);
+        return;
+    }
+    if (state_.NumberCheckPending)
+        StrackNrKontroll();
+    if (state_.NumberCheckOk) {
+        const bool atEnd =
+            step > 0 ? state_.CurrentSection >= state_.SectionCount : state_.CurrentSection < 2;
+        if (atEnd)
+            services_.prompter.beep();
+        // A save that failed keeps the page as it is, with its edit pending.
+        if (state_.InputChangedFlag && !SparaTillStrackFil()) {
+            state_.NumberCheckOk = true;
+            return;
+        }
+        if (!atEnd) {
+            state_.CurrentSection += step;
+            LaesFraanStrackFil();
+        }
+        Uppfriska();
+    }
+    state_.NumberCheckOk = true;
+    Startnr->setFocus();
+}
+
+void StrackInMatningPage::BlaeddraUpClick() {
+    browse(+1);
+}
+
+void StrackInMatningPage::BlaeddraDownClick() {
+    browse(-1);
+}
+
+} // namespace vesklar::ui
