@@ -1,17 +1,49 @@
 #include "ui/main/GranskaPage.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
-#include <QLabel>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+
+#include "platform/AppServices.h"
+#include "platform/ErrorGuard.h"
+#include "ui/main/AllmIndataPage.h"
+#include "ui/main/Controls.h"
+#include "ui/main/ProgramState.h"
+#include "ui/main/StrackInMatningPage.h"
 
 namespace vesklar::ui {
+namespace {
 
-GranskaPage::GranskaPage(QWidget* parent) : QWidget(parent) {
+using reports::ReviewList;
+
+// The hourglass while a list is built; an exception does not leave it on.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, AllmIndataPage& generalPage,
+                         StrackInMatningPage& sectionPage, QWidget* parent)
+    : QWidget(parent), state_(state), services_(services), generalPage_(generalPage),
+      sectionPage_(sectionPage) {
     setObjectName("Granska");
     auto* grid = new QGridLayout(this);
     auto* views = new QButtonGroup(this);
@@ -30,31 +62,370 @@ GranskaPage::GranskaPage(QWidget* parent) : QWidget(parent) {
     DimWayCheckBox->setObjectName("DimWayCheckBox");
     MtrlCheckBoxVal = new QCheckBox(QStringLiteral("Visa Material"), this);
     MtrlCheckBoxVal->setObjectName("MtrlCheckBoxVal");
-    UtskriftButton = new QPushButton(QStringLiteral("&Print"), this);
-    UtskriftButton->setObjectName("UtskriftButton");
-    grid->addWidget(DimWayCheckBox, 0, column++);
-    grid->addWidget(MtrlCheckBoxVal, 0, column++);
-    grid->addWidget(UtskriftButton, 0, column++);
+    SortCheckBox = new QCheckBox(QStringLiteral("Sorterad"), this);
+    SortCheckBox->setObjectName("SortCheckBox");
+    SortCheckBox->setEnabled(false);
+    UtskriftButton = newSpeedButton(this, "UtskriftButton", QStringLiteral("&Print"), QString());
+    UtskriftButton->setEnabled(false);
+    SoekSpeedButton1 =
+        newSpeedButton(this, "SoekSpeedButton1", QStringLiteral("&Sök"), QStringLiteral("Sök sträcka"));
+    for (QWidget* control : std::initializer_list<QWidget*>{DimWayCheckBox, MtrlCheckBoxVal, SortCheckBox,
+                                                            UtskriftButton, SoekSpeedButton1})
+        grid->addWidget(control, 0, column++);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(60);
     grid->addWidget(Memo1, 1, 0, 1, column);
-    Info = new QLabel(this);
+    Info = new QLineEdit(this);
     Info->setObjectName("Info");
+    Info->setReadOnly(true);
+    Info->setEnabled(false);
+    QFont bold = Info->font();
+    bold.setBold(true);
+    Info->setFont(bold);
     grid->addWidget(Info, 2, 0, 1, column);
-    StringGrid1 = new QTableWidget(this);
+
+    StringGrid1 = new QTableWidget(0, reports::ReviewColumns, this);
     StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->setToolTip(QStringLiteral("Dubbelklicka på sträcka som skall ändras"));
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // A node text wider than its column is cut, never shortened with "...".
+    StringGrid1->setTextElideMode(Qt::ElideNone);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->verticalHeader()->hide();
+    const int pointSize = StringGrid1->font().pointSize();
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(pointSize > 0 ? 17 * pointSize / 8 : 17);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StringGrid1->horizontalHeader()->setStretchLastSection(false);
+    StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(0);
+    StringGrid1->installEventFilter(this);
     grid->addWidget(StringGrid1, 3, 0, 1, column);
+    setFixedRows(reports::ReviewFixedRows);
+    StringGrid1->setRowCount(reports::ReviewFixedRows + 1);
+
     StringGrid2 = new QTableWidget(this);
     StringGrid2->setObjectName("StringGrid2");
     StringGrid2->hide();
     grid->addWidget(StringGrid2, 4, 0, 1, column);
     grid->setRowStretch(3, 1);
+
+    // A radio button's handler runs when it becomes checked, by a click or from code.
+    connect(IndatListButton, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            guarded([this] { IndatListButtonClick(); });
+    });
+    connect(ResultListButton, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            guarded([this] { ResultListButtonClick(); });
+    });
+    connect(DimWayCheckBox, &QCheckBox::toggled, this,
+            [this] { guarded([this] { DimWayCheckBoxClick(); }); });
+    connect(StringGrid1, &QTableWidget::cellClicked, this,
+            [this](int row, int) { guarded([this, row] { StringGrid1Click(row); }); });
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { guarded([this, row] { StringGrid1DblClick(row); }); });
+    connect(SoekSpeedButton1, &QToolButton::clicked, this,
+            [this] { guarded([this] { SoekSpeedButton1Click(); }); });
+}
+
+bool GranskaPage::guarded(const std::function<void()>& handler) {
+    return platform::runGuarded(services_.prompter, handler);
 }
 
 bool GranskaPage::viewChosen() const {
     return IndatListButton->isChecked() || ResultListButton->isChecked() || VentilFortButton->isChecked();
+}
+
+ReviewList GranskaPage::shownList() const {
+    if (IndatListButton->isChecked())
+        return ReviewList::Input;
+    if (ResultListButton->isChecked())
+        return ReviewList::Result;
+    if (VentilFortButton->isChecked())
+        return ReviewList::Valve;
+    return ReviewList::None;
+}
+
+// --- The grid in the list's own row numbers ---------------------------------------------------
+
+void GranskaPage::setFixedRows(int count) {
+    fixedRows_ = count;
+    if (StringGrid1->rowCount() <= count)
+        StringGrid1->setRowCount(count + 1);
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        StringGrid1->setRowHidden(r, r < count);
+}
+
+void GranskaPage::setCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= StringGrid1->rowCount() || column < 0 || column >= StringGrid1->columnCount())
+        return;
+    QTableWidgetItem* item = StringGrid1->item(row, column);
+    if (!item) {
+        if (text.isEmpty() && row >= fixedRows_)
+            return;
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        StringGrid1->setItem(row, column, item);
+    }
+    item->setText(text);
+    if (row >= fixedRows_)
+        return;
+    // The header rows are shown as the column's header text, one line each.
+    QStringList lines;
+    for (int r = 0; r < fixedRows_; ++r)
+        lines << cell(r, column);
+    auto* header = StringGrid1->horizontalHeaderItem(column);
+    if (!header) {
+        header = new QTableWidgetItem;
+        StringGrid1->setHorizontalHeaderItem(column, header);
+    }
+    header->setText(lines.join(QLatin1Char('\n')));
+}
+
+QString GranskaPage::cell(int row, int column) const {
+    const QTableWidgetItem* item = StringGrid1->item(row, column);
+    return item ? item->text() : QString();
+}
+
+int GranskaPage::topRow() const {
+    const int row = StringGrid1->rowAt(0);
+    return row < 0 ? fixedRows_ : row;
+}
+
+void GranskaPage::setTopRow(int row) {
+    if (row < fixedRows_ || row >= StringGrid1->rowCount())
+        return;
+    // The scroll range follows the new row count only after the pending layout.
+    StringGrid1->doItemsLayout();
+    StringGrid1->scrollTo(StringGrid1->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+void GranskaPage::writeHeaderRows(const reports::ReviewHeader& header) {
+    for (int r = 0; r < reports::ReviewFixedRows; ++r)
+        for (int c = 0; c < StringGrid1->columnCount(); ++c)
+            setCell(r, c, toQt(header[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
+}
+
+void GranskaPage::NollstaelGrid1() {
+    for (int r = fixedRows_; r < StringGrid1->rowCount(); ++r)
+        for (int c = 0; c < StringGrid1->columnCount(); ++c)
+            setCell(r, c, QString());
+    StringGrid1->setRowCount(fixedRows_ + 1);
+    shown_ = reports::ReviewGrid{};
+}
+
+// --- Header rows and column widths ------------------------------------------------------------
+
+reports::TextWidth GranskaPage::textWidth() const {
+    return [metrics = QFontMetrics(StringGrid1->font())](const std::string& text) {
+        return metrics.horizontalAdvance(toQt(text));
+    };
+}
+
+void GranskaPage::writeListHeader(ReviewList list) {
+    headerList_ = list;
+    header_ = reports::reviewHeader(list, generalPage_.flowUnit());
+    writeHeaderRows(header_);
+    KolumnBredd();
+}
+
+void GranskaPage::VisaIndataGrid() {
+    writeListHeader(ReviewList::Input);
+}
+
+void GranskaPage::VisaResultatGrid() {
+    writeListHeader(ReviewList::Result);
+}
+
+void GranskaPage::KolumnBredd() {
+    if (headerList_ != ReviewList::Input && headerList_ != ReviewList::Result)
+        return;
+    reports::GridGeometry geometry;
+    geometry.width = StringGrid1->width();
+    geometry.lineWidth = StringGrid1->showGrid() ? 1 : 0;
+    // The header's length is up to date at once; the scroll bar itself follows later.
+    geometry.verticalScrollBar = StringGrid1->verticalHeader()->length() > StringGrid1->viewport()->height();
+    geometry.scrollBarWidth =
+        StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
+    const reports::ColumnWidths widths =
+        reports::reviewColumnWidths(headerList_, header_, geometry, textWidth());
+    StringGrid1->setColumnCount(widths.columnCount);
+    for (int c = 0; c < widths.columnCount; ++c)
+        StringGrid1->setColumnWidth(c, widths.widths[static_cast<std::size_t>(c)]);
+    // Before the window is shown its grid has no real width to measure.
+    if (widths.windowWidening > 0 && window()->isVisible())
+        window()->resize(window()->width() + widths.windowWidening, window()->height());
+}
+
+// --- The fill ---------------------------------------------------------------------------------
+
+void GranskaPage::GranskaFiler() {
+    reports::ReviewSettings settings;
+    settings.list = shownList();
+    settings.dimPathView = state_.DimPathView;
+    settings.flowUnit = generalPage_.flowUnit();
+    settings.decimalPointFlag = state_.DecimalPointFlag;
+    settings.supplyTempText = toStd(generalPage_.TilloppsTemp->text());
+    settings.returnTempText = toStd(generalPage_.ReturTemp->text());
+    settings.heatCapacityText = toStd(generalPage_.Varmekapaciteten->text());
+    settings.column0Width = StringGrid1->columnWidth(0);
+    settings.textWidth = textWidth();
+    // A failed fill leaves no map of the rows shown before.
+    shown_ = reports::ReviewGrid{};
+    reports::ReviewGrid filled = reports::fillReviewGrid(state_.ProjectPath, settings);
+    showRows(filled);
+    Memo1->setPlainText(toQt(filled.memo[0]) + QLatin1Char('\n') + toQt(filled.memo[1]));
+    setViewBoxes(filled.resultsValid);
+    state_.DimPathView = filled.dimPathView;
+    shown_ = std::move(filled);
+    KolumnBredd();
+}
+
+void GranskaPage::showRows(const reports::ReviewGrid& grid) {
+    StringGrid1->setUpdatesEnabled(false);
+    StringGrid1->setRowCount(grid.rowCount());
+    setFixedRows(fixedRows_);
+    for (int r = reports::FirstDataRow; r < grid.rowCount(); ++r) {
+        const reports::ReviewRow& row = grid.rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < reports::ReviewColumns; ++c)
+            setCell(r, c, toQt(row[static_cast<std::size_t>(c)]));
+    }
+    StringGrid1->setUpdatesEnabled(true);
+}
+
+void GranskaPage::setViewBoxes(bool resultsValid) {
+    if (resultsValid) {
+        DimWayCheckBox->setEnabled(true);
+        MtrlCheckBoxVal->setEnabled(true);
+        return;
+    }
+    {
+        // Unchecking the path view here is no second fill.
+        const QSignalBlocker blocker(DimWayCheckBox);
+        DimWayCheckBox->setChecked(false);
+    }
+    DimWayCheckBox->setEnabled(false);
+    MtrlCheckBoxVal->setChecked(false);
+    MtrlCheckBoxVal->setEnabled(false);
+}
+
+void GranskaPage::fillShown() {
+    {
+        const BusyCursor busy;
+        GranskaFiler();
+    }
+    PrintHint();
+    applyTopRow();
+}
+
+void GranskaPage::applyTopRow() {
+    setTopRow(reports::topRowAfterFill(state_.DimPathView, state_.ReviewTopRow, StringGrid1->rowCount()));
+}
+
+void GranskaPage::PrintHint() {
+    UtskriftButton->setToolTip(
+        toQt(reports::printHint(shownList(), state_.DimPathView, MtrlCheckBoxVal->isChecked())));
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void GranskaPage::showList(ReviewList list) {
+    UtskriftButton->setEnabled(true);
+    SoekSpeedButton1->setEnabled(true);
+    SortCheckBox->setEnabled(false);
+    StringGrid1->show();
+    StringGrid1->setColumnCount(reports::ReviewColumns);
+    setFixedRows(reports::ReviewFixedRows);
+    writeListHeader(list);
+    if (list == ReviewList::Input && !state_.DimPathView) {
+        state_.ReviewTopRow = std::max(state_.ReviewTopRow, reports::FirstDataRow);
+        setTopRow(state_.ReviewTopRow);
+    }
+    if (state_.FileOpenFlag)
+        fillShown();
+}
+
+void GranskaPage::IndatListButtonClick() {
+    showList(ReviewList::Input);
+}
+
+void GranskaPage::ResultListButtonClick() {
+    showList(ReviewList::Result);
+}
+
+void GranskaPage::refillView() {
+    const ReviewList list = shownList();
+    if (list != ReviewList::Input && list != ReviewList::Result)
+        return;
+    writeListHeader(list);
+    fillShown();
+}
+
+void GranskaPage::DimWayCheckBoxClick() {
+    state_.DimPathView = DimWayCheckBox->isChecked();
+    SoekSpeedButton1->setEnabled(!state_.DimPathView);
+    // Unchecked when the page is shown without a project: there is nothing to fill.
+    if (state_.FileOpenFlag)
+        fillShown();
+    else
+        PrintHint();
+}
+
+void GranskaPage::StringGrid1DblClick(int row) {
+    if (VentilFortButton->isChecked() || !state_.FileOpenFlag)
+        return;
+    if (DimWayCheckBox->isChecked())
+        state_.DimPathView = true;
+    const std::optional<int> section = shown_.sectionAtRow(row);
+    if (!section || *section < 1 || *section > state_.SectionCount)
+        return;
+    state_.CurrentSection = *section;
+    sectionPage_.LaesFraanStrackFil();
+    sectionPage_.Uppfriska();
+    if (showSectionPage)
+        showSectionPage();
+}
+
+void GranskaPage::StringGrid1Click(int row) {
+    if (const std::optional<std::string> line = shown_.infoLine(row))
+        Info->setText(toQt(*line));
+}
+
+void GranskaPage::StringGrid1Exit() {
+    state_.ReviewTopRow =
+        reports::reviewTopRowOnExit(shownList(), state_.DimPathView, topRow(), state_.ReviewTopRow);
+}
+
+void GranskaPage::SoekSpeedButton1Click() {
+    if (sectionPage_.KodBox)
+        sectionPage_.KodBox->hide();
+    if (!state_.FileOpenFlag) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Fil måste väljas före hantering av data"));
+        return;
+    }
+    if (!searchDialog)
+        return;
+    const std::optional<SearchAnswer> answer = searchDialog(QStringLiteral("Sök sträcka"));
+    if (!answer)
+        return;
+    if (const std::optional<int> row = shown_.searchTopRow(answer->number, answer->start, answer->end))
+        setTopRow(*row);
+}
+
+bool GranskaPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid1 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A message box or a menu takes the focus only for a while.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            guarded([this] { StringGrid1Exit(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vesklar::ui

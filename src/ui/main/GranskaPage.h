@@ -1,35 +1,118 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+
+#include "reports/ReviewLists.h"
 
 class QCheckBox;
-class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QToolButton;
+
+namespace vesklar::platform {
+struct AppServices;
+}
 
 namespace vesklar::ui {
 
+struct ProgramState;
+class AllmIndataPage;
+class StrackInMatningPage;
+
 // The review page: input list, result list, valve list and material view.
+//
+// The grid keeps its header rows as rows 0 to FixedRows - 1, hidden, and shows them as the column
+// header, so they stay in view while the list scrolls; grid row r is the list's row r.
 class GranskaPage : public QWidget {
     Q_OBJECT
 public:
-    explicit GranskaPage(QWidget* parent);
+    GranskaPage(ProgramState& state, platform::AppServices& services, AllmIndataPage& generalPage,
+                StrackInMatningPage& sectionPage, QWidget* parent);
 
     QRadioButton* IndatListButton = nullptr;
     QRadioButton* ResultListButton = nullptr;
     QRadioButton* VentilFortButton = nullptr;
     QCheckBox* DimWayCheckBox = nullptr;
     QCheckBox* MtrlCheckBoxVal = nullptr;
-    QPushButton* UtskriftButton = nullptr;
+    QCheckBox* SortCheckBox = nullptr;
+    QToolButton* UtskriftButton = nullptr;
+    QToolButton* SoekSpeedButton1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QLabel* Info = nullptr;
+    QLineEdit* Info = nullptr;
     QTableWidget* StringGrid1 = nullptr;
     QTableWidget* StringGrid2 = nullptr;
 
+    // Set by the main window: makes the section page the active page, as the user's switch does.
+    std::function<void()> showSectionPage;
+    // Set by the main window: runs the section dialog with the given caption and empty boxes;
+    // the number, start and end texts when confirmed, nullopt when cancelled.
+    struct SearchAnswer {
+        std::string number, start, end;
+    };
+    std::function<std::optional<SearchAnswer>(const QString& caption)> searchDialog;
+
     // True when one of the three view buttons is checked.
     bool viewChosen() const;
+    reports::ReviewList shownList() const;
+
+    // Handlers of the page's controls.
+    void IndatListButtonClick();
+    void ResultListButtonClick();
+    void DimWayCheckBoxClick();
+    void StringGrid1DblClick(int row);
+    void StringGrid1Click(int row);
+    void StringGrid1Exit();
+    void SoekSpeedButton1Click();
+
+    // Header rows and column widths of the input and of the result list.
+    void VisaIndataGrid();
+    void VisaResultatGrid();
+    // Fills the chosen list from the project files, with the memo and the two view check boxes.
+    void GranskaFiler();
+    void KolumnBredd();
+    void PrintHint();
+    // Empties the data rows; the grid keeps its header rows and one empty row.
+    void NollstaelGrid1();
+    // The review page was entered with a project open: headers, fill and top row of the list
+    // chosen (the valve list has its own).
+    void refillView();
+
+    // The grid in the list's own row numbers.
+    int fixedRows() const { return fixedRows_; }
+    void setFixedRows(int count);
+    void writeHeaderRows(const reports::ReviewHeader& header);
+    void setCell(int row, int column, const QString& text);
+    QString cell(int row, int column) const;
+    int topRow() const;
+    void setTopRow(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showList(reports::ReviewList list);
+    void writeListHeader(reports::ReviewList list);
+    // The fill under the hourglass, then the print hint and the top row.
+    void fillShown();
+    void applyTopRow();
+    void showRows(const reports::ReviewGrid& grid);
+    void setViewBoxes(bool resultsValid);
+    reports::TextWidth textWidth() const;
+    bool guarded(const std::function<void()>& handler);
+
+    ProgramState& state_;
+    platform::AppServices& services_;
+    AllmIndataPage& generalPage_;
+    StrackInMatningPage& sectionPage_;
+    int fixedRows_ = reports::ReviewFixedRows;
+    reports::ReviewList headerList_ = reports::ReviewList::None;
+    reports::ReviewHeader header_{};
+    // What the last fill showed: the row -> section map and the records read, for the clicks and
+    // the search. Emptied with the grid.
+    reports::ReviewGrid shown_;
 };
 
 } // namespace vesklar::ui

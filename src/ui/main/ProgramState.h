@@ -41,6 +41,10 @@ struct ProgramState {
     std::string CopySourceStart;
     std::string CopySourceEnd;
 
+    // The review page: the dimensioning-path view is on; the top row of the full lists.
+    bool DimPathView = false;
+    int ReviewTopRow = 0;
+
     ProjectFiles project() const { return ProjectFiles{ProjectPath}; }
     std::string decimal(std::string_view text) const { return DecimalFormat(text, DecimalPointFlag); }
 };

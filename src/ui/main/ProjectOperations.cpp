@@ -121,6 +121,8 @@ bool TForm1::refuseUnusableName(const fs::path& path) {
 void TForm1::closeProject(const QString& pathLabel) {
     state_.FileOpenFlag = false;
     StrackInMatning->clearAsBlank();
+    // No list of a closed project stays on the review page to be clicked.
+    Granska->NollstaelGrid1();
     state_.InputChangedFlag = false;
     state_.NumberCheckPending = false;
     setProjectControlsEnabled(false);
@@ -329,7 +331,6 @@ void TForm1::RaderaFilButtonClick() {
     const fs::path base = withoutExtension(fs::path(toStd(*chosen)));
     if (state_.FileOpenFlag && sameProject(base, state_.ProjectPath)) {
         StrackInMatning->clearAsBlank();
-        Granska->StringGrid1->setRowCount(0);
         ResetDialog();
         closeProject(QStringLiteral("..."));
     }

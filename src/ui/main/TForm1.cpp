@@ -75,7 +75,8 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     StrackInMatning = new StrackInMatningPage(state_, services_, *AllmIndata, PageControl1);
     AllmIndata->attachSectionFlow(StrackInMatning->Flode, StrackInMatning->LabelFlode);
     Kalkyl = new KalkylPage(PageControl1);
-    Granska = new GranskaPage(PageControl1);
+    Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
+    Granska->showSectionPage = [this] { PageControl1->setCurrentIndex(SectionPage); };
     Generellt = new GenerelltPage(PageControl1);
     PageControl1->addTab(Filhantering, QStringLiteral("Filhantering"));
     PageControl1->addTab(AllmIndata, QStringLiteral("Allmänna indata"));
@@ -269,6 +270,7 @@ void TForm1::enterReviewPage() {
                 box->setEnabled(false);
             }
         }
+        Granska->refillView();
         return;
     }
     Granska->VentilFortButton->setEnabled(false);
