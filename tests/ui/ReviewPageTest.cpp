@@ -1,0 +1,414 @@
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "calc/RunCalculation.h"
+#include "model/RecordFile.h"
+#include "reports/ReviewLists.h"
+#include "support/ThreeSectionNetwork.h"
+#include "ui/MainWindowFixture.h"
+#include "ui/main/GranskaPage.h"
+#include "ui/main/StrackInMatningPage.h"
+
+namespace vesklar::test {
+namespace {
+
+using reports::ReviewList;
+using ui::TForm1;
+
+// The three-section network of support/ThreeSectionNetwork.h, with start nodes holding "-", an
+// info text and an extra volume on B, calculated by the real calculation with water of
+// ρ = 1000 kg/m³, ν = 1 mm²/s, 60/40 °C:
+//   B (1): 3-A -> 2, flow 0.025 m³/h · factor 2 = CalcFlow 0.05, dimension 20, v = 0.0442 m/s
+//   C (2): 4-B -> 2, flow 0.004, CalcFlow max(0.004, 0.01 minimum) = 0.01, dimension 15, v = 0.0138
+//   A (3): 2 -> 1, CalcFlow 0.05 + 0.01 = 0.06, dimension 20, v = 0.0531
+// Water volume (10 · d)² · 3.1415 / 4 · 10 · L: B 3.1415, C 1.00528, A 6.283 = 10.43 l, with B's
+// extra 12 l 22.43 l.
+class ReviewPage : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        writeThreeSectionRegisters(programDir.path());
+    }
+
+    std::filesystem::path writeCalculated(FlowUnit unit, bool calculate = true) {
+        GeneralRecord g = defaultGeneral();
+        g.Density = 1000;
+        g.Viscosity = 1.0f;
+        g.UnitWatt = unit == FlowUnit::Watt;
+        g.UnitLitrePerHour = unit == FlowUnit::LitrePerHour;
+        g.UnitLitrePerSecond = unit == FlowUnit::LitrePerSecond;
+        std::vector<SectionRecord> sections = threeSectionNetwork();
+        sections[0].StartNode = "3-A";
+        sections[0].ExtraVolume = 12;
+        sections[0].InfoText = "Radiator i hallen";
+        sections[1].StartNode = "4-B";
+        const std::filesystem::path base = projects / "Villa";
+        writeProject(base, g, sections);
+        if (calculate) {
+            calc::CalcInputs in;
+            in.projectPath = base;
+            in.programDir = programDir.path();
+            in.status = [](const std::string&) {};
+            calc::RunCalculation(in);
+        }
+        return base;
+    }
+
+    // Starts the window, opens the project and shows the review page.
+    void openOnReviewPage(const std::filesystem::path& base, bool decimalPointFlag = true) {
+        start({}, decimalPointFlag);
+        showActive();
+        openProject(ProjectFiles{base}.general());
+        showPage(TForm1::ReviewPage);
+    }
+
+    ui::GranskaPage& page() { return *form->Granska; }
+    QTableWidget* grid() { return page().StringGrid1; }
+
+    QString cell(int row, int column) {
+        const QTableWidgetItem* item = grid()->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QStringList rowCells(int row) {
+        QStringList cells;
+        for (int c = 0; c < grid()->columnCount(); ++c)
+            cells << cell(row, c);
+        return cells;
+    }
+
+    // What the core fill gives for the same view, at the grid's column 0 and font.
+    reports::ReviewGrid expectedFill(ReviewList list, FlowUnit unit, bool dp, bool pathView = false) {
+        reports::ReviewSettings s;
+        s.list = list;
+        s.flowUnit = unit;
+        s.decimalPointFlag = dp;
+        s.dimPathView = pathView;
+        s.column0Width = grid()->columnWidth(0);
+        s.textWidth = [metrics = QFontMetrics(grid()->font())](const std::string& text) {
+            return metrics.horizontalAdvance(QString::fromStdString(text));
+        };
+        return reports::fillReviewGrid(state().ProjectPath, s);
+    }
+
+    void expectGridShows(const reports::ReviewGrid& expected) {
+        ASSERT_EQ(grid()->rowCount(), expected.rowCount());
+        for (int r = reports::FirstDataRow; r < expected.rowCount(); ++r)
+            for (int c = 0; c < reports::ReviewColumns; ++c)
+                EXPECT_EQ(cell(r, c).toStdString(),
+                          expected.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+                    << "row " << r << " column " << c;
+    }
+
+    // Clicks and double-clicks a cell as the user does.
+    void doubleClickRow(int row) {
+        grid()->scrollTo(grid()->model()->index(row, 1));
+        const QPoint at = grid()->visualRect(grid()->model()->index(row, 1)).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    }
+    void clickRow(int row) {
+        grid()->scrollTo(grid()->model()->index(row, 1));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(row, 1)).center());
+    }
+
+    std::vector<std::string> memoLines() {
+        std::vector<std::string> lines;
+        for (const QString& line : page().Memo1->toPlainText().split(QLatin1Char('\n')))
+            lines.push_back(line.toStdString());
+        return lines;
+    }
+};
+
+TEST_F(ReviewPage, ListsOfACalculatedProjectInEachUnitAndSeparator) {
+    struct Case {
+        FlowUnit unit;
+        bool dp;
+        // Input list, column 3: W: |60 - 40| · Flow · 4182 / 3.6 (B 0.025 -> 580.83, A 0.06 ->
+        // 1394.0); l/h: Flow · 1000; l/s: Flow / 3.6 to three significant digits, 4 decimals
+        // below 0.3 m³/h (B 0.006944, A 0.016667).
+        const char *inputB, *inputA, *inputHeader;
+        // Result list, column 3: CalcFlow in l/h (W too) or l/s (B 0.05 / 3.6 = 0.013889).
+        const char *resultB, *resultHeader;
+    } cases[] = {
+        {FlowUnit::Watt, true, "581", "1394", "Effekt\n\n  W   ", "50", "Flöde\n\n l/h "},
+        {FlowUnit::Watt, false, "581", "1394", "Effekt\n\n  W   ", "50", "Flöde\n\n l/h "},
+        {FlowUnit::LitrePerHour, true, "25", "60", "Flöde\n\n l/h ", "50", "Flöde\n\n l/h "},
+        {FlowUnit::LitrePerHour, false, "25", "60", "Flöde\n\n l/h ", "50", "Flöde\n\n l/h "},
+        {FlowUnit::LitrePerSecond, true, "0.0069", "0.0167", "Flöde\n\n l/s ", "0.0139", "Flöde\n\n l/s "},
+        {FlowUnit::LitrePerSecond, false, "0,0069", "0,0167", "Flöde\n\n l/s ", "0,0139", "Flöde\n\n l/s "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.unit)) + (c.dp ? " point" : " comma"));
+        const auto base = writeCalculated(c.unit);
+        const GeneralRecord calculated = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0);
+        ASSERT_EQ(calculated.ResultsValid, 1);
+        EXPECT_NEAR(calculated.NetworkVolume, 22.43, 0.01);
+        openOnReviewPage(base, c.dp);
+        const auto d = [&](const char* withPoint) {
+            return QString::fromStdString(DecimalFormat(withPoint, c.dp));
+        };
+
+        // Entering the page chose the input list and filled it.
+        EXPECT_TRUE(page().IndatListButton->isChecked());
+        EXPECT_EQ(grid()->columnCount(), 12);
+        EXPECT_EQ(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Sträcka\nStart nr\nSlut nr"));
+        EXPECT_EQ(grid()->horizontalHeaderItem(3)->text(), QString::fromUtf8(c.inputHeader));
+        for (int r = 0; r < 3; ++r)
+            EXPECT_TRUE(grid()->isRowHidden(r)) << "header rows are shown as the column header";
+        ASSERT_EQ(grid()->rowCount(), 2 * 4 + 2); // record 0 and three sections, one empty row
+        EXPECT_EQ(cell(3, 0), QStringLiteral("3-A - 2"));
+        EXPECT_EQ(cell(3, 1), d("10.0"));
+        EXPECT_EQ(cell(3, 3), QString::fromUtf8(c.inputB));
+        EXPECT_EQ(cell(4, 3), d("*2.00"));
+        EXPECT_EQ(cell(3, 8), QStringLiteral("info"));
+        EXPECT_EQ(cell(5, 0), QStringLiteral("4-B - 2"));
+        EXPECT_EQ(cell(7, 3), QString::fromUtf8(c.inputA));
+        EXPECT_EQ(cell(8, 2), QStringLiteral("Kul"));
+        EXPECT_EQ(rowCells(9), QStringList(12, QString()));
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(cell(2 * k + 1, 11), QString::number(k));
+        expectGridShows(expectedFill(ReviewList::Input, c.unit, c.dp));
+        EXPECT_EQ(memoLines(),
+                  (std::vector<std::string>{"Dimensionerande sträcka  " + calculated.IndexCircuitText,
+                                            "Vattenvolym i rörsystem = 22 liter"}));
+        EXPECT_TRUE(page().DimWayCheckBox->isEnabled());
+        EXPECT_TRUE(page().MtrlCheckBoxVal->isEnabled());
+        EXPECT_TRUE(page().UtskriftButton->isEnabled());
+        EXPECT_TRUE(page().SoekSpeedButton1->isEnabled());
+        EXPECT_FALSE(page().SortCheckBox->isEnabled());
+        EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av indata"));
+
+        page().ResultListButton->click();
+        EXPECT_EQ(grid()->horizontalHeaderItem(3)->text(), QString::fromUtf8(c.resultHeader));
+        EXPECT_EQ(grid()->horizontalHeaderItem(11)->text(),
+                  QStringLiteral("Pa-KVs/Auktoritet\nStyrventil-Dim\n"));
+        EXPECT_EQ(cell(3, 2), QStringLiteral("ror-20"));
+        EXPECT_EQ(cell(3, 3), QString::fromUtf8(c.resultB));
+        EXPECT_EQ(cell(3, 4), d("0.04")); // v = 0.0442 m/s, below 1: 2 decimals
+        EXPECT_EQ(cell(4, 2), QStringLiteral("injust-15"));
+        EXPECT_EQ(cell(5, 2), QStringLiteral("ror-15"));
+        EXPECT_EQ(cell(6, 10), QStringLiteral("Ej vent"));
+        expectGridShows(expectedFill(ReviewList::Result, c.unit, c.dp));
+        EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av resultat"));
+
+        form->hide();
+        form.reset();
+        prompter.clear();
+    }
+}
+
+TEST_F(ReviewPage, ColumnWidthsFillTheGridAndHideTheSectionNumber) {
+    openOnReviewPage(writeCalculated(FlowUnit::LitrePerHour));
+    const QFontMetrics metrics(grid()->font());
+    // Input list: the section number column has no width; "Material-Dim" + 30 for the pipe.
+    EXPECT_EQ(grid()->columnWidth(11), 0);
+    EXPECT_EQ(grid()->columnWidth(2), metrics.horizontalAdvance(QStringLiteral("Material-Dim")) + 30);
+    const auto sumOfWidths = [&] {
+        int sum = 0;
+        for (int c = 0; c < grid()->columnCount(); ++c)
+            sum += grid()->columnWidth(c);
+        return sum;
+    };
+    // Column 0 takes the rest: the grid's width less 12 grid lines and 3 (no scroll bar here).
+    EXPECT_EQ(sumOfWidths(), grid()->width() - 12 - 3);
+    page().ResultListButton->click();
+    EXPECT_EQ(grid()->columnWidth(1), 0);
+    EXPECT_EQ(grid()->columnWidth(6), metrics.horizontalAdvance(QStringLiteral("KvMin=")) + 5);
+    EXPECT_EQ(sumOfWidths(), grid()->width() - 12 - 3);
+}
+
+TEST_F(ReviewPage, PathViewListsTheIndexCircuitToTheRoot) {
+    const auto base = writeCalculated(FlowUnit::LitrePerHour);
+    openOnReviewPage(base);
+    const int index = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0).IndexCircuitSection;
+    ASSERT_TRUE(index == 1 || index == 2) << "the index circuit starts at a terminal section";
+    page().ResultListButton->click();
+
+    page().DimWayCheckBox->click();
+    EXPECT_TRUE(state().DimPathView);
+    EXPECT_FALSE(page().SoekSpeedButton1->isEnabled());
+    ASSERT_EQ(grid()->rowCount(), 2 * 2 + 3); // the terminal section, then the root A
+    EXPECT_EQ(cell(3, 0), index == 1 ? QStringLiteral("3-A - 2") : QStringLiteral("4-B - 2"));
+    EXPECT_EQ(cell(5, 0), QStringLiteral("2 - 1"));
+    expectGridShows(expectedFill(ReviewList::Result, FlowUnit::LitrePerHour, true, true));
+    EXPECT_EQ(page().topRow(), 3);
+    EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av dimensionerande väg - resultat"));
+    page().IndatListButton->click();
+    EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av dimensionerande väg - indata"));
+    EXPECT_EQ(cell(3, 11), QString::number(index)); // the section number, not the path position
+
+    page().DimWayCheckBox->click();
+    EXPECT_FALSE(state().DimPathView);
+    EXPECT_TRUE(page().SoekSpeedButton1->isEnabled());
+    EXPECT_EQ(grid()->rowCount(), 10);
+    EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av indata"));
+}
+
+TEST_F(ReviewPage, DoubleClickOpensTheSectionOfTheRow) {
+    const auto base = writeCalculated(FlowUnit::LitrePerHour);
+    openOnReviewPage(base);
+    auto* startNode = edit("Startnr");
+    struct Case {
+        int row;
+        int section;
+        const char* start;
+    } cases[] = {{5, 2, "4-B"}, {6, 2, "4-B"}, {3, 1, "3-A"}, {8, 3, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        showPage(TForm1::ReviewPage);
+        doubleClickRow(c.row);
+        EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        EXPECT_EQ(state().CurrentSection, c.section);
+        EXPECT_EQ(startNode->text(), QString::fromUtf8(c.start));
+        EXPECT_FALSE(state().InputChangedFlag);
+    }
+
+    // Path view: the row's section, found without reading a node text back out of a cell.
+    showPage(TForm1::ReviewPage);
+    page().DimWayCheckBox->click();
+    const int index = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0).IndexCircuitSection;
+    doubleClickRow(4);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    EXPECT_EQ(state().CurrentSection, index);
+    EXPECT_EQ(startNode->text(), index == 1 ? QStringLiteral("3-A") : QStringLiteral("4-B"));
+    EXPECT_TRUE(state().DimPathView);
+}
+
+TEST_F(ReviewPage, DoubleClickBeyondTheSectionsOpensNothing) {
+    openOnReviewPage(writeCalculated(FlowUnit::LitrePerHour));
+    state().CurrentSection = 3;
+    doubleClickRow(9); // the empty last row
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(state().CurrentSection, 3);
+
+    // A section number above the section count opens nothing either.
+    state().SectionCount = 2;
+    doubleClickRow(7);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(state().CurrentSection, 3);
+    state().SectionCount = 3;
+
+    // The valve list takes no double-click.
+    page().VentilFortButton->setChecked(true);
+    doubleClickRow(5);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(state().CurrentSection, 3);
+}
+
+TEST_F(ReviewPage, ClickShowsTheInfoLineOfTheInputList) {
+    openOnReviewPage(writeCalculated(FlowUnit::LitrePerHour));
+    clickRow(3);
+    EXPECT_EQ(page().Info->text(), QStringLiteral("Vattenvolym = 12 liter  Info = Radiator i hallen"));
+    clickRow(4); // the second row has no "info": the line is cleared
+    EXPECT_EQ(page().Info->text(), QString());
+    clickRow(3);
+    page().ResultListButton->click();
+    clickRow(5); // the result list leaves the line as it was
+    EXPECT_EQ(page().Info->text(), QStringLiteral("Vattenvolym = 12 liter  Info = Radiator i hallen"));
+}
+
+TEST_F(ReviewPage, InvalidResultsDisableThePathAndMaterialViews) {
+    const auto base = writeCalculated(FlowUnit::LitrePerHour);
+    openOnReviewPage(base);
+    page().DimWayCheckBox->click();
+    page().MtrlCheckBoxVal->setChecked(true);
+    ASSERT_TRUE(state().DimPathView);
+
+    // The results go out of date; entering the page again refills the list.
+    GeneralRecord g = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0);
+    g.ResultsValid = 0;
+    writeRecordAt(ProjectFiles{base}.general(), 0, g);
+    showPage(TForm1::FilePage);
+    showPage(TForm1::ReviewPage);
+
+    EXPECT_EQ(memoLines(),
+              (std::vector<std::string>{"Beräkning ej utförd efter ändrade indata", "Utskrift felaktig"}));
+    for (QCheckBox* box : {page().DimWayCheckBox, page().MtrlCheckBoxVal}) {
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    }
+    EXPECT_FALSE(state().DimPathView);
+    // The full list, with the stored values.
+    EXPECT_EQ(grid()->rowCount(), 10);
+    EXPECT_EQ(cell(3, 0), QStringLiteral("3-A - 2"));
+    EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av indata"));
+}
+
+TEST_F(ReviewPage, UncalculatedProjectShowsItsInputWithoutPathView) {
+    openOnReviewPage(writeCalculated(FlowUnit::LitrePerHour, false));
+    EXPECT_EQ(cell(3, 0), QStringLiteral("3-A - 2"));
+    EXPECT_EQ(cell(3, 3), QStringLiteral("25"));
+    EXPECT_FALSE(page().DimWayCheckBox->isEnabled());
+    EXPECT_FALSE(page().MtrlCheckBoxVal->isEnabled());
+    EXPECT_EQ(memoLines().back(), "Utskrift felaktig");
+}
+
+TEST_F(ReviewPage, TopRowIsRememberedWhenTheGridLosesTheFocus) {
+    // A chain of 60 sections, so the list scrolls.
+    std::vector<SectionRecord> chain;
+    for (int i = 60; i >= 1; --i)
+        chain.push_back(makeSection(std::to_string(i), std::to_string(i - 1), "Ror", 1.0f, 0.01f));
+    writeProject(projects / "Chain", defaultGeneral(), chain);
+    openOnReviewPage(projects / "Chain");
+    ASSERT_EQ(grid()->rowCount(), 2 * 61 + 2);
+    EXPECT_EQ(page().topRow(), 3); // raised to the first data row
+
+    grid()->setFocus();
+    page().setTopRow(41);
+    ASSERT_EQ(page().topRow(), 41);
+    // Showing another page takes the focus from the grid.
+    showPage(TForm1::FilePage);
+    EXPECT_EQ(state().ReviewTopRow, 41);
+    showPage(TForm1::ReviewPage);
+    EXPECT_EQ(page().topRow(), 41);
+
+    // The other full list is scrolled to the remembered row too.
+    state().ReviewTopRow = 21;
+    page().ResultListButton->click();
+    EXPECT_EQ(page().topRow(), 21);
+}
+
+TEST_F(ReviewPage, WithoutProjectOnlyTheHeaders) {
+    start();
+    showActive();
+    showPage(TForm1::ReviewPage);
+    EXPECT_TRUE(page().IndatListButton->isChecked());
+    EXPECT_EQ(grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Längd\n\nm"));
+    EXPECT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(rowCells(3), QStringList(12, QString()));
+    EXPECT_FALSE(page().DimWayCheckBox->isEnabled());
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Fil måste väljas före hantering av data")});
+    EXPECT_EQ(prompter.beeps(), 1);
+
+    prompter.clear();
+    page().SoekSpeedButton1->click();
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Fil måste väljas före hantering av data")});
+    EXPECT_EQ(prompter.beeps(), 1);
+}
+
+TEST_F(ReviewPage, ClosingTheProjectEmptiesTheList) {
+    const auto base = writeCalculated(FlowUnit::LitrePerHour);
+    openOnReviewPage(base);
+    ASSERT_EQ(grid()->rowCount(), 10);
+    files.nextOpen(path(ProjectFiles{base}.general()));
+    prompter.answer(QStringLiteral("Radera ") + path(ProjectFiles{base}.general()) + QStringLiteral("?"),
+                    true);
+    form->Filhantering->RaderaFilButton->click();
+    EXPECT_FALSE(state().FileOpenFlag);
+    EXPECT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(rowCells(3), QStringList(12, QString()));
+    doubleClickRow(3);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+}
+
+} // namespace
+} // namespace vesklar::test
