@@ -222,6 +222,13 @@ TEST_F(ReviewPage, ColumnWidthsFillTheGridAndHideTheSectionNumber) {
     EXPECT_EQ(grid()->columnWidth(1), 0);
     EXPECT_EQ(grid()->columnWidth(6), metrics.horizontalAdvance(QStringLiteral("KvMin=")) + 5);
     EXPECT_EQ(sumOfWidths(), grid()->width() - 12 - 3);
+
+    // A wider window widens column 0.
+    const int column0 = grid()->columnWidth(0);
+    form->resize(form->width() + 100, form->height());
+    QTest::qWaitFor([&] { return grid()->columnWidth(0) != column0; });
+    EXPECT_EQ(grid()->columnWidth(0), column0 + 100);
+    EXPECT_EQ(sumOfWidths(), grid()->width() - 12 - 3);
 }
 
 TEST_F(ReviewPage, PathViewListsTheIndexCircuitToTheRoot) {

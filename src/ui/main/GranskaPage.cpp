@@ -419,6 +419,9 @@ void GranskaPage::SoekSpeedButton1Click() {
 }
 
 bool GranskaPage::eventFilter(QObject* watched, QEvent* event) {
+    // The columns follow the grid's width, as after a fill.
+    if (watched == StringGrid1 && event->type() == QEvent::Resize && StringGrid1->isVisible())
+        KolumnBredd();
     if (watched == StringGrid1 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A message box or a menu takes the focus only for a while.
