@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "TableText.h"
 #include "model/NumberText.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
@@ -12,14 +13,6 @@
 
 namespace vesklar::tools {
 namespace {
-
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return {};
-    auto e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
 
 using Setter = std::function<void(RegisterRecord&, double)>;
 
@@ -93,10 +86,7 @@ RegisterTable parseRegisterTable(const std::string& text, const std::string& sou
         }
         if (columns.empty())
             throw fail("row before 'columns ='");
-        std::istringstream rs(t);
-        std::vector<std::string> cells;
-        for (std::string c; rs >> c;)
-            cells.push_back(c);
+        std::vector<std::string> cells = splitCells(t);
         if (cells.size() != columns.size())
             throw fail("expected " + std::to_string(columns.size()) + " values");
         RegisterRecord row;

@@ -1,10 +1,12 @@
 // Build-time helper: turns the readable tables under data/ into the binary files the program reads.
 //   vesklar_make_data registers <out-dir> <table.txt>...
+//   vesklar_make_data project <out-base> <table.txt>     writes out-base.rd1 and out-base.rd2
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "ProjectTable.h"
 #include "RegisterTable.h"
 
 namespace {
@@ -22,7 +24,8 @@ std::string readText(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: vesklar_make_data registers <out-dir> <table.txt>...\n";
+        std::cerr << "usage: vesklar_make_data registers <out-dir> <table.txt>...\n"
+                     "       vesklar_make_data project <out-base> <table.txt>\n";
         return 2;
     }
     std::string command = argv[1];
@@ -33,6 +36,14 @@ int main(int argc, char** argv) {
                 auto table = vesklar::tools::parseRegisterTable(readText(argv[i]), argv[i]);
                 vesklar::tools::writeRegister(table, argv[2]);
             }
+            return 0;
+        }
+        if (command == "project" && argc == 4) {
+            std::filesystem::path base = argv[2];
+            if (base.has_parent_path())
+                std::filesystem::create_directories(base.parent_path());
+            auto table = vesklar::tools::parseProjectTable(readText(argv[3]), argv[3]);
+            vesklar::tools::writeProject(table, base);
             return 0;
         }
         std::cerr << "unknown command '" << command << "'\n";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/SectionNetwork.h"
 #include "model/Records.h"
 #include "model/Registers.h"
 
@@ -53,15 +54,7 @@ struct CalcState {
     int sectionCount() const { return sections.empty() ? 0 : static_cast<int>(sections.size()) - 1; }
     SectionRecord& section(int k) { return sections.at(static_cast<std::size_t>(k)); }
 
-    void warn(int k, const std::string& message) {
-        ErrorRecord e;
-        e.Kind = 0;
-        e.SectionNumber = static_cast<std::int16_t>(k);
-        e.StartNode = sections.at(static_cast<std::size_t>(k)).StartNode;
-        e.EndNode = sections.at(static_cast<std::size_t>(k)).EndNode;
-        e.Message = message;
-        warnings.push_back(e);
-    }
+    void warn(int k, const std::string& message) { warnings.push_back(sectionError(sections, k, message, 0)); }
 };
 
 } // namespace vesklar::calc

@@ -1,5 +1,6 @@
 #include "calc/Hydraulics.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -7,36 +8,38 @@
 
 namespace vesklar::calc {
 
+float storedFloat(double value, const char* what) {
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX))
+        throw CalcError(what);
+    return static_cast<float>(value);
+}
+
 float velocity(float q, float d) {
     double dd = d;
-    if (!(dd > 0) || !std::isfinite(dd))
+    if (!(dd > 0.0) || !std::isfinite(dd))
         throw CalcError("innerdiameter " + std::to_string(dd) + " m");
-    double v = static_cast<double>(q) / (dd * dd * Pi * 900.0);
-    if (!std::isfinite(v) || std::fabs(v) > 3.4e38)
-        throw CalcError("hastighet");
-    return static_cast<float>(v);
+    return storedFloat(static_cast<double>(q) / (dd * dd * Pi * 900.0), "hastighet");
 }
 
 float ValvePressureDrop(float q, float kv) {
-    if (kv == 0.0f)
+    if (kv == 0.0)
         return 0.0f;
     double x = 100.0 * static_cast<double>(q) / static_cast<double>(kv);
-    double dp = 9.81 * x * x;
-    if (!std::isfinite(dp) || dp > 3.4e38)
-        throw CalcError("tryckfall i ventil");
-    return static_cast<float>(dp);
+    return storedFloat(9.81 * x * x, "tryckfall i ventil");
 }
 
 float KvFromPressureDrop(float q, float dp) {
-    if (dp == 0.0f)
+    if (std::isnan(dp))
+        throw CalcError("kv-värde");
+    // No drop, or a negative one, has no presetting: Kv 0 then shows as a valve that cannot be set.
+    if (dp <= 0.0f)
         return 0.0f;
-    if (dp < 0.0f)
-        throw CalcError("negativt tryckfall i ventil");
-    return static_cast<float>(std::sqrt(9.81) * 100.0 * static_cast<double>(q) / std::sqrt(static_cast<double>(dp)));
+    return storedFloat(std::sqrt(9.81) * 100.0 * static_cast<double>(q) / std::sqrt(static_cast<double>(dp)),
+                       "kv-värde");
 }
 
 float CalcTransitionLoss(int code, float va, float vb, double density) {
-    if (vb == 0.0f)
+    if (vb == 0.0)
         return 0.0f;
     double r = static_cast<double>(va) / static_cast<double>(vb);
     double zeta = 0.0;
@@ -59,7 +62,7 @@ float CalcTransitionLoss(int code, float va, float vb, double density) {
     if (zeta == 0.0)
         return 0.0f;
     double vbd = vb;
-    return static_cast<float>(zeta * density * vbd * vbd / 2.0);
+    return storedFloat(zeta * density * vbd * vbd / 2.0, "övergångsförlust");
 }
 
 } // namespace vesklar::calc

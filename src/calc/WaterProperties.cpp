@@ -27,7 +27,8 @@ std::string densityText(const PureWater& water, bool decimalPointFlag) {
 
 std::string viscosityText(const PureWater& water, bool decimalPointFlag) {
     // The edit shows the rounded value itself, not its float neighbour (0.5615, not 0.561500012874603).
-    return formatGeneral(roundHalfEven(static_cast<double>(water.viscosity) * 10000.0) / 10000.0, decimalPointFlag);
+    return formatGeneral(roundHalfEven(static_cast<double>(water.viscosity) * 10000.0) / 10000.0,
+                         decimalPointFlag);
 }
 
 bool waterDataUnchanged(float storedSupplyTemp, float storedReturnTemp, double supplyTemp, double returnTemp,
@@ -35,7 +36,25 @@ bool waterDataUnchanged(float storedSupplyTemp, float storedReturnTemp, double s
                         bool decimalPointFlag) {
     return roundHalfEven(storedSupplyTemp) == roundHalfEven(supplyTemp) &&
            roundHalfEven(storedReturnTemp) == roundHalfEven(returnTemp) &&
-           DecimalFormat(storedHeatCapacityText, decimalPointFlag) == DecimalFormat(heatCapacityText, decimalPointFlag);
+           DecimalFormat(storedHeatCapacityText, decimalPointFlag) ==
+               DecimalFormat(heatCapacityText, decimalPointFlag);
+}
+
+namespace {
+
+bool notPositive(const std::string& text) {
+    try {
+        return !(parseNumber(text) > 0.0);
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+ZeroWaterData zeroWaterData(const std::string& densityText, const std::string& viscosityText,
+                            const std::string& heatCapacityText) {
+    return {notPositive(densityText), notPositive(viscosityText), notPositive(heatCapacityText)};
 }
 
 void rescaleSectionFlows(const std::filesystem::path& sectionFile, double heatCapacityOld, double deltaTOld,

@@ -30,6 +30,18 @@ bool waterDataUnchanged(float storedSupplyTemp, float storedReturnTemp, double s
                         const std::string& storedHeatCapacityText, const std::string& heatCapacityText,
                         bool decimalPointFlag);
 
+// Which of the density, viscosity and heat-capacity texts the group refuses as zero: a text
+// whose value is <= 0 ("0", "0,0", "-1"). A text that is no number is not refused here; the
+// conversion that reads it reports it.
+struct ZeroWaterData {
+    bool density = false;
+    bool viscosity = false;
+    bool heatCapacity = false;
+    bool any() const { return density || viscosity || heatCapacity; }
+};
+ZeroWaterData zeroWaterData(const std::string& densityText, const std::string& viscosityText,
+                            const std::string& heatCapacityText);
+
 // Rescales Flow of every section (records 1..N) by cpOld·ΔTold / (cpNew·ΔTnew), so the heat output
 // stays, and ExtraPressureDrop by the square of the flow ratio. A flow of 0 stays 0 and its extra
 // pressure drop scales by the square of that ratio. The file is rewritten whole or not at all.

@@ -29,7 +29,7 @@ TEST(WaterProperties, PureWaterAtTheMeanTemperature) {
 TEST(WaterProperties, ChangeTestUsesWholeDegreesAndTheHeatCapacityText) {
     EXPECT_TRUE(waterDataUnchanged(60, 40, 60.4, 40, "4182", "4182", false));
     EXPECT_FALSE(waterDataUnchanged(60, 40, 62, 40, "4182", "4182", false));
-    EXPECT_TRUE(waterDataUnchanged(60, 40, 60.5, 40, "4182", "4182", false)); // 60.5 -> 60 (half to even)
+    EXPECT_TRUE(waterDataUnchanged(60, 40, 60.5, 40, "4182", "4182", false));  // 60.5 -> 60 (half to even)
     EXPECT_FALSE(waterDataUnchanged(60, 40, 61.5, 40, "4182", "4182", false)); // 61.5 -> 62
     EXPECT_FALSE(waterDataUnchanged(60, 40, 60, 40, "4182", "4180", false));
     EXPECT_TRUE(waterDataUnchanged(60, 40, 60, 40, "4182.5", "4182,5", false));
@@ -56,4 +56,25 @@ TEST(WaterProperties, RescalingKeepsTheHeatOutput) {
 
     EXPECT_THROW(rescaleSectionFlows(path, 4182, 20, 4182, 0), CalcError);
     EXPECT_FLOAT_EQ(readAllRecords<SectionRecord>(path)[1].Flow, 1.0f); // left as it was
+}
+
+TEST(WaterProperties, ZeroTestComparesValuesNotTexts) {
+    struct Case {
+        const char *density, *viscosity, *heatCapacity;
+        bool d, v, c;
+    } cases[] = {
+        {"988", "0,5615", "4182", false, false, false},
+        {"0", "0,5615", "4182", true, false, false},
+        {"988", "0,0", "4182", false, true, false},   // "0,0" is zero too
+        {"988", "0.000", "-4182", false, true, true}, // and so is a negative value
+        {"0", "0", "0", true, true, true},
+        {"abc", "0,5615", "4182", false, false, false}, // no number: left to the conversion
+    };
+    for (const auto& c : cases) {
+        auto z = zeroWaterData(c.density, c.viscosity, c.heatCapacity);
+        EXPECT_EQ(z.density, c.d) << c.density;
+        EXPECT_EQ(z.viscosity, c.v) << c.viscosity;
+        EXPECT_EQ(z.heatCapacity, c.c) << c.heatCapacity;
+        EXPECT_EQ(z.any(), c.d || c.v || c.c);
+    }
 }

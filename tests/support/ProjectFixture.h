@@ -34,8 +34,9 @@ inline GeneralRecord defaultGeneral() {
 }
 
 // A section with the blank values and the given nodes, material, length and flow (m³/h).
-inline SectionRecord makeSection(const std::string& start, const std::string& end, const std::string& material = "Stal",
-                                 float length = 10.0f, float flow = 0.0f) {
+inline SectionRecord makeSection(const std::string& start, const std::string& end,
+                                 const std::string& material = "Stal", float length = 10.0f,
+                                 float flow = 0.0f) {
     SectionRecord s = SectionRecord::blank(material, 50);
     s.StartNode = start;
     s.EndNode = end;

@@ -7,6 +7,7 @@
 #include "model/RecordFile.h"
 #include "model/Registers.h"
 #include "support/TempDir.h"
+#include "support/TextFiles.h"
 
 using namespace vesklar;
 using namespace vesklar::tools;
@@ -23,13 +24,6 @@ columns = Dimension InnerDiameter KvMin KvMax KvDrop
 10 0.0126 0.04 0.9 0.9
 15 0.0161 0.05 1.8 1.8
 )";
-
-std::string replace(std::string s, const std::string& from, const std::string& to) {
-    auto pos = s.find(from);
-    if (pos != std::string::npos)
-        s.replace(pos, from.size(), to);
-    return s;
-}
 
 } // namespace
 
@@ -55,19 +49,19 @@ TEST(RegisterTable, BadTablesAreRefused) {
         const char* what;
         std::string text;
     } cases[] = {
-        {"kind spelled wrong", replace(kGoodValve, "kind = Stryp", "kind = FastKV")},
-        {"missing kind", replace(kGoodValve, "kind = Stryp\n", "")},
-        {"dimensions falling", replace(kGoodValve, "15 0.0161", "8 0.0161")},
-        {"equal dimensions", replace(kGoodValve, "15 0.0161", "10 0.0161")},
-        {"KvMin zero", replace(kGoodValve, "0.04 0.9", "0 0.9")},
-        {"KvMin above KvMax", replace(kGoodValve, "0.05 1.8 1.8", "2.0 1.8 1.8")},
-        {"name too long", replace(kGoodValve, "Testvent", "Testventil1")},
-        {"unsafe name", replace(kGoodValve, "Testvent", "../x")},
-        {"no number", replace(kGoodValve, "0.0126", "1,2,3")},
-        {"too few values", replace(kGoodValve, "10 0.0126 0.04 0.9 0.9", "10 0.0126 0.04 0.9")},
-        {"unknown column", replace(kGoodValve, "KvDrop", "KvDropp")},
+        {"kind spelled wrong", test::replaceFirst(kGoodValve, "kind = Stryp", "kind = FastKV")},
+        {"missing kind", test::replaceFirst(kGoodValve, "kind = Stryp\n", "")},
+        {"dimensions falling", test::replaceFirst(kGoodValve, "15 0.0161", "8 0.0161")},
+        {"equal dimensions", test::replaceFirst(kGoodValve, "15 0.0161", "10 0.0161")},
+        {"KvMin zero", test::replaceFirst(kGoodValve, "0.04 0.9", "0 0.9")},
+        {"KvMin above KvMax", test::replaceFirst(kGoodValve, "0.05 1.8 1.8", "2.0 1.8 1.8")},
+        {"name too long", test::replaceFirst(kGoodValve, "Testvent", "Testventil1")},
+        {"unsafe name", test::replaceFirst(kGoodValve, "Testvent", "../x")},
+        {"no number", test::replaceFirst(kGoodValve, "0.0126", "1,2,3")},
+        {"too few values", test::replaceFirst(kGoodValve, "10 0.0126 0.04 0.9 0.9", "10 0.0126 0.04 0.9")},
+        {"unknown column", test::replaceFirst(kGoodValve, "KvDrop", "KvDropp")},
         {"more than 20 rows", manyRows},
-        {"no type", replace(kGoodValve, "type = valve\n", "")},
+        {"no type", test::replaceFirst(kGoodValve, "type = valve\n", "")},
     };
     for (const auto& c : cases)
         EXPECT_THROW(parseRegisterTable(c.text, "t"), TableError) << c.what;
@@ -80,18 +74,18 @@ columns = Dimension InnerDiameter Kvs
 15 0.016 0.40
 )";
     EXPECT_NO_THROW(parseRegisterTable(control, "t")); // 15 characters, equal sizes allowed
-    EXPECT_THROW(parseRegisterTable(replace(control, "0.25", "0.255"), "t"), TableError);
-    EXPECT_THROW(parseRegisterTable(replace(control, "15 0.016 0.25", "0 0.016 0.25"), "t"), TableError);
-    EXPECT_THROW(parseRegisterTable(replace(control, "Styrventil12345", "Styrventil123456"), "t"), TableError);
+    EXPECT_THROW(parseRegisterTable(test::replaceFirst(control, "0.25", "0.255"), "t"), TableError);
+    EXPECT_THROW(parseRegisterTable(test::replaceFirst(control, "15 0.016 0.25", "0 0.016 0.25"), "t"),
+                 TableError);
+    EXPECT_THROW(parseRegisterTable(test::replaceFirst(control, "Styrventil12345", "Styrventil123456"), "t"),
+                 TableError);
 }
 
 TEST(RegisterTable, ShippedTablesAreValidAndCoverEveryKind) {
     test::TempDir dir;
-    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(VESKLAR_SOURCE_DIR) / "data/registers")) {
-        std::ifstream in(e.path());
-        std::stringstream s;
-        s << in.rdbuf();
-        writeRegister(parseRegisterTable(s.str(), e.path().string()), dir.path());
+    for (auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(VESKLAR_SOURCE_DIR) / "data/registers")) {
+        writeRegister(parseRegisterTable(test::readTextFile(e.path()), e.path().string()), dir.path());
     }
     auto lists = listRegisters(dir.path());
     EXPECT_GE(lists.pipes.size(), 2u);

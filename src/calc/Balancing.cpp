@@ -1,0 +1,207 @@
+#include "calc/Balancing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "calc/BalancingState.h"
+#include "calc/ControlValves.h"
+#include "calc/Hydraulics.h"
+#include "calc/ThrottleSurplus.h"
+#include "model/Errors.h"
+#include "model/NumberText.h"
+#include "model/Registers.h"
+#include "model/Win1252.h"
+
+namespace vesklar::calc {
+namespace {
+
+constexpr std::size_t StatusCapacity = 14;
+
+class Balancer {
+public:
+    Balancer(CalcState& state, int basicThrottlingText, bool decimalPointFlag)
+        : state_(state), b_(state), basicThrottlingText_(basicThrottlingText),
+          decimalPointFlag_(decimalPointFlag) {}
+
+    void run() {
+        if (b_.n <= 0)
+            return;
+        sectionDrops_.assign(static_cast<std::size_t>(b_.n) + 1, 0.0f);
+        for (int k = 1; k <= b_.n; ++k)
+            P(k) = b_.section(k).SectionPressureDrop;
+        setStartingThrottlePressures();
+        runPasses();
+        for (int k = 1; k <= b_.n; ++k)
+            if (b_.isTerminal(k) && b_.hasControlValve(k))
+                RechooseControlValve(b_, k, basicThrottlingText_);
+        for (int k = 1; k <= b_.n; ++k)
+            writeResults(k);
+    }
+
+private:
+    float& P(int k) { return sectionDrops_[static_cast<std::size_t>(k)]; }
+    float dp(int k, float kv) const { return ValvePressureDrop(b_.section(k).CalcFlow, kv); }
+
+    void setStartingThrottlePressures() {
+        const double g = state_.basicThrottling;
+        for (int k = 1; k <= b_.n; ++k) {
+            if (!b_.hasBalancingValve(k))
+                continue;
+            const auto& s = b_.section(k);
+            const float open = dp(k, s.ThrottleKvMax);
+            if (s.BasicThrottlingFlag == 0) {
+                b_.V(k) = open;
+            } else if (g < dp(k, s.ThrottleKvMin)) {
+                b_.V(k) = static_cast<float>(open + g);
+            } else {
+                // Equality included: the valve cannot take the basic throttling.
+                b_.V(k) = open;
+                state_.warn(k, "Strypventil klarar ej grundstrypning");
+                state_.warn(k, "Grundstrypning ej medräknad");
+            }
+        }
+    }
+
+    void runPasses() {
+        // A sound network settles long before this; a pass costs one walk over the sections.
+        const long maxPasses = 10L * b_.n + 100;
+        long passes = 0;
+        do {
+            if (++passes > maxPasses)
+                throw CalcError("injusteringen blir ej stabil");
+            std::fill(b_.requiredPressures.begin(), b_.requiredPressures.end(), 0.0f);
+            b_.stable = true;
+            for (int k = 1; k <= b_.n; ++k)
+                balanceSection(k);
+        } while (!b_.stable);
+    }
+
+    void balanceSection(int k) {
+        const auto& incoming = b_.incoming[static_cast<std::size_t>(k)];
+        // A section without feeders is a consumer end, whatever its flag says.
+        if (b_.isTerminal(k) || incoming.empty()) {
+            b_.S(k) = static_cast<float>(static_cast<double>(P(k)) + b_.V(k));
+            addControlValve(k);
+            return;
+        }
+        // The first of equal maxima wins.
+        int best = incoming.front();
+        for (int j : incoming)
+            if (b_.S(j) > b_.S(best))
+                best = j;
+        b_.S(k) = static_cast<float>(static_cast<double>(P(k)) + b_.V(k) + b_.S(best));
+        addControlValve(k);
+
+        for (int j : incoming) {
+            if (j == best)
+                continue;
+            b_.surplus = static_cast<float>(static_cast<double>(b_.S(best)) - b_.S(j));
+            b_.surplusSection = j;
+            if (b_.surplus > SurplusThreshold)
+                ThrottleSurplus(b_);
+        }
+        if (b_.hasBalancingValve(k) && b_.section(k).ThrottleValveKind == KindDiff)
+            raiseControlledPressure(k, best);
+        if (k == b_.n && state_.endPressure > b_.S(k))
+            applyEndPressure(k);
+    }
+
+    void addControlValve(int k) {
+        if (!b_.hasControlValve(k))
+            return;
+        const float drop = SizeControlValve(b_, k, b_.S(k));
+        b_.controlValveDrop = static_cast<float>(static_cast<double>(drop) + b_.controlValveConnectionLoss);
+        P(k) = static_cast<float>(static_cast<double>(P(k)) + b_.controlValveDrop);
+        b_.S(k) = static_cast<float>(static_cast<double>(b_.S(k)) + b_.controlValveDrop);
+    }
+
+    // A "Diff" valve's controlled pressure goes up to its minimum, or to the next whole 1000 Pa
+    // within its range; the most demanding branch throttles the raise.
+    void raiseControlledPressure(int k, int best) {
+        const auto& s = b_.section(k);
+        // Stored as the tables store it: a double could sit a hair below the minimum and ask for
+        // a tiny raise in every pass.
+        const float c = static_cast<float>(static_cast<double>(b_.S(k)) - b_.V(k) - dp(k, s.ThrottleKvFixed));
+        if (c > s.DiffPressureMax)
+            return;
+        if (c >= s.DiffPressureMin) {
+            const double r = std::fmod(roundHalfEven(c), 1000.0);
+            if (!(r > 0.0))
+                return;
+            b_.surplus = static_cast<float>(1000.0 - r);
+        } else {
+            b_.surplus = static_cast<float>(static_cast<double>(s.DiffPressureMin) - c);
+        }
+        b_.S(k) = static_cast<float>(static_cast<double>(b_.S(k)) + b_.surplus);
+        b_.surplusSection = best;
+        ThrottleSurplus(b_);
+    }
+
+    // What the end pressure offers beyond the root's need: first the root's own valve up to its
+    // cap, then the branches in section order.
+    void applyEndPressure(int root) {
+        b_.surplus = static_cast<float>(static_cast<double>(state_.endPressure) - b_.S(root));
+        if (b_.hasBalancingValve(root)) {
+            const double cap = dp(root, b_.section(root).ThrottleKvMin);
+            const double sum = static_cast<double>(b_.V(root)) + b_.surplus;
+            if (sum > cap && cap > 0.0) {
+                b_.surplus = static_cast<float>(sum - cap);
+                b_.V(root) = static_cast<float>(cap);
+            } else {
+                b_.V(root) = static_cast<float>(sum);
+                b_.surplus = 0.0f;
+            }
+        }
+        for (int j : b_.incoming[static_cast<std::size_t>(root)]) {
+            b_.surplusSection = j;
+            if (b_.surplus > SurplusThreshold)
+                ThrottleSurplus(b_);
+        }
+    }
+
+    void writeResults(int k) {
+        auto& s = b_.section(k);
+        const float q = s.CalcFlow;
+        s.RequiredPressure = b_.S(k);
+        if (b_.isTerminal(k) && s.ThrottleValve.empty()) {
+            s.ValveStatus = "Ej vent";
+            s.ThrottlePressure = b_.V(k);
+        } else {
+            s.ValveStatus.clear();
+        }
+        if (s.ThrottleValve.empty() || !isBalancingKind(s.ThrottleValveKind))
+            return;
+
+        s.ThrottlePressure = b_.V(k);
+        s.ThrottleKvSetting = KvFromPressureDrop(q, s.ThrottlePressure);
+        if (s.ThrottleValveKind == KindDiff) {
+            if (s.ThrottleKvSetting < s.ThrottleKvMin)
+                s.ValveStatus = "Går ej";
+            if (static_cast<double>(s.RequiredPressure) - dp(k, s.ThrottleKvFixed) > s.DiffPressureMax)
+                s.FlowStatus = win1252::fit(
+                    "Max=" + formatGeneral(s.DiffPressureMax, decimalPointFlag_) + " Pa", StatusCapacity);
+            return;
+        }
+        if (roundHalfEven(b_.V(k)) > roundHalfEven(dp(k, s.ThrottleKvMin)))
+            ReselectThrottleValve(state_, s);
+        const double tolerance = s.ThrottleValveKind == KindThrottle ? 0.005 : 0.0;
+        if (s.ThrottleKvSetting < s.ThrottleKvMin - tolerance)
+            s.ValveStatus = "Går ej";
+    }
+
+    CalcState& state_;
+    BalancingState b_;
+    int basicThrottlingText_;
+    bool decimalPointFlag_;
+    // P: each section's pressure drop, with its control valve once sized.
+    std::vector<float> sectionDrops_;
+};
+
+} // namespace
+
+void BalanceNetwork(CalcState& state, int basicThrottlingText, bool decimalPointFlag) {
+    Balancer(state, basicThrottlingText, decimalPointFlag).run();
+}
+
+} // namespace vesklar::calc

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the balancing keeps for one calculation run: the throttle and required pressures of every
+// section, the surplus being handed on, and the feeder lists of every section.
+
+#include <vector>
+
+#include "calc/CalcState.h"
+
+namespace vesklar::calc {
+
+struct BalancingState {
+    // Sizes the lists from the project and finds every section's feeders once.
+    explicit BalancingState(CalcState& state);
+
+    CalcState& calc;
+    int n = 0;
+
+    // V: the pressure each section's throttle valve must take; kept from pass to pass.
+    std::vector<float> throttlePressures;
+    // S: the differential pressure required at each section's end node in the current pass.
+    std::vector<float> requiredPressures;
+    // Feeders of each section: the sections j <= k whose end node is k's start node, ascending.
+    std::vector<std::vector<int>> incoming;
+    // Whether the section's control valve has been sized in this run.
+    std::vector<char> controlValveSized;
+
+    float surplus = 0;      // the surplus being handed to ThrottleSurplus
+    int surplusSection = 0; // the first section of the branch that is to take it
+    bool stable = true;     // cleared by every placement and every control-valve sizing
+    float controlValveDrop = 0;
+    float controlValveConnectionLoss = 0;
+
+    const SectionRecord& section(int k) const { return calc.sections[static_cast<std::size_t>(k)]; }
+    SectionRecord& section(int k) { return calc.sections[static_cast<std::size_t>(k)]; }
+    float& V(int k) { return throttlePressures[static_cast<std::size_t>(k)]; }
+    float& S(int k) { return requiredPressures[static_cast<std::size_t>(k)]; }
+    bool isTerminal(int k) const { return section(k).TerminalFlag == 1; }
+    // A throttle valve of a register kind the balancing has no rule for does not count.
+    bool hasBalancingValve(int k) const;
+    bool hasControlValve(int k) const;
+};
+
+// "Stryp", "Diff" or "FastKv", compared exactly.
+bool isBalancingKind(const std::string& kind);
+
+} // namespace vesklar::calc

@@ -1,0 +1,166 @@
+#include "calc/MaterialQuantities.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "calc/Hydraulics.h"
+#include "model/Win1252.h"
+
+namespace vesklar::calc {
+namespace {
+
+constexpr std::size_t MaterialNameCapacity = 10;
+const std::string UnitPipe = "m";
+const std::string UnitValve = "st";
+
+// The name as the row stores it, and the key it is compared by.
+std::string storedName(const std::string& name) {
+    return win1252::fit(name, MaterialNameCapacity);
+}
+std::string nameKey(const std::string& name) {
+    return win1252::toLower(storedName(name));
+}
+
+// The rows being built, with lookups by unit and name so that neither listing a type nor counting
+// a section has to scan the rows.
+class MaterialList {
+public:
+    explicit MaterialList(std::vector<MaterialQuantityRecord>& rows) : rows_(rows) { rows_.clear(); }
+
+    void append(const std::string& name, std::int16_t dimension, float kv, const std::string& unit) {
+        MaterialQuantityRecord r;
+        r.Name = storedName(name);
+        r.Dimension = dimension;
+        r.Kv = kv;
+        r.Quantity = 0;
+        r.UnitText = unit;
+        std::string key = nameKey(name);
+        names_.insert({unit, key});
+        bySize_[{unit, key, dimension}].push_back(rows_.size());
+        rows_.push_back(std::move(r));
+    }
+
+    bool listed(const std::string& unit, const std::string& name) const {
+        return names_.count({unit, nameKey(name)}) != 0;
+    }
+
+    // The first row in file order of that unit, name and dimension (and Kv, when given).
+    MaterialQuantityRecord* find(const std::string& unit, const std::string& name, std::int16_t dimension,
+                                 std::optional<float> kv) {
+        auto it = bySize_.find({unit, nameKey(name), dimension});
+        if (it == bySize_.end())
+            return nullptr;
+        for (std::size_t i : it->second)
+            if (!kv || rows_[i].Kv == *kv)
+                return &rows_[i];
+        return nullptr;
+    }
+
+private:
+    std::vector<MaterialQuantityRecord>& rows_;
+    std::set<std::pair<std::string, std::string>> names_;
+    std::map<std::tuple<std::string, std::string, std::int16_t>, std::vector<std::size_t>> bySize_;
+};
+
+void addQuantity(MaterialQuantityRecord& row, double amount) {
+    row.Quantity = storedFloat(static_cast<double>(row.Quantity) + amount, "materialmängd");
+}
+
+void appendPipeRows(CalcState& state, MaterialList& list, const std::string& name) {
+    for (const auto& row : state.registers.pipe(name))
+        list.append(name, row.Dimension, 0.0f, UnitPipe);
+}
+
+// Throttle and shut-off valves: Kv only where the kind has a fixed Kvs; registers of other kinds
+// list nothing.
+void appendValveRowsByKind(CalcState& state, MaterialList& list, const std::string& name) {
+    const auto& rows = state.registers.valve(name);
+    if (rows.empty())
+        return;
+    const std::string& kind = rows.front().ValveKind;
+    bool withKv = kind == KindDiff || kind == KindFixedKv;
+    if (!withKv && kind != KindThrottle && kind != KindShutOff)
+        return;
+    for (const auto& row : rows)
+        list.append(name, row.Dimension, withKv ? row.Kvs : 0.0f, UnitValve);
+}
+
+// Control valves list every row with its Kvs, whatever the register's kind.
+void appendValveRows(CalcState& state, MaterialList& list, const std::string& name) {
+    for (const auto& row : state.registers.valve(name))
+        list.append(name, row.Dimension, row.Kvs, UnitValve);
+}
+
+// One slot of a section (pipe material, throttle, shut-off or control valve): where its type
+// name, chosen size and Kv stand, how its register is listed and what a section counts.
+struct Slot {
+    std::string SectionRecord::*name;
+    std::int16_t SectionRecord::*dimension;
+    float SectionRecord::*kv; // nullptr: the count matches on name and dimension only
+    const std::string& unit;
+    void (*append)(CalcState&, MaterialList&, const std::string&);
+    bool firstSectionOnly; // pipes list the first type from section 1 only
+    bool countsLength;     // pipes add their length, valves count one each
+};
+
+// Lists the types named in one slot: the first naming section's register at once, without looking
+// at the rows already listed; then every type not yet listed under the slot's unit.
+void addRegisterRows(CalcState& state, MaterialList& list, const Slot& slot) {
+    const int n = state.sectionCount();
+    int last = slot.firstSectionOnly ? std::min(n, 1) : n;
+    for (int k = 1; k <= last; ++k) {
+        const std::string& name = state.section(k).*slot.name;
+        if (!name.empty()) {
+            slot.append(state, list, name);
+            break;
+        }
+    }
+    for (int k = 1; k <= n; ++k) {
+        const std::string& name = state.section(k).*slot.name;
+        if (!name.empty() && !list.listed(slot.unit, name))
+            slot.append(state, list, name);
+    }
+}
+
+// Each section counts into the first row that matches; a size or Kv no row has is not counted.
+void countSlot(CalcState& state, MaterialList& list, const Slot& slot) {
+    const int n = state.sectionCount();
+    for (int k = 1; k <= n; ++k) {
+        const SectionRecord& s = state.section(k);
+        const std::string& name = s.*slot.name;
+        if (name.empty())
+            continue;
+        std::optional<float> kv;
+        if (slot.kv)
+            kv = s.*slot.kv;
+        if (auto* row = list.find(slot.unit, name, s.*slot.dimension, kv))
+            addQuantity(*row, slot.countsLength ? static_cast<double>(s.Length) : 1.0);
+    }
+}
+
+} // namespace
+
+void CalcMaterialQuantities(CalcState& state) {
+    const Slot slots[] = {
+        {&SectionRecord::PipeMaterial, &SectionRecord::PipeDimension, nullptr, UnitPipe, appendPipeRows, true,
+         true},
+        {&SectionRecord::ThrottleValve, &SectionRecord::ThrottleValveDimension,
+         &SectionRecord::ThrottleKvFixed, UnitValve, appendValveRowsByKind, false, false},
+        {&SectionRecord::ShutOffValve, &SectionRecord::ShutOffValveDimension, nullptr, UnitValve,
+         appendValveRowsByKind, false, false},
+        {&SectionRecord::ControlValve, &SectionRecord::ControlValveDimension, &SectionRecord::ControlValveKvs,
+         UnitValve, appendValveRows, false, false},
+    };
+    MaterialList list(state.materials);
+    for (const Slot& slot : slots) {
+        addRegisterRows(state, list, slot);
+        countSlot(state, list, slot);
+    }
+}
+
+} // namespace vesklar::calc

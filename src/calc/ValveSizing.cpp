@@ -1,0 +1,191 @@
+#include "calc/ValveSizing.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "calc/Hydraulics.h"
+#include "model/Errors.h"
+#include "model/Registers.h"
+
+namespace vesklar::calc {
+
+namespace {
+
+const std::vector<RegisterRecord>& valveRows(CalcState& state, const std::string& name) {
+    const auto& rows = state.registers.valve(name);
+    if (rows.empty())
+        throw CalcError("ventilregistret " + name + " har inga rader");
+    return rows;
+}
+
+// Loss of the connection between the pipe and a valve of connection diameter dc. Without flow,
+// or with a row that gives no diameter, there is no connection velocity and so no loss.
+void addConnectionLoss(const CalcState& state, SectionRecord& s, float dc) {
+    float q = s.CalcFlow;
+    if (!(q > 0.0) || !(dc > 0.0))
+        return;
+    float vc = velocity(q, dc);
+    float loss = CalcTransitionLoss(4, s.Velocity, vc, state.density);
+    s.SingleResistanceDrop =
+        storedFloat(static_cast<double>(s.SingleResistanceDrop) + loss, "engångsmotstånd");
+}
+
+void clearThrottleValve(SectionRecord& s) {
+    s.ThrottleValveDimension = 0;
+    s.ThrottleKvMin = 0;
+    s.ThrottleKvMax = 0;
+    s.ThrottleKvDrop = 0;
+    s.ThrottleKvFixed = 0;
+    s.DiffPressureMin = 0;
+    s.DiffPressureMax = 0;
+    s.ThrottleKvSetting = 0;
+    s.ThrottleValveKind.clear();
+    s.ThrottlePressure = 0;
+}
+
+void sizeThrottleValve(CalcState& state, SectionRecord& s) {
+    const auto& rows = valveRows(state, s.ThrottleValve);
+    const std::string kind = rows.front().ValveKind;
+    const float kvDrop = rows.front().KvDrop;
+    std::size_t row = 0;
+    if (kind == KindThrottle || kind == KindDiff)
+        row = offsetRow(lastFittingRow(rows, s.InnerDiameter), s.ValveSizeOffset, rows.size());
+    else if (kind == KindFixedKv)
+        row = firstFittingRow(rows, s.InnerDiameter); // no size offset for fixed-Kv valves
+    else
+        throw CalcError("ventilregistret " + s.ThrottleValve + " är ingen injusteringsventil (" + kind + ")");
+
+    const RegisterRecord& r = rows[row];
+    s.ThrottleValveDimension = r.Dimension;
+    s.ThrottleKvMin = r.KvMin;
+    s.ThrottleKvMax = r.KvMax;
+    s.ThrottleKvDrop = kvDrop;
+    s.ThrottleKvFixed = kind == KindThrottle ? 0.0f : r.Kvs;
+    s.ThrottleKvSetting = 0;
+    s.ThrottleValveKind = kind;
+    if (kind == KindDiff) {
+        s.DiffPressureMin = r.DiffPressureMin;
+        s.DiffPressureMax = r.DiffPressureMax;
+        float q = s.CalcFlow;
+        if (q > r.FlowMax)
+            s.FlowStatus = "Flöde > max";
+        else if (q < r.FlowMin)
+            s.FlowStatus = "Flöde < min";
+        else
+            s.FlowStatus.clear();
+    }
+    addConnectionLoss(state, s, r.InnerDiameter);
+}
+
+void sizeShutOffValve(CalcState& state, SectionRecord& s) {
+    if (s.ShutOffValve.empty()) {
+        s.ShutOffValveDimension = 0;
+        s.ShutOffKv = 0;
+        s.ShutOffKvFixed = 0;
+        return;
+    }
+    const auto& rows = valveRows(state, s.ShutOffValve);
+    const RegisterRecord& r = rows[lastFittingRow(rows, s.InnerDiameter)];
+    s.ShutOffValveDimension = r.Dimension;
+    s.ShutOffKv = r.KvDrop;
+    s.ShutOffKvFixed = r.KvFixed;
+    addConnectionLoss(state, s, r.InnerDiameter);
+}
+
+} // namespace
+
+std::size_t lastFittingRow(const std::vector<RegisterRecord>& rows, float pipeDiameter) {
+    std::size_t chosen = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].InnerDiameter <= pipeDiameter)
+            chosen = r;
+    return chosen;
+}
+
+std::size_t firstFittingRow(const std::vector<RegisterRecord>& rows, float pipeDiameter) {
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].InnerDiameter <= pipeDiameter)
+            return r;
+    return 0;
+}
+
+std::size_t offsetRow(std::size_t chosen, int offset, std::size_t rowCount) {
+    long row = static_cast<long>(chosen) + offset;
+    return static_cast<std::size_t>(std::clamp(row, 0L, static_cast<long>(rowCount) - 1));
+}
+
+void SelectValveSizes(CalcState& state) {
+    for (int i = 1; i <= state.sectionCount(); ++i) {
+        SectionRecord& s = state.section(i);
+        s.ControlValveDimension = 0; // the balancing chooses the control valve
+        if (s.ControlValve.empty()) {
+            s.ControlValveKvs = 0;
+            s.ControlValveKvsWanted = 0;
+            s.Authority = 0;
+        }
+        if (s.ThrottleValve.empty())
+            clearThrottleValve(s);
+        else
+            sizeThrottleValve(state, s);
+        sizeShutOffValve(state, s);
+    }
+}
+
+void CalcTransitionLossesAndTotals(CalcState& state) {
+    const int n = state.sectionCount();
+    // Velocities and nodes do not change in this pass, so the lookups are built once.
+    std::unordered_map<std::string, float> branchVelocity; // largest velocity of code-2 sections per end node
+    std::unordered_map<std::string, std::vector<int>> sectionsStartingAt;
+    for (int j = 1; j <= n; ++j) {
+        const SectionRecord& s = state.section(j);
+        if (s.TransitionCode == 2) {
+            float& vmax = branchVelocity[s.EndNode];
+            if (s.Velocity > vmax)
+                vmax = s.Velocity;
+        }
+        sectionsStartingAt[s.StartNode].push_back(j);
+    }
+
+    for (int i = 1; i <= n; ++i) {
+        SectionRecord& s = state.section(i);
+        float va = s.Velocity;
+        if (s.TransitionCode == 1) {
+            auto it = branchVelocity.find(s.EndNode);
+            va = it != branchVelocity.end() ? it->second : 0.0f;
+        }
+        // The continuation is the first section from i onward that starts at i's end node.
+        const SectionRecord* next = nullptr;
+        if (auto it = sectionsStartingAt.find(s.EndNode); it != sectionsStartingAt.end()) {
+            auto k = std::lower_bound(it->second.begin(), it->second.end(), i);
+            if (k != it->second.end())
+                next = &state.section(*k);
+        }
+        if (next && va != 0.0 && next->Velocity != 0.0) {
+            float loss = CalcTransitionLoss(s.TransitionCode, va, next->Velocity, state.density);
+            s.SingleResistanceDrop =
+                storedFloat(static_cast<double>(s.SingleResistanceDrop) + loss, "engångsmotstånd");
+        }
+        s.SectionPressureDrop =
+            storedFloat(static_cast<double>(s.SingleResistanceDrop) + s.FrictionDrop + s.ExtraPressureDrop,
+                        "sträcktryckfall");
+
+        // The valve drops go into both totals one valve at a time, each sum rounded as stored.
+        const float q = s.CalcFlow;
+        auto addValveDrop = [&s](double dp) {
+            s.SectionPressureDrop =
+                storedFloat(static_cast<double>(s.SectionPressureDrop) + dp, "sträcktryckfall");
+            s.ValvePressureDrop =
+                storedFloat(static_cast<double>(s.ValvePressureDrop) + dp, "tryckfall i ventil");
+        };
+        s.ValvePressureDrop = 0;
+        if (!s.ThrottleValve.empty())
+            addValveDrop(storedFloat(static_cast<double>(ValvePressureDrop(q, s.ThrottleKvDrop)) +
+                                         ValvePressureDrop(q, s.ThrottleKvFixed),
+                                     "tryckfall i ventil"));
+        if (!s.ShutOffValve.empty())
+            addValveDrop(ValvePressureDrop(q, s.ShutOffKv));
+    }
+}
+
+} // namespace vesklar::calc

@@ -1,0 +1,131 @@
+#include "platform/QtReportPrinter.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace vesklar::platform {
+namespace {
+
+QString toQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+PrintDialogRunner qtPrintDialog(QWidget* parent) {
+    return [parent](QPrinter& printer) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+QtReportPrinter::QtReportPrinter(PrintDialogRunner runDialog, std::function<bool()> systemHasPrinter)
+    : runDialog_(std::move(runDialog)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      font_(QStringLiteral("Arial"), 10) {
+    bool hasPrinter = systemHasPrinter ? systemHasPrinter() : !QPrinterInfo::availablePrinters().isEmpty();
+    if (!hasPrinter)
+        useFileOutput();
+}
+
+QtReportPrinter::~QtReportPrinter() {
+    if (painter_.isActive())
+        abortJob();
+}
+
+void QtReportPrinter::useFileOutput() {
+    toFile_ = true;
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+}
+
+bool QtReportPrinter::choosePrinter() {
+    if (!runDialog_ || !runDialog_(*printer_))
+        return false;
+    // Printing to a file: the file is named after the project and the report, not in the dialog.
+    toFile_ = printer_->outputFormat() == QPrinter::PdfFormat;
+    return true;
+}
+
+reports::PrinterCapabilities QtReportPrinter::capabilities() {
+    return {printer_->width(), printer_->widthMM(), printer_->height()};
+}
+
+void QtReportPrinter::beginJob(const reports::PrintJobInfo& info) {
+    writtenFile_.clear();
+    jobFile_.clear();
+    if (toFile_) {
+        jobFile_ = info.projectBase.parent_path() /
+                   (info.projectBase.filename().string() + "-" + info.reportName + ".pdf");
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(toQt(jobFile_.string()));
+    }
+    printer_->setDocName(toQt(info.title));
+    // QPrinter is valid even without a printer; only begin() tells whether the job started.
+    if (!painter_.begin(printer_.get())) {
+        std::string where = toFile_ ? ": " + jobFile_.string() : "";
+        jobFile_.clear();
+        throw reports::PrintError("Utskriften kunde inte startas" + where);
+    }
+    painter_.setFont(font_);
+}
+
+void QtReportPrinter::requireJob() const {
+    if (!painter_.isActive())
+        throw reports::PrintError("Ingen utskrift pågår");
+}
+
+void QtReportPrinter::newPage() {
+    requireJob();
+    if (!printer_->newPage())
+        throw reports::PrintError("Ny sida kunde inte påbörjas");
+}
+
+void QtReportPrinter::endJob() {
+    requireJob();
+    if (!painter_.end())
+        throw reports::PrintError("Utskriften kunde inte avslutas");
+    writtenFile_ = jobFile_;
+}
+
+void QtReportPrinter::abortJob() noexcept {
+    printer_->abort();
+    if (painter_.isActive())
+        painter_.end();
+    if (!jobFile_.empty()) {
+        // A half-written file is no report.
+        std::error_code ec;
+        std::filesystem::remove(jobFile_, ec);
+        jobFile_.clear();
+    }
+}
+
+int QtReportPrinter::setFont(const std::string& name, int points) {
+    font_ = QFont(toQt(name));
+    font_.setPointSize(points);
+    if (painter_.isActive())
+        painter_.setFont(font_);
+    return QFontInfo(font_).pointSize();
+}
+
+void QtReportPrinter::textOut(int x, int y, const std::string& text) {
+    requireJob();
+    // The text's top goes to y; Qt places the baseline.
+    painter_.drawText(x, y + QFontMetrics(font_, printer_.get()).ascent(), toQt(text));
+}
+
+int QtReportPrinter::textWidth(const std::string& text) {
+    return QFontMetrics(font_, printer_.get()).horizontalAdvance(toQt(text));
+}
+
+int QtReportPrinter::textHeight(const std::string&) {
+    return QFontMetrics(font_, printer_.get()).height();
+}
+
+} // namespace vesklar::platform

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <fstream>
+#include <regex>
+
+#include "platform/QtReportPrinter.h"
+#include "reports/ResultsReport.h"
+#include "support/ProjectFixture.h"
+#include "support/TempDir.h"
+
+using namespace vesklar;
+using vesklar::platform::QtReportPrinter;
+
+namespace {
+
+// The print dialog, answered with "print to file".
+bool chooseFile(QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return true;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int pdfPages(const std::string& pdf) {
+    static const std::regex page(R"(/Type\s*/Page[^s])");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+} // namespace
+
+TEST(QtReportPrinter, ResultsReportBecomesATwoPagePdfBesideTheProject) {
+    test::TempDir dir;
+    GeneralRecord g = test::defaultGeneral();
+    g.PlantName1 = "Skolan";
+    g.ResultsValid = 1;
+    std::vector<SectionRecord> sections;
+    // About 37 rows fit on an A4 page at 10 points and pitch 15: 60 rows take two pages.
+    for (int i = 1; i <= 60; ++i) {
+        SectionRecord s = test::makeSection(std::to_string(i), i == 60 ? "R" : std::to_string(i + 1));
+        s.CalcFlow = 0.2f;
+        s.RequiredPressure = 12000;
+        sections.push_back(s);
+    }
+    test::writeProject(dir / "Net", g, sections);
+
+    QtReportPrinter printer(chooseFile, [] { return true; });
+    ASSERT_TRUE(printer.choosePrinter());
+    ASSERT_TRUE(printer.printsToFile());
+    auto written = reports::PrintResults(dir / "Net", reports::PrintSettings{}, false, printer);
+
+    EXPECT_EQ(written, dir / "Net-resultat.pdf");
+    ASSERT_TRUE(std::filesystem::exists(written));
+    std::string pdf = fileText(written);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(pdfPages(pdf), 2);
+}
+
+TEST(QtReportPrinter, WithoutAPrinterJobsGoToFiles) {
+    QtReportPrinter printer(nullptr, [] { return false; });
+    EXPECT_TRUE(printer.printsToFile());
+    auto caps = printer.capabilities();
+    EXPECT_EQ(caps.HorzSize, 200); // A4 less 5 mm on each side
+    EXPECT_GT(caps.VertRes, caps.HorzRes);
+    EXPECT_FALSE(printer.choosePrinter()); // no dialog to run
+}
+
+TEST(QtReportPrinter, JobThatCannotStartIsReportedAndLeavesNoFile) {
+    test::TempDir dir;
+    QtReportPrinter printer(chooseFile, [] { return false; });
+    EXPECT_THROW(printer.beginJob({"Net", dir / "missing" / "Net", "resultat"}), reports::PrintError);
+    EXPECT_TRUE(printer.writtenFile().empty());
+    EXPECT_THROW(printer.textOut(0, 0, "x"), reports::PrintError);
+}
+
+TEST(QtReportPrinter, AbortedJobLeavesNoFile) {
+    test::TempDir dir;
+    QtReportPrinter printer(chooseFile, [] { return false; });
+    printer.beginJob({"Net", dir / "Net", "resultat"});
+    printer.setFont("Arial", 10);
+    printer.textOut(100, 100, "Sträcka");
+    printer.abortJob();
+    EXPECT_FALSE(std::filesystem::exists(dir / "Net-resultat.pdf"));
+    EXPECT_TRUE(printer.writtenFile().empty());
+}
+
+TEST(QtReportPrinter, MetricsOfArialAtThePrintersResolution) {
+    QtReportPrinter printer(nullptr, [] { return false; });
+    EXPECT_EQ(printer.setFont("Arial", 12), 12);
+    int height12 = printer.textHeight("X");
+    int width12 = printer.textWidth("Sträcka");
+    printer.setFont("Arial", 6);
+    // At 1200 dpi a 12-point line is about 12 / 72 · 1200 · 1.15 = 230 pixels.
+    EXPECT_GT(height12, 200);
+    EXPECT_LT(height12, 260);
+    EXPECT_NEAR(printer.textHeight("X") * 2, height12, 4);
+    EXPECT_NEAR(printer.textWidth("Sträcka") * 2, width12, 4);
+}
