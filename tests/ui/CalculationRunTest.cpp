@@ -113,6 +113,7 @@ protected:
         return printer;
     }
     void calculate() { form->Kalkyl->Beraekna->click(); }
+    QString lastStatus() const { return trace->texts.empty() ? QString() : trace->texts.back(); }
     ui::TForm2* errorList() { return form->Form2; }
     std::vector<ErrorRecord> storedErrors() {
         return fileExists(files.errors()) ? readAllRecords<ErrorRecord>(files.errors())
@@ -198,8 +199,13 @@ TEST_F(CalculationRunWindow, WarningsShowTheErrorListAndThePrintoutFollows) {
 
 TEST_F(CalculationRunWindow, CleanRunEndsWithCalculationDone) {
     openVilla();
+    PaintTrace cursor(form->Kalkyl->Aktion, [] {
+        return QApplication::overrideCursor() ? QStringLiteral("hourglass") : QStringLiteral("arrow");
+    });
     calculate();
     EXPECT_EQ(trace->texts, (Trace{Checking, Calculating, Calculated}));
+    EXPECT_EQ(cursor.texts, Trace(3, QStringLiteral("hourglass")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(prompter.log.empty());
     EXPECT_TRUE(storedErrors().empty());
     EXPECT_FALSE(errorList()->isVisible());
@@ -217,7 +223,7 @@ TEST_F(CalculationRunWindow, BlankLastSectionIsCutAndTheWindowFollows) {
     ASSERT_EQ(state().SectionCount, n + 1);
     ASSERT_EQ(state().CurrentSection, n + 1);
     calculate();
-    EXPECT_EQ(trace->texts.back(), Calculated);
+    EXPECT_EQ(lastStatus(), Calculated);
     EXPECT_EQ(sectionCount(files.sections()), n);
     EXPECT_EQ(state().SectionCount, n);
     EXPECT_EQ(state().CurrentSection, n);
@@ -278,6 +284,7 @@ TEST_F(CalculationRunWindow, FailingRunLeavesResultsNotValid) {
         EXPECT_TRUE(prompter.messages()[0].startsWith(c.messageStart))
             << prompter.messages()[0].toStdString();
         EXPECT_EQ(trace->texts, c.statuses);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass goes with the failure";
         EXPECT_EQ(storedGeneral().ResultsValid, 0);
         EXPECT_FALSE(state().CalcValidFlag);
         showPage(TForm1::FilePage);
@@ -340,7 +347,7 @@ TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {
     calculate();
     EXPECT_EQ(prompter.messages(),
               Trace{QStringLiteral("Utskriften skrevs till ") + path(projects / "Villa-resultat.pdf")});
-    EXPECT_EQ(trace->texts.back(), ResultsPrinted);
+    EXPECT_EQ(lastStatus(), ResultsPrinted);
 }
 
 TEST_F(CalculationRunWindow, PrintFailureIsShownAndNeverReadsAsDone) {
@@ -350,7 +357,7 @@ TEST_F(CalculationRunWindow, PrintFailureIsShownAndNeverReadsAsDone) {
     printer->failAfterTexts = 3;
     calculate();
     EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
-    EXPECT_EQ(trace->texts.back(), PrintingResults);
+    EXPECT_EQ(lastStatus(), PrintingResults);
     EXPECT_EQ(printer->jobsAborted, 1);
     EXPECT_EQ(printer->jobsEnded, 0);
     // The calculation itself stands.
@@ -366,7 +373,7 @@ TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
         return std::make_unique<RecordingPrinter>();
     };
     calculate();
-    EXPECT_EQ(trace->texts.back(), Calculated);
+    EXPECT_EQ(lastStatus(), Calculated);
     EXPECT_FALSE(made);
 }
 
