@@ -160,7 +160,10 @@ struct Project {
     GeneralRecord general() const { return readRecordAt<GeneralRecord>(files.general(), 0); }
 };
 
-// Hand calculations carry about seven significant digits; the run rounds to float at other points.
+// Tolerance: relative 2e-5 by default. The hand calculations carry seven significant digits and
+// round to float where the stored values are floats, but not at every intermediate sum the run
+// rounds; throttle pressures and presettings (differences of sums built over several passes) get
+// 5e-5.
 void expectNear(double actual, double expected, const std::string& what, double relative = 2e-5) {
     EXPECT_NEAR(actual, expected, std::fabs(expected) * relative + 1e-6) << what;
 }
