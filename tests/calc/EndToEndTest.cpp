@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -157,6 +158,12 @@ struct Project {
     }
 
     std::vector<SectionRecord> sections() const { return readAllRecords<SectionRecord>(files.sections()); }
+    // Changes stored sections before a run, for the fields the input table leaves at their defaults.
+    void edit(const std::function<void(std::vector<SectionRecord>&)>& change) const {
+        auto all = sections();
+        change(all);
+        writeAllRecords(files.sections(), all);
+    }
     GeneralRecord general() const { return readRecordAt<GeneralRecord>(files.general(), 0); }
 };
 
@@ -427,12 +434,10 @@ TEST(EndToEnd, ReorderedPlantWithWarningsAndValvesThatCannotBeSet) {
                   {"3", "1", "Koppar", 0, 7, 0.05f, 2, 2.5f, 2, 0, 0, "Inj2", "", ""},
                   {"4", "1", "Koppar", 0, 3, 0.004f, 2, 2.5f, 0, 7, 0, "", "", ""},
               });
-    {
-        auto s = p.sections();
+    p.edit([](std::vector<SectionRecord>& s) {
         s[1].FlowFactor = 1.1f;
         s[4].FlowFactor = 1.5f;
-        writeAllRecords(p.files.sections(), s);
-    }
+    });
     EXPECT_EQ(p.run(""), CalculationOutcome::CalculatedWithWarnings);
     EXPECT_EQ(p.errorListShown, 1);
 
@@ -537,6 +542,75 @@ TEST(EndToEnd, ReorderedPlantWithWarningsAndValvesThatCannotBeSet) {
         {"Inj2", 20, 0.0f, 0.0f, "st"},  {"Inj2", 25, 0.0f, 0.0f, "st"},
     };
     EXPECT_EQ(materialRows(p.files), expected);
+}
+
+// Two radiators behind a branch balancing valve that cannot take all the branch's surplus, and an
+// air heater whose control valve the user chose by its Kvs:
+//
+//   11 --s1--> 2   radiator, copper, "Radv"
+//   12 --s2--> 2   radiator, copper, "Radv"
+//    2 --s3--> 1   copper, "Inj2" (closes to Kv 0.5 at most)
+//   21 --s4--> 1   air heater, steel, "Inj" and "Styr" with the Kvs 1.0 chosen
+//    1 --s5--> 0   boiler, steel, no end pressure
+TEST(EndToEnd, CappedBranchValveAndChosenControlValve) {
+    Project p(test::defaultGeneral(),
+              {
+                  // start end material fixed length flow bends ζ code volume extra throttle shut-off control
+                  {"11", "2", "Koppar", 0, 4, 0.05f, 2, 2.5f, 2, 0, 0, "Radv", "", ""},
+                  {"12", "2", "Koppar", 0, 6, 0.04f, 2, 2.5f, 2, 0, 0, "Radv", "", ""},
+                  {"2", "1", "Koppar", 0, 12, 0, 4, 1.0f, 2, 0, 0, "Inj2", "", ""},
+                  {"21", "1", "Stal", 0, 8, 0.25f, 4, 1.5f, 2, 0, 3000, "Inj", "", "Styr"},
+                  {"1", "0", "Stal", 0, 6, 0, 6, 4.0f, 0, 0, 2500, "", "", ""},
+              });
+    p.edit([](std::vector<SectionRecord>& s) { s[4].ControlValveKvsWanted = 1.0f; });
+    EXPECT_EQ(p.run("Inj"), CalculationOutcome::Calculated);
+    auto s = p.sections();
+    ASSERT_EQ(s.size(), 6u);
+
+    // Section drops (pipes as in the first network; the root now carries 0.34 m³/h: steel 20,
+    // v = 0.2553759, Re 9869.38, λ = 0.03429483, R = 50.91615):
+    // s1, s2 as the first network's s4, s5: 1509.752 and 1002.157.
+    // s3: copper 15, single 59.58793; "Inj2" row 15 (none fits 0.013): vc = 0.1228036,
+    //     r = 1.533787, ζ = 0.2279428, loss 1.698147; code 2 into the root: r = 0.7375583,
+    //     ζ = 1.680919, loss 54.15437; friction 631.0266; valve dp(KvDrop 2.0) = 198.6525: 945.1196.
+    // s4: steel 20, single 60.96448; code 2: r = 0.7352941, ζ = 1.676019, loss 53.99649; friction
+    //     234.8778, extra 3000, valve dp(2.5) = 981: 4330.839.
+    // s5: single v² · (6 · 0.5 + 4) · 494 = 225.5198, friction 305.4969, extra 2500: 3031.017.
+    const double sectionDrops[] = {1509.752, 1002.157, 945.1196, 4330.839, 3031.017};
+    for (int k = 1; k <= 5; ++k)
+        expectNear(s[k].SectionPressureDrop, sectionDrops[k - 1], "section drop s" + std::to_string(k));
+
+    // Balancing. Start: V1 = 681.25 + 1500 = 2181.25, V2 = 436 + 1500 = 1936, V3 = 198.6525 + 1500
+    // = 1698.652 (its cap dp(KvMin 0.5) = 3178.44), V4 = 500.5102 + 1500 = 2000.510.
+    // Pass 1: S1 = 3691.002, S2 = 2938.157 (takes 752.8455: V2 = 2688.845), S3 = 945.1196 + 1698.652
+    //   + 3691.002 = 6334.774. S4 = 4330.839 + 2000.510, then the chosen Kvs 1.0 (not the 0.8 the
+    //   authority would give): dp 6131.25 + connection 9.29298: S4 = 12471.89. S5 = 3031.017 + S4
+    //   = 15502.91. s3's branch has 12471.89 − 6334.774 = 6137.12 over: s3 takes up to its cap
+    //   (V3 = 3178.44), the rest 1698.652 + 6137.12 − 3178.44 = 4657.331 goes on to s3's highest
+    //   feeder s2: V2 = 7346.176.
+    // Pass 2: S2 = 8348.333 is now the best at node 2, s1 takes 4657.331: V1 = 6838.581; S3 = S4
+    //   = 12471.89. Pass 3 moves nothing.
+    // The control valve is chosen again but keeps the user's Kvs; its connection is the same row's.
+    const double required[] = {8348.333, 8348.333, 12471.89, 12471.89, 15502.91};
+    const double throttlePressures[] = {6838.581, 7346.176, 3178.44, 2000.510, 0};
+    const double settings[] = {0.1893745, 0.1461719, 0.5, 1.750669, 0};
+    for (int k = 1; k <= 5; ++k) {
+        const std::string at = "s" + std::to_string(k);
+        expectNear(s[k].RequiredPressure, required[k - 1], at + " required pressure");
+        expectNear(s[k].ThrottlePressure, throttlePressures[k - 1], at + " throttle pressure", 5e-5);
+        expectNear(s[k].ThrottleKvSetting, settings[k - 1], at + " presetting", 5e-5);
+        EXPECT_EQ(s[k].ValveStatus, "") << at; // s3 is set to its smallest Kv, not beyond
+    }
+    EXPECT_EQ(s[3].ThrottleValveDimension, 15);
+    EXPECT_EQ(s[4].ControlValveDimension, 15);
+    EXPECT_FLOAT_EQ(s[4].ControlValveKvs, 1.0f);
+    EXPECT_FLOAT_EQ(s[4].ControlValveKvsWanted, 1.0f);
+    expectNear(s[4].SingleResistanceDrop, 114.961 + 9.29298, "s4 single resistances");
+
+    // Index circuit: s1 6838.581 − 681.25 + (3178.44 − 198.6525) = 9137.12; s2 6910.176 + 2979.788
+    // = 9889.96; s4 2000.510 − 500.5102 = 1500.0 (the basic throttling alone): s4.
+    EXPECT_EQ(p.general().IndexCircuitSection, 4);
+    EXPECT_EQ(p.general().IndexCircuitText, "21 - 1");
 }
 
 // The example project shipped with the program, with the sample registers: it passes the input
