@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "platform/AppServices.h"
+#include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
@@ -25,20 +26,8 @@
 #include "ui/main/StrackInMatningPage.h"
 
 namespace vesklar::ui {
-namespace {
 
 using reports::ReviewList;
-
-// The hourglass while a list is built; an exception does not leave it on.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
 
 GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, AllmIndataPage& generalPage,
                          StrackInMatningPage& sectionPage, QWidget* parent)
@@ -316,7 +305,7 @@ void GranskaPage::setViewBoxes(bool resultsValid) {
 
 void GranskaPage::fillShown() {
     {
-        const BusyCursor busy;
+        const platform::BusyCursor busy;
         GranskaFiler();
     }
     PrintHint();
