@@ -143,10 +143,11 @@ ReviewList GranskaPage::shownList() const {
 // --- The grid in the list's own row numbers ---------------------------------------------------
 
 void GranskaPage::setFixedRows(int count) {
+    const int previous = fixedRows_;
     fixedRows_ = count;
     if (StringGrid1->rowCount() <= count)
         StringGrid1->setRowCount(count + 1);
-    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+    for (int r = 0; r < std::max(previous, count); ++r)
         StringGrid1->setRowHidden(r, r < count);
 }
 
