@@ -127,6 +127,15 @@ public:
     void Om1Click();
     void AvslutaClick();
 
+    // Section search: shows the search dialog and searches the section file. The result is in
+    // state().SearchDialogOk, SearchStart and SearchEnd and, for the section found, in the
+    // dialog's section-number box. A section number that is no whole number throws
+    // ConversionError. The callers save pending input first.
+    void DialogBoxRutin();
+    // The section page's "Sök" and "En sträcka".
+    void StrackSoekClick();
+    void KopiaStrackaClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,6 +155,11 @@ private:
     void enterReviewPage();
     void enterChangesPage();
     void noProjectMessage();
+    // The section the search left in the dialog: by its number, else by its nodes; 0 = none.
+    int searchedSection();
+    // Saves pending section input, runs the search under the caption after propose() has
+    // filled the emptied boxes, and gives the section found; 0 = none.
+    int searchWithDialog(const QString& caption, const std::function<void()>& propose);
     void startCompanion(const QString& program, const QString& failure);
     void openHelpDocument(const QString& document, const QString& missing);
     // Runs a handler the user triggered inside the error guard.
