@@ -284,6 +284,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     onClick(RaderaButton, &StrackInMatningPage::RaderaButtonClick);
     connect(VisaRadiatorCheckBox, &QCheckBox::toggled, this, [this] { VisaRadiatorCheckBoxClick(); });
     wireFocusHandlers();
+    showPanelsOfSection();
 }
 
 void StrackInMatningPage::markChanged(bool calcInput) {
@@ -431,6 +432,7 @@ void StrackInMatningPage::clearAsBlank() {
     RedFakt->setText(toQt(state_.decimal("1.00")));
     StrakInfo->clear();
     GrundStrypCheck->setChecked(true);
+    showPanelsOfSection();
 }
 
 void StrackInMatningPage::NollstaelBlanket() {

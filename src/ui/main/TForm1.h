@@ -132,6 +132,9 @@ public:
     // dialog's section-number box. A section number that is no whole number throws
     // ConversionError. The callers save pending input first.
     void DialogBoxRutin();
+    // The section a successful search found: the number in the dialog's section-number box,
+    // else the first section from SearchStart to SearchEnd; 0 = none.
+    int searchedSection();
     // The section page's "Sök" and "En sträcka".
     void StrackSoekClick();
     void KopiaStrackaClick();
@@ -155,8 +158,6 @@ private:
     void enterReviewPage();
     void enterChangesPage();
     void noProjectMessage();
-    // The section the search left in the dialog: by its number, else by its nodes; 0 = none.
-    int searchedSection();
     // Saves pending section input, runs the search under the caption after propose() has
     // filled the emptied boxes, and gives the section found; 0 = none.
     int searchWithDialog(const QString& caption, const std::function<void()>& propose);
