@@ -80,13 +80,18 @@ std::size_t RecordFile::count() const {
 }
 
 std::vector<std::uint8_t> RecordFile::read() {
+    return read(1);
+}
+
+std::vector<std::uint8_t> RecordFile::read(std::size_t records) {
     if (fd_ < 0)
         throw IoError(path_.string(), "file not open");
-    std::vector<std::uint8_t> bytes(recordSize_);
+    const std::size_t size = records * recordSize_;
+    std::vector<std::uint8_t> bytes(size);
     std::size_t got = 0;
     auto offset = static_cast<off_t>(position_ * recordSize_);
-    while (got < recordSize_) {
-        ssize_t n = ::pread(fd_, bytes.data() + got, recordSize_ - got, offset + static_cast<off_t>(got));
+    while (got < size) {
+        ssize_t n = ::pread(fd_, bytes.data() + got, size - got, offset + static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -96,7 +101,7 @@ std::vector<std::uint8_t> RecordFile::read() {
             throw IoError(path_.string(), "read beyond end of file");
         got += static_cast<std::size_t>(n);
     }
-    ++position_;
+    position_ += records;
     return bytes;
 }
 

@@ -36,6 +36,8 @@ public:
 
     // Reads the record at the current position and moves on; beyond the end is an IoError.
     std::vector<std::uint8_t> read();
+    // Reads `records` records from the current position in one go and moves past them.
+    std::vector<std::uint8_t> read(std::size_t records);
     // Writes at the current position and moves on; records skipped over are written as zeros.
     void write(std::span<const std::uint8_t> bytes);
     // Cuts the file at the current position.
@@ -71,11 +73,13 @@ void eraseFile(const std::filesystem::path& path);
 template <class R>
 std::vector<R> readAllRecords(const std::filesystem::path& path) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadOnly);
-    std::vector<R> out;
     std::size_t n = file.count();
+    // One read for the whole file: a section file of 1000 records is read on every calculation.
+    const auto bytes = file.read(n);
+    std::vector<R> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        out.push_back(file.template readRecord<R>());
+        out.push_back(decodeRecord<R>(std::span<const std::uint8_t>(bytes).subspan(i * R::Size, R::Size)));
     return out;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "platform/Clock.h"
 #include "platform/DialogHost.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
+#include "reports/ReportPrinter.h"
+
+class QWidget;
 
 namespace vesklar::platform {
 
@@ -19,6 +24,8 @@ struct AppServices {
     Clock& clock;
     std::filesystem::path programDir; // the executable's folder: registers, users file, manuals
     bool decimalPointFlag = true;     // the locale's decimal separator is not a comma
+    // Makes the report printer; the main window calls it once, with itself as the print dialog's parent.
+    std::function<std::unique_ptr<reports::ReportPrinter>(QWidget* mainWindow)> makeReportPrinter = {};
 };
 
 } // namespace vesklar::platform

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "model/Errors.h"
+#include "reports/ReportPrinter.h"
 
 namespace vesklar::platform {
 
@@ -32,6 +33,9 @@ bool runGuarded(Prompter& prompter, const std::function<void()>& handler) {
     } catch (const CalcError& e) {
         prompter.message(errorMessage(e), MessageKind::Error);
     } catch (const std::filesystem::filesystem_error& e) {
+        prompter.message(errorMessage(e), MessageKind::Error);
+    } catch (const reports::PrintError& e) {
+        // A job that did not start or finish is said so; it never reads as printed.
         prompter.message(errorMessage(e), MessageKind::Error);
     }
     return false;

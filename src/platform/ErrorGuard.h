@@ -12,7 +12,7 @@ namespace vesklar::platform {
 QString errorMessage(const std::exception& error);
 
 // Runs a handler the user triggered. An IoError, ConversionError or CalcError (or a file-system
-// error) ends it with its message; false then.
+// error) or a PrintError ends it with its message; false then.
 bool runGuarded(Prompter& prompter, const std::function<void()>& handler);
 
 } // namespace vesklar::platform

@@ -3,6 +3,7 @@
 // The Qt implementations of the platform seams.
 
 #include "platform/AppServices.h"
+#include "platform/QtReportPrinter.h"
 
 namespace vesklar::platform {
 
@@ -52,7 +53,11 @@ struct QtServices {
     QtClock clock;
 
     AppServices services(const std::filesystem::path& programDir, bool decimalPointFlag) {
-        return AppServices{prompter, files, dialogs, shell, clock, programDir, decimalPointFlag};
+        AppServices services{prompter, files, dialogs, shell, clock, programDir, decimalPointFlag};
+        services.makeReportPrinter = [](QWidget* mainWindow) -> std::unique_ptr<reports::ReportPrinter> {
+            return std::make_unique<QtReportPrinter>(qtPrintDialog(mainWindow));
+        };
+        return services;
     }
 };
 

@@ -40,6 +40,25 @@ TEST(RecordFile, TrailingPartialRecordIsNotCounted) {
     f.seek(5);
     EXPECT_TRUE(f.eof());
     EXPECT_THROW(f.read(), IoError);
+    EXPECT_EQ(readAllRecords<SectionRecord>(path).size(), 5u);
+}
+
+TEST(RecordFile, BlockReadGivesConsecutiveRecords) {
+    TempDir dir;
+    auto path = dir / "p.rf";
+    std::vector<ErrorRecord> records(4);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i].SectionNumber = static_cast<std::int16_t>(i + 10);
+    writeAllRecords(path, records);
+    auto f = RecordFile::open(path, ErrorRecord::Size, RecordFile::Mode::ReadOnly);
+    f.seek(1);
+    auto bytes = f.read(2);
+    ASSERT_EQ(bytes.size(), 2 * ErrorRecord::Size);
+    EXPECT_EQ(f.position(), 3u);
+    auto second = decodeRecord<ErrorRecord>(std::span<const std::uint8_t>(bytes).subspan(ErrorRecord::Size));
+    EXPECT_EQ(second.SectionNumber, 12);
+    // Two records from the last one run past the end.
+    EXPECT_THROW(f.read(2), IoError);
 }
 
 TEST(RecordFile, SectionCountIsAtLeastOne) {
@@ -54,7 +73,8 @@ TEST(RecordFile, SectionCountIsAtLeastOne) {
 
 TEST(RecordFile, MissingFileIsAnIoErrorAndReadersNeedNoWriteAccess) {
     TempDir dir;
-    EXPECT_THROW(RecordFile::open(dir / "none.rd1", GeneralRecord::Size, RecordFile::Mode::ReadOnly), IoError);
+    EXPECT_THROW(RecordFile::open(dir / "none.rd1", GeneralRecord::Size, RecordFile::Mode::ReadOnly),
+                 IoError);
     auto path = dir / "p.rd1";
     GeneralRecord g;
     g.FileVersion = 2;

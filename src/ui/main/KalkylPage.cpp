@@ -35,4 +35,9 @@ KalkylPage::KalkylPage(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
 }
 
+void KalkylPage::setStatus(const QString& text) {
+    Aktion->setText(text);
+    Aktion->repaint();
+}
+
 } // namespace vesklar::ui

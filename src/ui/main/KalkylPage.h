@@ -15,6 +15,9 @@ class KalkylPage : public QWidget {
 public:
     explicit KalkylPage(QWidget* parent);
 
+    // Shows a status text of the run at once: the window handles no events while the run goes on.
+    void setStatus(const QString& text);
+
     QPushButton* Beraekna = nullptr;
     QLabel* Aktion = nullptr;
     QGroupBox* PrintGroup = nullptr;

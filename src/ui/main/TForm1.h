@@ -4,7 +4,12 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "reports/ReportFrame.h"
+#include "reports/ReportPrinter.h"
 #include "ui/main/ProgramState.h"
 
 class QAction;
@@ -139,6 +144,19 @@ public:
     void StrackSoekClick();
     void KopiaStrackaClick();
 
+    // The calculation run and the error list.
+    void BeraeknaClick();
+    void SearchFelSpeedButtonClick();
+    void SearchFel();
+    void VisaFelSpeedButton1Click();
+    void VisaFel();
+    // Opens the section of the error double-clicked in the error list window.
+    void FelAendra();
+    // The printer the reports draw on, made once by the services.
+    reports::ReportPrinter& reportPrinter();
+    // The print settings as the file and general pages show them, saved or not.
+    reports::PrintSettings printSettings() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,12 +184,23 @@ private:
     // Runs a handler the user triggered inside the error guard.
     bool guarded(const std::function<void()>& handler);
 
+    // Calculation run and error search (CalculationRun.cpp).
+    void wireCalculationHandlers();
+    void showErrorList();
+    void printChosenReports();
+    void followSectionFile();
+    void markResultsNotValid() noexcept;
+    void followShownSection(const std::optional<std::string>& startNode);
+    void reloadSectionPage();
+    void showSectionPageQuietly();
+
     platform::AppServices& services_;
     ProgramState state_;
     int shownPage_ = FilePage;
     // The open dialog's initial folder and file name, as the users box or "Spara som" left them.
     QString openDialogFolder_;
     QString openDialogFileName_;
+    std::unique_ptr<reports::ReportPrinter> reportPrinter_;
 };
 
 } // namespace vesklar::ui

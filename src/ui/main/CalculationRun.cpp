@@ -1,0 +1,296 @@
+// The main window's calculation run, error search and error display.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <limits>
+
+#include "calc/CalculationRun.h"
+#include "calc/InputCheck.h"
+#include "model/RecordFile.h"
+#include "platform/AppServices.h"
+#include "platform/BusyCursor.h"
+#include "reports/ResultsReport.h"
+#include "ui/main/AllmIndataPage.h"
+#include "ui/main/Controls.h"
+#include "ui/main/FilhanteringPage.h"
+#include "ui/main/GranskaPage.h"
+#include "ui/main/KalkylPage.h"
+#include "ui/main/ProjectRecords.h"
+#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/TForm1.h"
+#include "ui/main/TForm2.h"
+
+namespace vesklar::ui {
+namespace {
+
+const QString StatusPrintingResults = QStringLiteral("Skriver ut resultat  ");
+const QString StatusResultsPrinted = QStringLiteral("Utskrift klar        ");
+
+// A button caption for the time a scope runs; the second caption comes back however it ends.
+class CaptionWhile {
+public:
+    CaptionWhile(QToolButton* button, const QString& during, QString after)
+        : button_(button), after_(std::move(after)) {
+        button_->setText(during);
+        button_->repaint();
+    }
+    ~CaptionWhile() {
+        button_->setText(after_);
+        button_->repaint();
+    }
+    CaptionWhile(const CaptionWhile&) = delete;
+    CaptionWhile& operator=(const CaptionWhile&) = delete;
+
+private:
+    QToolButton* button_;
+    QString after_;
+};
+
+} // namespace
+
+void TForm1::wireCalculationHandlers() {
+    auto run = [this](void (TForm1::*handler)()) {
+        return [this, handler] { guarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(Kalkyl->Beraekna, &QPushButton::clicked, this, run(&TForm1::BeraeknaClick));
+    connect(SearchFelSpeedButton, &QToolButton::clicked, this, run(&TForm1::SearchFelSpeedButtonClick));
+    connect(VisaFelButton, &QPushButton::clicked, this, run(&TForm1::VisaFelSpeedButton1Click));
+    connect(Sk1, &QAction::triggered, this, run(&TForm1::SearchFel));
+    connect(Visa1, &QAction::triggered, this, run(&TForm1::VisaFel));
+}
+
+reports::ReportPrinter& TForm1::reportPrinter() {
+    if (!reportPrinter_) {
+        if (!services_.makeReportPrinter)
+            throw reports::PrintError("Ingen skrivare finns");
+        reportPrinter_ = services_.makeReportPrinter(this);
+    }
+    return *reportPrinter_;
+}
+
+reports::PrintSettings TForm1::printSettings() const {
+    reports::PrintSettings settings;
+    settings.textSize = Filhantering->TextStorlek->value();
+    settings.rowPitch = Filhantering->RadAvst->value();
+    settings.language = static_cast<reports::ReportLanguage>(Filhantering->reportLanguage());
+    settings.flowUnit = AllmIndata->flowUnit();
+    settings.decimalPointFlag = state_.DecimalPointFlag;
+    return settings;
+}
+
+void TForm1::BeraeknaClick() {
+    Kalkyl->Beraekna->repaint();
+    if (!state_.FileOpenFlag) {
+        noProjectMessage();
+        return;
+    }
+    calc::CalcInputs inputs;
+    inputs.projectPath = state_.ProjectPath;
+    inputs.programDir = state_.ProgramDir;
+    // Read before anything changes, so a text that is no whole number stops the run untouched.
+    inputs.basicThrottlingText =
+        static_cast<int>(parseWhole(toStd(AllmIndata->Grundstryp->text()), std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max()));
+    inputs.decimalPointFlag = state_.DecimalPointFlag;
+    const calc::CalculationRunHooks hooks{[this](const std::string& text) { Kalkyl->setStatus(toQt(text)); },
+                                          [this] { Form2->close(); }, [this] { Form2->showList(); }};
+
+    std::optional<platform::BusyCursor> busy(std::in_place);
+    calc::CalculationRunResult result{};
+    try {
+        result = calc::runCalculationSteps(inputs, toStd(AllmIndata->KopplLednVentil->currentText()), hooks);
+    } catch (...) {
+        // Whatever the run left half-done, its results are not to be trusted.
+        markResultsNotValid();
+        try {
+            followSectionFile();
+        } catch (const std::exception&) {
+            // The run's own error is the one to show.
+        }
+        throw;
+    }
+    followSectionFile();
+    busy.reset();
+
+    switch (result.outcome) {
+    case calc::CalculationOutcome::TooManySections:
+        services_.prompter.beep();
+        services_.prompter.message(
+            QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor"));
+        return;
+    case calc::CalculationOutcome::FaultsFound:
+        return;
+    case calc::CalculationOutcome::Calculated:
+    case calc::CalculationOutcome::CalculatedWithWarnings:
+        printChosenReports();
+        return;
+    }
+}
+
+void TForm1::printChosenReports() {
+    if (Kalkyl->CheckBox1->isChecked()) {
+        std::filesystem::path written;
+        {
+            platform::BusyCursor busy;
+            Kalkyl->setStatus(StatusPrintingResults);
+            written = reports::PrintResults(state_.ProjectPath, printSettings(),
+                                            Granska->DimWayCheckBox->isChecked(), reportPrinter());
+            Kalkyl->setStatus(StatusResultsPrinted);
+        }
+        if (!written.empty())
+            services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
+                                       platform::MessageKind::Information);
+    }
+}
+
+void TForm1::markResultsNotValid() noexcept {
+    state_.CalcValidFlag = false;
+    try {
+        const auto file = state_.project().general();
+        GeneralRecord general = readGeneralLenient(file);
+        if (general.ResultsValid != 0) {
+            general.ResultsValid = 0;
+            writeRecordAt(file, 0, general);
+        }
+    } catch (const std::exception&) {
+        // The file could not be written; the run's own error is shown.
+    }
+}
+
+void TForm1::followSectionFile() {
+    state_.SectionCount = sectionCount(state_.project().sections());
+    if (state_.CurrentSection > state_.SectionCount)
+        state_.CurrentSection = state_.SectionCount;
+    reloadSectionPage();
+}
+
+void TForm1::reloadSectionPage() {
+    // The page holds the record a later save writes back: it must be the stored one.
+    const bool calcValid = state_.CalcValidFlag;
+    StrackInMatning->LaesFraanStrackFil();
+    StrackInMatning->Uppfriska();
+    state_.CalcValidFlag = calcValid;
+}
+
+void TForm1::SearchFelSpeedButtonClick() {
+    SearchFelSpeedButton->repaint();
+    SearchFel();
+}
+
+void TForm1::SearchFel() {
+    if (!state_.FileOpenFlag) {
+        noProjectMessage();
+        return;
+    }
+    const int page = PageControl1->currentIndex();
+    std::optional<std::string> shownStart;
+    {
+        CaptionWhile caption(SearchFelSpeedButton, QStringLiteral("Kontroll"), QStringLiteral("Sök fel"));
+        if (page == SectionPage && state_.InputChangedFlag)
+            StrackInMatning->SparaTillStrackFil();
+        if (page == GeneralPage && state_.InputChangedFlag)
+            AllmIndata->SparaAllmIndata();
+        const auto sectionFile = state_.project().sections();
+        if (page == SectionPage && !state_.InputChangedFlag && fileExists(sectionFile)) {
+            const auto sections = readAllRecords<SectionRecord>(sectionFile);
+            if (state_.CurrentSection >= 1 && state_.CurrentSection < static_cast<int>(sections.size()))
+                shownStart = sections[static_cast<std::size_t>(state_.CurrentSection)].StartNode;
+        }
+        calc::KontrolleraIndata(
+            state_.ProjectPath, state_.ProgramDir, toStd(AllmIndata->KopplLednVentil->currentText()),
+            {[this](const std::string& text) { Kalkyl->setStatus(toQt(text)); }, [this] { Form2->close(); }});
+    }
+    if (shownStart)
+        followShownSection(shownStart);
+    showErrorList();
+}
+
+void TForm1::followShownSection(const std::optional<std::string>& startNode) {
+    // The order check may have moved the shown section to another record; without this the
+    // next save would write the page over the section that now has its number.
+    const auto sections = readAllRecords<SectionRecord>(state_.project().sections());
+    const int n = static_cast<int>(sections.size()) - 1;
+    auto holdsShown = [&](int k) {
+        return k >= 1 && k <= n && sections[static_cast<std::size_t>(k)].StartNode == *startNode;
+    };
+    if (!holdsShown(state_.CurrentSection))
+        for (int k = 1; k <= n; ++k)
+            if (holdsShown(k)) {
+                state_.CurrentSection = k;
+                break;
+            }
+    state_.SectionCount = std::max(n, 1);
+    state_.CurrentSection = std::clamp(state_.CurrentSection, 1, state_.SectionCount);
+    reloadSectionPage();
+    state_.NumberCheckOk = true;
+}
+
+void TForm1::VisaFelSpeedButton1Click() {
+    VisaFelButton->repaint();
+    VisaFel();
+}
+
+void TForm1::VisaFel() {
+    if (!state_.FileOpenFlag) {
+        noProjectMessage();
+        return;
+    }
+    showErrorList();
+}
+
+void TForm1::showErrorList() {
+    const auto file = state_.project().errors();
+    // A project never checked has no error file: nothing is registered.
+    if (calc::errorRecordCount(file) == 0) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Inga fatala fel registrerade"));
+        return;
+    }
+    const auto first = readRecordAt<ErrorRecord>(file, 0);
+    Form2->setWindowTitle(first.Kind == 1 ? QStringLiteral("FELMEDDELANDE - FATALA FEL")
+                                          : QStringLiteral("VARNING - UPPLYSNING"));
+    Form2->showList();
+}
+
+void TForm1::FelAendra() {
+    SkallSparaTest();
+    if (!state_.FileOpenFlag) {
+        noProjectMessage();
+        return;
+    }
+    ErrorRecord error;
+    error.StartNode = Form2->StartNr;
+    error.EndNode = Form2->SlutNr;
+    error.SectionNumber = Form2->StrackNr;
+    const auto sections = readAllRecords<SectionRecord>(state_.project().sections());
+    if (const auto found = calc::findErrorSection(sections, error)) {
+        state_.CurrentSection = *found;
+    } else {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Sträckan är borttagen"));
+    }
+    state_.SectionCount = std::max(static_cast<int>(sections.size()) - 1, 1);
+    state_.CurrentSection = std::clamp(state_.CurrentSection, 1, state_.SectionCount);
+    showSectionPageQuietly();
+}
+
+void TForm1::showSectionPageQuietly() {
+    reloadSectionPage();
+    // The page was saved and loaded here: the page-change handlers must not run again.
+    {
+        const QSignalBlocker blocker(PageControl1);
+        PageControl1->setCurrentIndex(SectionPage);
+    }
+    shownPage_ = SectionPage;
+    state_.NumberCheckOk = true;
+}
+
+} // namespace vesklar::ui
