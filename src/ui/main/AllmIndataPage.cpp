@@ -20,6 +20,7 @@
 #include "platform/ErrorGuard.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
+#include "ui/main/FocusWatcher.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/ProjectRecords.h"
 
@@ -158,6 +159,17 @@ AllmIndataPage::AllmIndataPage(ProgramState& state, platform::AppServices& servi
     // The box's own state is input too, even when the three values happen to stay the same.
     connect(CheckBox4, &QCheckBox::clicked, this, inputChanged);
     connect(qApp, &QApplication::focusChanged, this, &AllmIndataPage::onFocusChanged);
+    minFlowFocus_ = new FocusWatcher(this, services_.prompter);
+    minFlowFocus_->watch(MinFlow, {}, [this] { MinFlowExit(); });
+}
+
+void AllmIndataPage::MinFlowExit() {
+    const QString text = MinFlow->text();
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char(',')))
+        return;
+    minFlowFocus_->giveFocusBack(MinFlow);
+    services_.prompter.beep();
+    services_.prompter.message(QStringLiteral("Endast heltal tillåtet"), platform::MessageKind::Error);
 }
 
 void AllmIndataPage::attachSectionFlow(QLineEdit* flow, QLabel* flowLabel) {

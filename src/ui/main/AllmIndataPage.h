@@ -19,6 +19,7 @@ namespace vesklar::ui {
 
 struct ProgramState;
 class FilhanteringPage;
+class FocusWatcher;
 
 // Supply and return temperatures and heat capacity as a page shows them.
 struct WaterInputs {
@@ -80,6 +81,8 @@ public:
     void CheckBox4Click();
     void VattendataEnter();
     void VattendataExit();
+    // The minimum flow is a whole number of l/h.
+    void MinFlowExit();
 
 private:
     void unitChosen(FlowUnit unit);
@@ -88,6 +91,7 @@ private:
     void setStoredWaterTexts(const std::string& density, const std::string& viscosity,
                              const std::string& heatCapacity);
 
+    FocusWatcher* minFlowFocus_ = nullptr;
     ProgramState& state_;
     platform::AppServices& services_;
     FilhanteringPage& filePage_;

@@ -51,7 +51,10 @@ QLineEdit* newNumberEdit(QWidget* parent, const char* name, int maxLength) {
 }
 
 QComboBox* newChoiceBox(QWidget* parent, const char* name, int maxLength) {
-    auto* box = new QComboBox(parent);
+    return makeChoiceBox(new QComboBox(parent), name, maxLength);
+}
+
+QComboBox* makeChoiceBox(QComboBox* box, const char* name, int maxLength) {
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);

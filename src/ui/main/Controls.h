@@ -29,6 +29,8 @@ QLineEdit* newNumberEdit(QWidget* parent, const char* name, int maxLength);
 void limitTyping(QLineEdit* edit, int maxLength);
 // An editable choice box that never adds typed texts to its list.
 QComboBox* newChoiceBox(QWidget* parent, const char* name, int maxLength = 0);
+// The same for a box of a class of its own.
+QComboBox* makeChoiceBox(QComboBox* box, const char* name, int maxLength = 0);
 
 // Replaces the items (sorted the Swedish way when asked) without running a handler and without
 // selecting an item: the box keeps the text it showed.

@@ -36,6 +36,12 @@ struct ProgramState {
     std::string StoredViscosityText;
     std::string StoredHeatCapacityText;
 
+    // The result of the last section search: whether it found a section, and the start and end
+    // node searched for.
+    bool SearchDialogOk = false;
+    std::string SearchStart;
+    std::string SearchEnd;
+
     // The section last copied with "En sträcka".
     int CopySourceIndex = 0;
     std::string CopySourceStart;

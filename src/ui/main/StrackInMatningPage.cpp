@@ -19,10 +19,12 @@
 #include "model/NumberText.h"
 #include "model/RecordFile.h"
 #include "model/Registers.h"
+#include "model/Win1252.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
+#include "ui/main/FocusWatcher.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/ProjectRecords.h"
 
@@ -150,8 +152,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
         button->setCheckable(true);
         *codeSlots[code] = button;
         codes->addWidget(button);
-        connect(button, &QToolButton::clicked, this,
-                [this, code] { OvergKod->setText(QString::number(code)); });
+        connect(button, &QToolButton::clicked, this, [this, code] { KodBtnClick(code); });
     }
     KodBox->hide();
     addRow(QStringLiteral("Övergångskod"), OvergKod, KodBox);
@@ -257,28 +258,33 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     connect(GrundStrypCheck, &QCheckBox::toggled, this, [this] { markChanged(true); });
 
     // Choice boxes run their handlers only for the user's typing or picking.
-    auto onUserChange = [this](QComboBox* box, auto handler) {
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, handler);
-        connect(box, &QComboBox::textActivated, this, handler);
+    auto onUserChange = [this](QComboBox* box, void (StrackInMatningPage::*handler)()) {
+        auto run = [this, handler] {
+            platform::runGuarded(services_.prompter, [this, handler] { (this->*handler)(); });
+        };
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, run);
+        connect(box, &QComboBox::textActivated, this, run);
     };
-    onUserChange(RorDimValBox, [this] { markChanged(true); });
-    onUserChange(VentilValBox, [this] { markChanged(true); });
-    onUserChange(AventilValBox, [this] { markChanged(true); });
-    onUserChange(KvsVal, [this] { markChanged(true); });
-    onUserChange(RorMaterialBox, [this] {
-        markChanged(true);
-        if (!RorMaterialBox->currentText().isEmpty())
-            platform::runGuarded(services_.prompter, [this] { LaesInDim(); });
-    });
-    onUserChange(StyrValBox, [this] {
-        markChanged(true);
-        platform::runGuarded(services_.prompter, [this] { LaesInStyr(); });
-    });
+    connect(RorDimValBox->lineEdit(), &QLineEdit::textEdited, this, [this] { markChanged(true); });
+    connect(RorDimValBox, &QComboBox::textActivated, this, [this] { markChanged(true); });
+    onUserChange(RorMaterialBox, &StrackInMatningPage::RorMaterialBoxChange);
+    onUserChange(VentilValBox, &StrackInMatningPage::VentilValBoxChange);
+    onUserChange(AventilValBox, &StrackInMatningPage::AventilValBoxChange);
+    onUserChange(StyrValBox, &StrackInMatningPage::StyrValBoxChange);
+    onUserChange(KvsVal, &StrackInMatningPage::KvsValChange);
 
-    connect(BlaeddraUp, &QToolButton::clicked, this,
-            [this] { platform::runGuarded(services_.prompter, [this] { BlaeddraUpClick(); }); });
-    connect(BlaeddraDown, &QToolButton::clicked, this,
-            [this] { platform::runGuarded(services_.prompter, [this] { BlaeddraDownClick(); }); });
+    auto onClick = [this](QAbstractButton* button, void (StrackInMatningPage::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] {
+            platform::runGuarded(services_.prompter, [this, handler] { (this->*handler)(); });
+        });
+    };
+    onClick(BlaeddraUp, &StrackInMatningPage::BlaeddraUpClick);
+    onClick(BlaeddraDown, &StrackInMatningPage::BlaeddraDownClick);
+    onClick(NyStracka, &StrackInMatningPage::NyStrackaClick);
+    onClick(RaderaButton, &StrackInMatningPage::RaderaButtonClick);
+    connect(VisaRadiatorCheckBox, &QCheckBox::toggled, this, [this] { VisaRadiatorCheckBoxClick(); });
+    wireFocusHandlers();
+    showPanelsOfSection();
 }
 
 void StrackInMatningPage::markChanged(bool calcInput) {
@@ -332,6 +338,7 @@ void StrackInMatningPage::LaesFraanStrackFil() {
                            ? QStringLiteral("0")
                            : toQt(formatFixedCut7(s.ControlValveKvsWanted, 2, dp)));
     StrakInfo->setText(toQt(s.InfoText));
+    showPanelsOfSection();
     state_.CalcValidFlag = calcValid;
 }
 
@@ -425,6 +432,7 @@ void StrackInMatningPage::clearAsBlank() {
     RedFakt->setText(toQt(state_.decimal("1.00")));
     StrakInfo->clear();
     GrundStrypCheck->setChecked(true);
+    showPanelsOfSection();
 }
 
 void StrackInMatningPage::NollstaelBlanket() {
@@ -470,8 +478,9 @@ void StrackInMatningPage::StrackNrKontroll() {
         return;
     state_.NumberCheckPending = false;
     auto& prompter = services_.prompter;
-    const std::string start = toStd(Startnr->text());
-    if (start == toStd(Slutnr->text())) {
+    // As the section file would hold them.
+    const std::string start = win1252::fit(toStd(Startnr->text()), 10);
+    if (start == win1252::fit(toStd(Slutnr->text()), 10)) {
         prompter.beep();
         prompter.message(QStringLiteral("Start- och slutnr måste vara olika"));
         state_.NumberCheckOk = false;
@@ -487,32 +496,43 @@ void StrackInMatningPage::StrackNrKontroll() {
     }
 }
 
-void StrackInMatningPage::browse(int step) {
-    KodBox->hide();
-    if (!state_.FileOpenFlag) {
-        services_.prompter.beep();
-        services_.prompter.message(NoProjectText);
-        return;
-    }
+void StrackInMatningPage::withNumberingGuard(const std::function<void()>& work) {
+    struct Accept {
+        bool& ok;
+        ~Accept() { ok = true; }
+    } accept{state_.NumberCheckOk};
     if (state_.NumberCheckPending)
         StrackNrKontroll();
-    if (state_.NumberCheckOk) {
+    if (state_.NumberCheckOk)
+        work();
+}
+
+bool StrackInMatningPage::commandAllowed() {
+    KodBox->hide();
+    if (state_.FileOpenFlag)
+        return true;
+    services_.prompter.beep();
+    services_.prompter.message(NoProjectText);
+    return false;
+}
+
+void StrackInMatningPage::browse(int step) {
+    if (!commandAllowed())
+        return;
+    withNumberingGuard([this, step] {
         const bool atEnd =
             step > 0 ? state_.CurrentSection >= state_.SectionCount : state_.CurrentSection < 2;
         if (atEnd)
             services_.prompter.beep();
         // A save that failed keeps the page as it is, with its edit pending.
-        if (state_.InputChangedFlag && !SparaTillStrackFil()) {
-            state_.NumberCheckOk = true;
+        if (state_.InputChangedFlag && !SparaTillStrackFil())
             return;
-        }
         if (!atEnd) {
             state_.CurrentSection += step;
             LaesFraanStrackFil();
         }
         Uppfriska();
-    }
-    state_.NumberCheckOk = true;
+    });
     Startnr->setFocus();
 }
 
@@ -522,6 +542,361 @@ void StrackInMatningPage::BlaeddraUpClick() {
 
 void StrackInMatningPage::BlaeddraDownClick() {
     browse(-1);
+}
+
+void StrackInMatningPage::NyStrackaClick() {
+    if (!commandAllowed())
+        return;
+    if (state_.InputChangedFlag && !SparaTillStrackFil())
+        return;
+    const auto last = readRecordAt<SectionRecord>(state_.project().sections(),
+                                                  static_cast<std::size_t>(state_.SectionCount));
+    const bool pageComplete = !Startnr->text().isEmpty() && !Slutnr->text().isEmpty();
+    if (pageComplete && !last.StartNode.empty() && !last.EndNode.empty()) {
+        ++state_.SectionCount;
+        state_.CurrentSection = state_.SectionCount;
+        StrackNr->setText(QString::number(state_.CurrentSection));
+        NollstaelBlanket();
+    } else {
+        // A blank last section is shown rather than a second one made.
+        state_.CurrentSection = state_.SectionCount;
+        StrackNr->setText(QString::number(state_.CurrentSection));
+        LaesFraanStrackFil();
+    }
+    Uppfriska();
+    NyStracka->setEnabled(state_.SectionCount < MaxSections);
+    Startnr->setFocus();
+}
+
+void StrackInMatningPage::RaderaButtonClick() {
+    if (!commandAllowed())
+        return;
+    auto& prompter = services_.prompter;
+    if (state_.SectionCount == 1) {
+        prompter.beep();
+        prompter.message(QStringLiteral("Endast denna sträcka kvar. Går ej att radera"),
+                         platform::MessageKind::Information);
+        return;
+    }
+    prompter.beep();
+    if (prompter.askYesCancel(QStringLiteral("Skall sträcka raderas ?"))) {
+        const auto sectionFile = state_.project().sections();
+        auto records = readAllRecords<SectionRecord>(sectionFile);
+        const int last = static_cast<int>(records.size()) - 1;
+        if (state_.CurrentSection > last) {
+            // The shown section was never written.
+            --state_.CurrentSection;
+            state_.SectionCount = state_.CurrentSection;
+            LaesFraanStrackFil();
+            Uppfriska();
+        } else if (state_.CurrentSection >= 1) {
+            // The later sections move one down and the file is one record shorter, written whole
+            // through a temporary file so a failure leaves the old file as it was.
+            records.erase(records.begin() + state_.CurrentSection);
+            writeAllRecords(sectionFile, records);
+            if (state_.CurrentSection == last)
+                --state_.CurrentSection;
+            --state_.SectionCount;
+            LaesFraanStrackFil();
+            Uppfriska();
+            // The next save stores the results as no longer valid.
+            state_.InputChangedFlag = true;
+            state_.CalcValidFlag = false;
+        }
+    }
+    if (state_.SectionCount < MaxSections)
+        NyStracka->setEnabled(true);
+}
+
+bool transitionCodeAccepted(const QString& text) {
+    const QString code = text.trimmed();
+    return code.size() == 1 && code.at(0) >= QLatin1Char('0') && code.at(0) <= QLatin1Char('4');
+}
+
+void StrackInMatningPage::OvergkodClick() {
+    VentilPanel->hide();
+    StyrPanel->hide();
+    KodBox->show();
+    if (OvergKod->text().isEmpty())
+        OvergKod->setText(QStringLiteral("0"));
+    const bool accepted = transitionCodeAccepted(OvergKod->text());
+    const int code = accepted ? OvergKod->text().trimmed().toInt() : -1;
+    QToolButton* buttons[] = {Kod0Btn, Kod1Btn, Kod2Btn, Kod3Btn, Kod4Btn};
+    for (int i = 0; i < 5; ++i)
+        buttons[i]->setChecked(i == code);
+    if (!accepted) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Felaktig övergångskod"));
+    }
+}
+
+void StrackInMatningPage::OvergkodExit() {
+    if (!transitionCodeAccepted(OvergKod->text()))
+        focus_->giveFocusBack(OvergKod);
+}
+
+void StrackInMatningPage::KodBtnClick(int code) {
+    OvergKod->setText(QString::number(code));
+    QToolButton* buttons[] = {Kod0Btn, Kod1Btn, Kod2Btn, Kod3Btn, Kod4Btn};
+    for (int i = 0; i < 5; ++i)
+        buttons[i]->setChecked(i == code);
+}
+
+void StrackInMatningPage::hideCodeAndValvePanels() {
+    KodBox->hide();
+    hideValvePanels();
+}
+
+void StrackInMatningPage::hideValvePanels() {
+    VentilPanel->hide();
+    StyrPanel->hide();
+}
+
+void StrackInMatningPage::setMemo(const QString& line1, const QString& line2, const QString& line3) {
+    Memo2->setPlainText(line1 + QLatin1Char('\n') + line2 + QLatin1Char('\n') + line3);
+}
+
+void StrackInMatningPage::readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText) {
+    const auto info =
+        readRegisterInfo(state_.ProgramDir, toStd(box->currentText()), type, state_.DecimalPointFlag);
+    if (!info) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Detta material finns ej i register"),
+                                   platform::MessageKind::Warning);
+        return;
+    }
+    (pipe ? PipeRegisterInfo1 : ValveRegisterInfo1) = info->line1;
+    (pipe ? PipeRegisterInfo2 : ValveRegisterInfo2) = info->line2;
+    if (kvText)
+        ValveRegisterKvText = info->kvText;
+}
+
+void StrackInMatningPage::showPipeInfo() {
+    setMemo(toQt(PipeRegisterInfo1), toQt(PipeRegisterInfo2), {});
+}
+
+void StrackInMatningPage::showValveInfo() {
+    setMemo((QStringLiteral("Kv för tryck = ") + toQt(ValveRegisterKvText)).left(75),
+            toQt(ValveRegisterInfo1), toQt(ValveRegisterInfo2));
+}
+
+void StrackInMatningPage::RorMaterialBoxChange() {
+    KodBox->hide();
+    markChanged(true);
+    if (RorMaterialBox->currentText().isEmpty()) {
+        Memo2->clear();
+        return;
+    }
+    LaesInDim();
+    readInfo(RorMaterialBox, RegisterType::Pipe, true, false);
+    showPipeInfo();
+}
+
+void StrackInMatningPage::RorMaterialBoxEnter() {
+    KodBox->hide();
+    StyrPanel->hide();
+    if (RorMaterialBox->currentText().isEmpty()) {
+        Memo2->clear();
+        return;
+    }
+    readInfo(RorMaterialBox, RegisterType::Pipe, true, false);
+    showPipeInfo();
+}
+
+void StrackInMatningPage::valveBoxEntered(QComboBox* box, bool showsValvePanel) {
+    KodBox->hide();
+    StyrPanel->hide();
+    if (box->currentText().isEmpty()) {
+        VentilPanel->hide();
+        Memo2->clear();
+        return;
+    }
+    if (showsValvePanel)
+        VentilPanel->show();
+    readInfo(box, RegisterType::Valve, false, true);
+    showValveInfo();
+}
+
+void StrackInMatningPage::VentilValBoxEnter() {
+    valveBoxEntered(VentilValBox, true);
+}
+
+void StrackInMatningPage::VentilValBoxChange() {
+    markChanged(true);
+    VentilValBoxEnter();
+}
+
+void StrackInMatningPage::AventilValBoxEnter() {
+    valveBoxEntered(AventilValBox, false);
+}
+
+void StrackInMatningPage::AventilValBoxChange() {
+    markChanged(true);
+    AventilValBoxEnter();
+}
+
+void StrackInMatningPage::StyrValBoxChange() {
+    KodBox->hide();
+    markChanged(true);
+    if (StyrValBox->currentText().isEmpty()) {
+        AuktoritetsPanel->show();
+        StyrPanel->hide();
+        Memo2->clear();
+        return;
+    }
+    LaesInStyr();
+    AuktoritetsPanel->setVisible(KvsVal->currentText() == QStringLiteral("0"));
+    StyrPanel->show();
+    readInfo(StyrValBox, RegisterType::Valve, false, false);
+    setMemo(toQt(ValveRegisterInfo1), toQt(ValveRegisterInfo2), {});
+}
+
+void StrackInMatningPage::StyrValBoxEnter() {
+    VentilPanel->hide();
+    if (StyrValBox->currentText().isEmpty()) {
+        StyrPanel->hide();
+        Memo2->clear();
+        return;
+    }
+    StyrPanel->show();
+    readInfo(StyrValBox, RegisterType::Valve, false, false);
+    setMemo(toQt(ValveRegisterInfo1), toQt(ValveRegisterInfo2), {});
+    KvsValChange();
+}
+
+void StrackInMatningPage::RegisterBoxExit() {
+    Memo2->clear();
+}
+
+void StrackInMatningPage::KvsValChange() {
+    markChanged(true);
+    // Kvs 0 lets the calculation choose the valve by its authority.
+    AuktoritetsPanel->setVisible(KvsVal->currentText() == QStringLiteral("0"));
+}
+
+namespace {
+
+// The box's items are searched from the first up to the first empty one.
+bool listHolds(const QComboBox* box, const QString& text) {
+    for (int i = 0; i < box->count() && !box->itemText(i).isEmpty(); ++i)
+        if (box->itemText(i) == text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void StrackInMatningPage::StartnrExit() {
+    if (state_.NumberCheckPending)
+        StrackNrKontroll();
+}
+
+void StrackInMatningPage::SlutnrExit() {
+    if (state_.NumberCheckPending)
+        StrackNrKontroll();
+}
+
+void StrackInMatningPage::RorDimValBoxExit() {
+    if (!listHolds(RorDimValBox, RorDimValBox->currentText())) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Angiven rördimension finns ej"));
+    }
+}
+
+void StrackInMatningPage::StyrpanelExit() {
+    if (!listHolds(KvsVal, KvsVal->currentText())) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Angivet Kvs finns ej för ventilen"));
+    }
+}
+
+void StrackInMatningPage::VattenVolymExit() {
+    QString volume = VattenVolym->text();
+    while (volume.endsWith(QLatin1Char(' ')))
+        volume.chop(1);
+    try {
+        parseInt16(toStd(volume.left(10).trimmed()));
+    } catch (const ConversionError&) {
+        focus_->giveFocusBack(VattenVolym);
+    }
+}
+
+void StrackInMatningPage::VisaRadiatorCheckBoxClick() {
+    if (showRadiatorList)
+        showRadiatorList(VisaRadiatorCheckBox->isChecked());
+}
+
+void StrackInMatningPage::showPanelsOfSection() {
+    VentilPanel->setVisible(!VentilValBox->currentText().isEmpty());
+    StyrPanel->setVisible(!StyrValBox->currentText().isEmpty());
+    AuktoritetsPanel->setVisible(KvsVal->currentText() == QStringLiteral("0"));
+    Memo2->clear();
+}
+
+void StrackInMatningPage::wireFocusHandlers() {
+    focus_ = new FocusWatcher(this, services_.prompter);
+    auto handler = [this](void (StrackInMatningPage::*member)()) {
+        return [this, member] { (this->*member)(); };
+    };
+    const auto hideAll = handler(&StrackInMatningPage::hideCodeAndValvePanels);
+    focus_->watch(Startnr, hideAll, handler(&StrackInMatningPage::StartnrExit));
+    focus_->watch(Slutnr, hideAll, handler(&StrackInMatningPage::SlutnrExit));
+    for (QLineEdit* edit : {Langd, Flode, RedFakt, Bojar, SpecMotst, KSI})
+        focus_->watch(edit, hideAll, {});
+    for (QLineEdit* edit : {Startnr, Slutnr, Langd, Flode, RedFakt, Bojar, SpecMotst, KSI})
+        focus_->onClick(edit, hideAll, true);
+    focus_->watch(OvergKod, handler(&StrackInMatningPage::OvergkodClick),
+                  handler(&StrackInMatningPage::OvergkodExit));
+    focus_->onClick(OvergKod, handler(&StrackInMatningPage::OvergkodClick), true);
+    const auto hideValves = handler(&StrackInMatningPage::hideValvePanels);
+    focus_->watch(VattenVolym, {}, handler(&StrackInMatningPage::VattenVolymExit));
+    focus_->onClick(VattenVolym, hideValves, false);
+    focus_->onClick(StrakInfo, hideValves, false);
+    focus_->watch(
+        RorDimValBox, [this] { KodBox->hide(); }, handler(&StrackInMatningPage::RorDimValBoxExit));
+    const auto memoOut = handler(&StrackInMatningPage::RegisterBoxExit);
+    focus_->watch(RorMaterialBox, handler(&StrackInMatningPage::RorMaterialBoxEnter), memoOut);
+    focus_->watch(VentilValBox, handler(&StrackInMatningPage::VentilValBoxEnter), memoOut);
+    focus_->watch(AventilValBox, handler(&StrackInMatningPage::AventilValBoxEnter), memoOut);
+    focus_->watch(StyrValBox, handler(&StrackInMatningPage::StyrValBoxEnter), memoOut);
+    focus_->watch(StyrPanel, {}, handler(&StrackInMatningPage::StyrpanelExit));
+}
+
+void StrackInMatningPage::copyInputOf(const SectionRecord& s) {
+    const bool dp = state_.DecimalPointFlag;
+    const WaterInputs water = generalPage_.readWaterInputs();
+    // A register box runs its change handler when its text changes, as typing would.
+    auto setRegisterBox = [this](QComboBox* box, const std::string& text,
+                                 void (StrackInMatningPage::*change)()) {
+        if (box->currentText() == toQt(text))
+            return;
+        setBoxText(box, toQt(text));
+        (this->*change)();
+    };
+    auto general = [dp](double value) { return toQt(formatGeneral(value, dp)); };
+    setRegisterBox(VentilValBox, s.ThrottleValve, &StrackInMatningPage::VentilValBoxChange);
+    setRegisterBox(StyrValBox, s.ControlValve, &StrackInMatningPage::StyrValBoxChange);
+    Auktoritet->setValue(s.Authority);
+    setRegisterBox(KvsVal, formatGeneral(s.ControlValveKvsWanted, dp), &StrackInMatningPage::KvsValChange);
+    setRegisterBox(AventilValBox, s.ShutOffValve, &StrackInMatningPage::AventilValBoxChange);
+    RelativVentStorlek->setValue(s.ValveSizeOffset);
+    GrundStrypCheck->setChecked(s.BasicThrottlingFlag == 1);
+    setRegisterBox(RorMaterialBox, s.PipeMaterial, &StrackInMatningPage::RorMaterialBoxChange);
+    if (RorDimValBox->currentText() != toQt(formatWhole(s.FixedDimension))) {
+        setBoxText(RorDimValBox, toQt(formatWhole(s.FixedDimension)));
+        markChanged(true);
+    }
+    OvergKod->setText(general(s.TransitionCode));
+    Langd->setText(general(s.Length));
+    Flode->setText(
+        toQt(flowText(s.Flow, generalPage_.flowUnit(), static_cast<float>(water.supplyTemp),
+                      static_cast<float>(water.returnTemp), static_cast<float>(water.heatCapacity), dp)));
+    RedFakt->setText(general(s.FlowFactor));
+    SpecMotst->setText(general(s.ExtraPressureDrop));
+    KSI->setText(general(s.ZetaSum));
+    Bojar->setText(general(s.Bends));
+    VattenVolym->setText(toQt(formatWhole(s.ExtraVolume)));
+    StrakInfo->setText(toQt(s.InfoText));
 }
 
 } // namespace vesklar::ui

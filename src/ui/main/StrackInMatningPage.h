@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/Records.h"
+#include "model/Registers.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +28,10 @@ namespace vesklar::ui {
 
 struct ProgramState;
 class AllmIndataPage;
+class FocusWatcher;
+
+// A transition code is one of "0" to "4", blanks around it aside.
+bool transitionCodeAccepted(const QString& text);
 
 // The section page: one section record of the project, `CurrentSection`.
 class StrackInMatningPage : public QWidget {
@@ -105,15 +111,75 @@ public:
 
     void BlaeddraUpClick();
     void BlaeddraDownClick();
+    void NyStrackaClick();
+    void RaderaButtonClick();
+    // The numbering check of the start and end numbers against the other sections.
     void StrackNrKontroll();
+    // Every command of the page first hides the code box; without an open project it says so
+    // and returns false.
+    bool commandAllowed();
+    // Commands that leave the shown section run here: the check first when a number was edited,
+    // the work only when the last check passed; a failed check so holds the page for one try.
+    void withNumberingGuard(const std::function<void()>& work);
+
+    // Transition code and its buttons.
+    void OvergkodClick();
+    void OvergkodExit();
+    void KodBtnClick(int code);
+
+    // Register boxes, the Kvs box and the info memo.
+    void RorMaterialBoxChange();
+    void RorMaterialBoxEnter();
+    void VentilValBoxChange();
+    void VentilValBoxEnter();
+    void AventilValBoxChange();
+    void AventilValBoxEnter();
+    void StyrValBoxChange();
+    void StyrValBoxEnter();
+    void RegisterBoxExit();
+    void KvsValChange();
+
+    // Checks when an edit is left.
+    void StartnrExit();
+    void SlutnrExit();
+    void RorDimValBoxExit();
+    void StyrpanelExit();
+    void VattenVolymExit();
+
+    void VisaRadiatorCheckBoxClick();
+    // Shows (true) or closes the radiator list window; set by the main window.
+    std::function<void(bool)> showRadiatorList;
+
+    // Writes the input fields of another section into the page as typed input, so the next
+    // save stores them; the start and end numbers stay.
+    void copyInputOf(const SectionRecord& source);
 
     // The section's input as the page shows it, over the stored record (results are kept).
     SectionRecord pageToRecord(SectionRecord record);
 
+    // Info texts of the registers read last.
+    std::string PipeRegisterInfo1;
+    std::string PipeRegisterInfo2;
+    std::string ValveRegisterInfo1;
+    std::string ValveRegisterInfo2;
+    std::string ValveRegisterKvText;
+
 private:
     void browse(int step);
+    void valveBoxEntered(QComboBox* box, bool showsValvePanel);
     void fillRegisterList(QComboBox* box, const std::optional<std::vector<std::string>>& items);
     void markChanged(bool calcInput);
+    void hideCodeAndValvePanels();
+    void hideValvePanels();
+    // Reads a register's info texts; a missing register keeps the texts read before.
+    void readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText);
+    void showPipeInfo();
+    void showValveInfo();
+    void setMemo(const QString& line1, const QString& line2, const QString& line3);
+    void showPanelsOfSection();
+    void wireFocusHandlers();
+
+    FocusWatcher* focus_ = nullptr;
 
     ProgramState& state_;
     platform::AppServices& services_;

@@ -175,6 +175,14 @@ void TForm1::wireHandlers() {
     onAction(Manual1, &TForm1::Manual1Click);
     onAction(Vattendata1, &TForm1::Vattendata1Click);
     onAction(Om1, &TForm1::Om1Click);
+    onClick(StrackInMatning->StrackSoek, &TForm1::StrackSoekClick);
+    onClick(StrackInMatning->KopiaStracka, &TForm1::KopiaStrackaClick);
+    StrackInMatning->showRadiatorList = [this](bool shown) {
+        if (shown)
+            Form3->show();
+        else
+            Form3->close();
+    };
     connect(Filhantering->UserComboBox, &QComboBox::textActivated, this,
             [this] { guarded([this] { UserComboBoxClick(); }); });
     Filhantering->onUserDoubleClick = [this] { guarded([this] { UserComboBoxDblClick(); }); };

@@ -132,6 +132,18 @@ public:
     void Om1Click();
     void AvslutaClick();
 
+    // Section search: shows the search dialog and searches the section file. The result is in
+    // state().SearchDialogOk, SearchStart and SearchEnd and, for the section found, in the
+    // dialog's section-number box. A section number that is no whole number throws
+    // ConversionError. The callers save pending input first.
+    void DialogBoxRutin();
+    // The section a successful search found: the number in the dialog's section-number box,
+    // else the first section from SearchStart to SearchEnd; 0 = none.
+    int searchedSection();
+    // The section page's "Sök" and "En sträcka".
+    void StrackSoekClick();
+    void KopiaStrackaClick();
+
     // The calculation run and the error list.
     void BeraeknaClick();
     void SearchFelSpeedButtonClick();
@@ -164,6 +176,9 @@ private:
     void enterReviewPage();
     void enterChangesPage();
     void noProjectMessage();
+    // Saves pending section input, runs the search under the caption after propose() has
+    // filled the emptied boxes, and gives the section found; 0 = none.
+    int searchWithDialog(const QString& caption, const std::function<void()>& propose);
     void startCompanion(const QString& program, const QString& failure);
     void openHelpDocument(const QString& document, const QString& missing);
     // Runs a handler the user triggered inside the error guard.
