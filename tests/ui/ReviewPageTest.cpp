@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +16,7 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/StrackInMatningPage.h"
+#include "ui/main/TStrakDlg.h"
 
 namespace vesklar::test {
 namespace {
@@ -380,6 +383,38 @@ TEST_F(ReviewPage, TopRowIsRememberedWhenTheGridLosesTheFocus) {
     state().ReviewTopRow = 21;
     page().ResultListButton->click();
     EXPECT_EQ(page().topRow(), 21);
+}
+
+TEST_F(ReviewPage, SearchScrollsToTheSectionFound) {
+    // Section j of the chain runs from node 61 - j to node 60 - j.
+    std::vector<SectionRecord> chain;
+    for (int i = 60; i >= 1; --i)
+        chain.push_back(makeSection(std::to_string(i), std::to_string(i - 1), "Ror", 1.0f, 0.01f));
+    writeProject(projects / "Chain", defaultGeneral(), chain);
+    openOnReviewPage(projects / "Chain");
+    auto search = [&](const char* number, const char* start, const char* end, bool ok) {
+        dialogs.next([=](QDialog& d) {
+            auto& dialog = static_cast<ui::TStrakDlg&>(d);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sök sträcka"));
+            EXPECT_EQ(dialog.StrackNr->currentText(), QString()) << "the boxes start empty";
+            EXPECT_EQ(dialog.StartNr->currentText(), QString());
+            dialog.StrackNr->setEditText(QString::fromUtf8(number));
+            dialog.StartNr->setEditText(QString::fromUtf8(start));
+            dialog.SlutNr->setEditText(QString::fromUtf8(end));
+            return ok;
+        });
+        page().SoekSpeedButton1->click();
+    };
+    form->StrackInMatning->KodBox->show();
+    ASSERT_FALSE(form->StrackInMatning->KodBox->isHidden());
+    search("30", "", "", true);
+    EXPECT_TRUE(form->StrackInMatning->KodBox->isHidden());
+    EXPECT_EQ(page().topRow(), 2 * 30 + 1);
+    search("", "21", "20", true); // section 40
+    EXPECT_EQ(page().topRow(), 2 * 40 + 1);
+    search("5", "", "", false); // cancelled: the list stays
+    EXPECT_EQ(page().topRow(), 2 * 40 + 1);
+    EXPECT_TRUE(prompter.messages().empty());
 }
 
 TEST_F(ReviewPage, WithoutProjectOnlyTheHeaders) {

@@ -401,10 +401,11 @@ void GranskaPage::SoekSpeedButton1Click() {
     }
     if (!searchDialog)
         return;
-    const std::optional<SearchAnswer> answer = searchDialog(QStringLiteral("Sök sträcka"));
-    if (!answer)
+    const int section = searchDialog(QStringLiteral("Sök sträcka"));
+    if (section < 1)
         return;
-    if (const std::optional<int> row = shown_.searchTopRow(answer->number, answer->start, answer->end))
+    // A section the list does not show leaves it where it was.
+    if (const std::optional<int> row = shown_.searchTopRow(std::to_string(section), {}, {}))
         setTopRow(*row);
 }
 

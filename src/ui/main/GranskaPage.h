@@ -47,12 +47,9 @@ public:
 
     // Set by the main window: makes the section page the active page, as the user's switch does.
     std::function<void()> showSectionPage;
-    // Set by the main window: runs the section dialog with the given caption and empty boxes;
-    // the number, start and end texts when confirmed, nullopt when cancelled.
-    struct SearchAnswer {
-        std::string number, start, end;
-    };
-    std::function<std::optional<SearchAnswer>(const QString& caption)> searchDialog;
+    // Set by the main window: runs the section search dialog with the given caption and empty
+    // boxes; the section found, 0 when none was or the dialog was cancelled.
+    std::function<int(const QString& caption)> searchDialog;
 
     // True when one of the three view buttons is checked.
     bool viewChosen() const;

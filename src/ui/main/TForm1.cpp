@@ -77,6 +77,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     Kalkyl = new KalkylPage(PageControl1);
     Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
     Granska->showSectionPage = [this] { PageControl1->setCurrentIndex(SectionPage); };
+    Granska->searchDialog = [this](const QString& caption) { return searchWithDialog(caption, {}); };
     Generellt = new GenerelltPage(PageControl1);
     PageControl1->addTab(Filhantering, QStringLiteral("Filhantering"));
     PageControl1->addTab(AllmIndata, QStringLiteral("Allmänna indata"));
