@@ -63,6 +63,16 @@ protected:
         return base;
     }
 
+    // A chain of 60 uncalculated sections, long enough for the list to scroll: section j runs
+    // from node 61 - j to node 60 - j.
+    std::filesystem::path writeChain() {
+        std::vector<SectionRecord> chain;
+        for (int i = 60; i >= 1; --i)
+            chain.push_back(makeSection(std::to_string(i), std::to_string(i - 1), "Ror", 1.0f, 0.01f));
+        writeProject(projects / "Chain", defaultGeneral(), chain);
+        return projects / "Chain";
+    }
+
     // Starts the window, opens the project and shows the review page.
     void openOnReviewPage(const std::filesystem::path& base, bool decimalPointFlag = true) {
         start({}, decimalPointFlag);
@@ -361,12 +371,7 @@ TEST_F(ReviewPage, UncalculatedProjectShowsItsInputWithoutPathView) {
 }
 
 TEST_F(ReviewPage, TopRowIsRememberedWhenTheGridLosesTheFocus) {
-    // A chain of 60 sections, so the list scrolls.
-    std::vector<SectionRecord> chain;
-    for (int i = 60; i >= 1; --i)
-        chain.push_back(makeSection(std::to_string(i), std::to_string(i - 1), "Ror", 1.0f, 0.01f));
-    writeProject(projects / "Chain", defaultGeneral(), chain);
-    openOnReviewPage(projects / "Chain");
+    openOnReviewPage(writeChain());
     ASSERT_EQ(grid()->rowCount(), 2 * 61 + 2);
     EXPECT_EQ(page().topRow(), 3); // raised to the first data row
 
@@ -386,12 +391,7 @@ TEST_F(ReviewPage, TopRowIsRememberedWhenTheGridLosesTheFocus) {
 }
 
 TEST_F(ReviewPage, SearchScrollsToTheSectionFound) {
-    // Section j of the chain runs from node 61 - j to node 60 - j.
-    std::vector<SectionRecord> chain;
-    for (int i = 60; i >= 1; --i)
-        chain.push_back(makeSection(std::to_string(i), std::to_string(i - 1), "Ror", 1.0f, 0.01f));
-    writeProject(projects / "Chain", defaultGeneral(), chain);
-    openOnReviewPage(projects / "Chain");
+    openOnReviewPage(writeChain());
     auto search = [&](const char* number, const char* start, const char* end, bool ok) {
         dialogs.next([=](QDialog& d) {
             auto& dialog = static_cast<ui::TStrakDlg&>(d);
