@@ -239,7 +239,7 @@ TEST_F(ReviewPage, ColumnWidthsFillTheGridAndHideTheSectionNumber) {
     // A wider window widens column 0.
     const int column0 = grid()->columnWidth(0);
     form->resize(form->width() + 100, form->height());
-    QTest::qWaitFor([&] { return grid()->columnWidth(0) != column0; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid()->columnWidth(0) != column0; }));
     EXPECT_EQ(grid()->columnWidth(0), column0 + 100);
     EXPECT_EQ(sumOfWidths(), grid()->width() - 12 - 3);
 }
