@@ -12,8 +12,9 @@ namespace vesklar::calc {
 
 namespace {
 
-// Fixed-point iteration of Colebrook-White on x = 1/√λ from the given start; returns λ.
-float colebrook(double re, double k, double d, double start) {
+// Fixed-point iteration of Colebrook-White on x = 1/√λ from the given start; returns λ = 1/x²,
+// not yet rounded (the transition band blends it first).
+double colebrook(double re, double k, double d, double start) {
     double roughnessTerm = k / (3.7 * d);
     double x = start;
     for (int step = 0; step < ColebrookMaxSteps; ++step) {
@@ -24,7 +25,7 @@ float colebrook(double re, double k, double d, double start) {
         if (!std::isfinite(next) || next == 0.0)
             throw CalcError("friktionsfaktor");
         if (std::fabs(x - next) < 0.01)
-            return storedFloat(1.0 / (next * next), "friktionsfaktor");
+            return 1.0 / (next * next);
         x = next;
     }
     throw CalcError("friktionsfaktorn konvergerar inte");
@@ -70,7 +71,7 @@ float frictionFactor(float re, float k, float d) {
     if (r < LaminarLimit)
         return storedFloat(64.0 / r, "friktionsfaktor");
     if (r >= TurbulentLimit)
-        return colebrook(r, k, d, 7.0);
+        return storedFloat(colebrook(r, k, d, 7.0), "friktionsfaktor");
     double turbulent = colebrook(r, k, d, 4.8);
     // The blend divides by 1200, not by the 1180 between the limits; stored results rely on it.
     return storedFloat((turbulent * (r - LaminarLimit) + 0.027586206896551724 * (TurbulentLimit - r)) /

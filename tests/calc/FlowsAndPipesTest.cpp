@@ -92,6 +92,24 @@ TEST(FrictionFactor, TransitionBandBlendsWithDivisor1200) {
     EXPECT_GT(frictionFactor(3500.0f, k, d), frictionFactor(re, k, d) * 1.01f);
 }
 
+TEST(FrictionFactor, TransitionBlendsTheUnroundedColebrookValue) {
+    // Only x and the blended λ go through a float; λt = 1/x² enters the blend as computed.
+    // Re = 3499.83057, k = 0.00005 m, d = 0.02 m, from x = 4.8:
+    //   x1 = -2 · log10(2.51 · 4.8 / Re + k / 0.074) = 4.77060032 (as a float), step 0.029
+    //   x2 = 4.77505875 (as a float), step 0.0045 < 0.01: settled.
+    // λt = 1 / 4.77505875² = 0.0438573677107
+    // λ  = (0.0438573677107 · 1179.83057 + 64/2320 · 0.16943) / 1200 = 0.0431241141811,
+    //      as a float 0.0431241132. Rounding λt to a float first gives 0.043124116, which
+    //      rounds to the next float up, 0.043124117.
+    const float re = 3499.83057f, k = 0.00005f, d = 0.02f;
+    const double x2 = 4.77505875f;
+    const double lambdaT = 1.0 / (x2 * x2);
+    const float expected =
+        static_cast<float>((lambdaT * (re - 2320.0) + 0.027586206896551724 * (3500.0 - re)) / 1200.0);
+    EXPECT_NEAR(expected, 0.0431241132, 1e-10);
+    EXPECT_EQ(frictionFactor(re, k, d), expected);
+}
+
 TEST(FrictionFactor, TurbulentMatchesColebrookWithinAPermille) {
     struct Case {
         float re, k, d;
