@@ -4,7 +4,7 @@
 set -euo pipefail
 
 VESKLAR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev fonts-liberation2 xvfb xauth)
+                  libbenchmark-dev fonts-liberation2)
 
 vesklar_install_packages() {
     local missing=()
