@@ -112,8 +112,8 @@ void RechooseControlValve(BalancingState& b, int k, int basicThrottlingText) {
     const double density = b.calc.density;
     const auto& rows = controlValveRows(b, s);
     const double conn = ValveConnectionLoss(rows, s.ControlValveDimension, s.Velocity, q, density);
-    const double budget =
-        basicThrottlingText + (b.hasBalancingValve(k) ? ValvePressureDrop(q, s.ThrottleKvMax) : 0.0f);
+    const double budget = static_cast<double>(basicThrottlingText) +
+                          (b.hasBalancingValve(k) ? ValvePressureDrop(q, s.ThrottleKvMax) : 0.0f);
     const auto sorted = SortedControlValveRows(rows);
 
     const RegisterRecord* chosen = nullptr;

@@ -186,6 +186,34 @@ TEST_F(RechooseTest, WithoutThrottleValveTheBudgetIsTheBasicThrottlingAlone) {
     EXPECT_FLOAT_EQ(sec(1).ControlValveKvs, 2.5f);
 }
 
+TEST_F(RechooseTest, BudgetKeepsTheOpenValveDropUnrounded) {
+    // Rows of the pipe's own connection (no losses): Kvs 4 and 2.5 (dim 20), 1 (dim 15), sized
+    // as Kvs 1 (24525 Pa). Open throttle valve Kv 7: dp = 9.81 · (50 / 7)² = 500.5101929 Pa.
+    // B = 20201 + 500.5101929 = 20701.5101929. Kvs 2.5 fits when 3924 <= V + 24525 - B + 1, i.e.
+    // V >= 99.5101929; V = 99.51 is 0.0002 Pa short, so only Kvs 4 fits and
+    // V = 99.51 + 24525 - 1532.8125 = 23091.6975. A budget summed as a float (20701.50977)
+    // would let Kvs 2.5 fit.
+    writeValveRegister(
+        "Styr3",
+        {registerRow(20, 0.027f, 4.0f), registerRow(20, 0.027f, 2.5f), registerRow(15, 0.027f, 1.0f)},
+        "Styr");
+    state.sections.assign(1, SectionRecord{});
+    auto s = withValve(sectionOf("1", "0", 0, true), "Stryp", 0.5f, 7);
+    s.ControlValve = "Styr3";
+    s.ControlValveDimension = 15;
+    s.ControlValveKvs = 1.0f;
+    s.Velocity = velocity(Q, 0.027f);
+    int k = add(s);
+    const float open = ValvePressureDrop(Q, 7);
+    ASSERT_GE(99.51f + 24525.0 - static_cast<float>(20201 + open) + 1, 3924.0);
+    BalancingState b(state);
+    b.V(k) = 99.51f;
+    RechooseControlValve(b, k, 20201);
+    EXPECT_FLOAT_EQ(sec(k).ControlValveKvs, 4.0f);
+    EXPECT_EQ(sec(k).ControlValveDimension, 20);
+    EXPECT_NEAR(b.V(k), 99.51 + 24525 - 1532.8125, 0.002);
+}
+
 TEST_F(RechooseTest, WantedKvsStays) {
     auto b = rechoose(30000, true, 2.5f);
     EXPECT_FLOAT_EQ(sec(1).ControlValveKvs, 2.5f);
