@@ -21,7 +21,7 @@ float velocity(float q, float d);
 float ValvePressureDrop(float q, float kv);
 
 // Kv at which a valve takes dp (Pa) at flow q: √9.81 · 100 · q / √dp, 0 when dp <= 0.
-// A negative dp is a CalcError.
+// A NaN dp is a CalcError.
 float KvFromPressureDrop(float q, float dp);
 
 // Loss in Pa of a transition or connection by its code (0-4) from velocities va and vb:
