@@ -165,6 +165,25 @@ TEST_F(Project, OpeningThatFailsPartWayLeavesNoProjectOpen) {
     expectNoProject(QStringLiteral("..."));
 }
 
+TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
+    start();
+    // Typed on the general page while no project is open.
+    edit("Grundstryp")->setText(QStringLiteral("15OO"));
+    openProject(projects / "New.rd1");
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'15OO' är inget giltigt tal")});
+    expectNoProject(QStringLiteral("..."));
+    EXPECT_TRUE(filesIn(projects.path()).empty());
+
+    // Once mended, the same name makes a new project rather than one of version 0.
+    prompter.clear();
+    edit("Grundstryp")->setText(QStringLiteral("1500"));
+    openProject(projects / "New.rd1");
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_TRUE(state().FileOpenFlag);
+    EXPECT_TRUE(state().NewProjectFlag);
+    EXPECT_EQ(fs::file_size(projects / "New.rd2"), 2 * SectionRecord::Size);
+}
+
 TEST_F(Project, CancelledOpenChangesNothing) {
     writeNet({makeSection("1", "2")});
     start({path(projects / "Net.rd1")});

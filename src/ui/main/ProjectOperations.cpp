@@ -217,16 +217,36 @@ bool TForm1::createProject() {
     state_.NewProjectFlag = true;
     state_.CalcValidFlag = false;
     const ProjectFiles files = state_.project();
-    RecordFile::create(files.general(), GeneralRecord::Size).close();
-    AllmIndata->Datum->setText(platform::shortDateText(services_.clock.today()));
-    AllmIndata->RevDatum->clear();
-    if (!AllmIndata->SparaAllmIndata())
-        return false;
-    RecordFile::create(files.sections(), SectionRecord::Size).close();
-    state_.CurrentSection = 1;
-    state_.SectionCount = 1;
-    StrackInMatning->NollstaelBlanket();
-    return StrackInMatning->SparaTillStrackFil();
+    const bool hadSections = fileExists(files.sections());
+    // A creation that fails part-way takes back the files it made: an empty general file left
+    // behind would read as version 0 and refuse every later try under the same name.
+    auto takeBack = [&] {
+        std::error_code ec;
+        fs::remove(files.general(), ec);
+        if (!hadSections)
+            fs::remove(files.sections(), ec);
+    };
+    try {
+        RecordFile::create(files.general(), GeneralRecord::Size).close();
+        AllmIndata->Datum->setText(platform::shortDateText(services_.clock.today()));
+        AllmIndata->RevDatum->clear();
+        if (!AllmIndata->SparaAllmIndata()) {
+            takeBack();
+            return false;
+        }
+        RecordFile::create(files.sections(), SectionRecord::Size).close();
+        state_.CurrentSection = 1;
+        state_.SectionCount = 1;
+        StrackInMatning->NollstaelBlanket();
+        if (!StrackInMatning->SparaTillStrackFil()) {
+            takeBack();
+            return false;
+        }
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    return true;
 }
 
 void TForm1::pointSideWindowsAtProject() {
