@@ -162,6 +162,28 @@ TEST_F(InputPages, TextThatIsNoNumberStopsTheSaveAndStaysPending) {
     EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'12a' är inget giltigt tal")});
     EXPECT_EQ(readBytes(net.sections()), before);
     EXPECT_TRUE(state().InputChangedFlag);
+    // The page stays, so entering another page cannot drop the pending edit; mended, it is saved.
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    edit("Langd")->setText(QStringLiteral("12"));
+    showPage(TForm1::FilePage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::FilePage);
+    EXPECT_EQ(section(net, 2).Length, 12.0f);
+}
+
+TEST_F(InputPages, GeneralPageWithNoNumberStaysUntilMended) {
+    const auto net = openValidNet();
+    showPage(TForm1::GeneralPage);
+    edit("Anl")->setText(QStringLiteral("Nytt namn"));
+    edit("MinFlow")->setText(QStringLiteral("2.5"));
+    showPage(TForm1::SectionPage);
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'2.5' är inget giltigt tal")});
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::GeneralPage);
+    EXPECT_TRUE(state().InputChangedFlag);
+    edit("MinFlow")->setText(QStringLiteral("20"));
+    showPage(TForm1::SectionPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    EXPECT_EQ(general(net).PlantName1, "Nytt namn"); // the edit beside the bad number is not lost
+    EXPECT_EQ(general(net).MinFlow, 20);
 }
 
 TEST_F(InputPages, UnitBytesThatAreNotExactlyOneSetReadAsTheFirstSetOne) {

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -189,8 +190,13 @@ void TForm1::wireHandlers() {
     Filhantering->onUserDoubleClick = [this] { guarded([this] { UserComboBoxDblClick(); }); };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         const int leaving = shownPage_;
+        if (!PageControl1Changing(leaving)) {
+            // Entering the next page would clear the pending flag and the edit would never be saved.
+            const QSignalBlocker block(PageControl1);
+            PageControl1->setCurrentIndex(leaving);
+            return;
+        }
         shownPage_ = page;
-        PageControl1Changing(leaving);
         PageControl1Change();
     });
 }
@@ -237,8 +243,20 @@ void TForm1::noProjectMessage() {
     services_.prompter.message(QStringLiteral("Fil måste väljas före hantering av data"));
 }
 
-void TForm1::PageControl1Changing(int leavingPage) {
-    guarded([this, leavingPage] { SkallSparaTest(leavingPage); });
+bool TForm1::PageControl1Changing(int leavingPage) {
+    bool mendable = false;
+    guarded([this, leavingPage, &mendable] {
+        try {
+            SkallSparaTest(leavingPage);
+        } catch (const ConversionError&) {
+            mendable = true;
+            throw;
+        } catch (const CalcError&) {
+            mendable = true;
+            throw;
+        }
+    });
+    return !mendable;
 }
 
 void TForm1::PageControl1Change() {

@@ -99,7 +99,9 @@ public:
     QString ManualFil;
 
     // Page changes.
-    void PageControl1Changing(int leavingPage);
+    // Runs the save test of the page being left; false when its input could not be converted, so
+    // the page stays to be mended.
+    bool PageControl1Changing(int leavingPage);
     void PageControl1Change();
     // The save test, for the page given (the page showing by default).
     void SkallSparaTest();
