@@ -238,6 +238,33 @@ TEST_F(Project, SaveAsOntoAnotherProjectReplacesItWhole) {
     EXPECT_EQ(readBytes(a.sections()), aSections);
 }
 
+TEST_F(Project, SaveAsThatCannotPutEveryCopyInPlaceLeavesTheTargetWhole) {
+    const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
+    writeAllRecords(a.materials(), std::vector<MaterialQuantityRecord>(2));
+    const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+    writeAllRecords(b.errors(), std::vector<ErrorRecord>(3));
+    // A folder where the material file would go: that copy cannot take its name.
+    fs::create_directories(projects / "B.rmd" / "inner");
+    const auto before = filesIn(projects.path());
+    const auto bGeneral = readBytes(b.general());
+    const auto bSections = readBytes(b.sections());
+    const auto bErrors = readBytes(b.errors());
+
+    start({path(a.general())});
+    files.nextSave(path(projects / "B.rd1"));
+    prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+    control<QPushButton>("SaveAsButton")->click();
+
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_EQ(state().ProjectPath, projects / "Net");
+    EXPECT_EQ(filesIn(projects.path()), before);
+    EXPECT_EQ(readBytes(b.general()), bGeneral);
+    EXPECT_EQ(readBytes(b.sections()), bSections);
+    EXPECT_EQ(readBytes(b.errors()), bErrors);
+}
+
 TEST_F(Project, SaveAsRefusedOverwriteChangesNothing) {
     const auto a = writeNet({makeSection("1", "2")});
     const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});

@@ -322,11 +322,35 @@ void TForm1::SaveAsButtonClick() {
             eraseFile(temp);
         throw;
     }
-    // The target's older files (results, errors, links of another network) go.
-    for (const fs::path& file : old)
-        fs::remove(file);
-    for (const auto& [temp, final] : written)
-        fs::rename(temp, final);
+    // The target's older files (results, errors, links of another network) step aside first and
+    // come back when the copies cannot all be put in place, so a failure leaves the target whole.
+    std::vector<std::pair<fs::path, fs::path>> setAside; // own name, name aside
+    std::vector<fs::path> placed;
+    try {
+        for (const fs::path& file : old) {
+            fs::path aside = file;
+            aside += ".old";
+            fs::rename(file, aside);
+            setAside.emplace_back(file, aside);
+        }
+        for (const auto& [temp, final] : written) {
+            fs::rename(temp, final);
+            placed.push_back(final);
+        }
+    } catch (...) {
+        std::error_code ec;
+        for (const fs::path& file : placed)
+            fs::remove(file, ec);
+        for (const auto& [temp, final] : written)
+            fs::remove(temp, ec);
+        for (const auto& [file, aside] : setAside)
+            fs::rename(aside, file, ec);
+        throw;
+    }
+    for (const auto& [file, aside] : setAside) {
+        std::error_code ec;
+        fs::remove(aside, ec);
+    }
 
     state_.ProjectPath = newBase;
     VisaFilNamn->setText(toQt(state_.ProjectPath.string()));
