@@ -39,17 +39,6 @@ QPushButton* newButton(QWidget* parent, const char* name, const QString& caption
     return button;
 }
 
-QToolButton* newToolButton(QWidget* parent, const char* name, const QString& caption,
-                           const QString& hint = {}) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    // A focusable button would run the focused edit's exit check first.
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 std::string cut(const std::string& text, std::size_t length) {
     return text.substr(0, length);
 }
@@ -85,8 +74,8 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     Blaeddra->setObjectName("Blaeddra");
     Blaeddra->setToolTip(QStringLiteral("Page Up och Page Down tangent"));
     auto* browseRow = new QHBoxLayout(Blaeddra);
-    BlaeddraUp = newToolButton(Blaeddra, "BlaeddraUp", QStringLiteral("Upp"));
-    BlaeddraDown = newToolButton(Blaeddra, "BlaeddraDown", QStringLiteral("Ner"));
+    BlaeddraUp = newSpeedButton(Blaeddra, "BlaeddraUp", QStringLiteral("Upp"));
+    BlaeddraDown = newSpeedButton(Blaeddra, "BlaeddraDown", QStringLiteral("Ner"));
     browseRow->addWidget(BlaeddraUp);
     browseRow->addWidget(BlaeddraDown);
     GroupBox9->layout()->addWidget(Blaeddra);
@@ -147,7 +136,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
                                                                {"Kod4Btn", "Förstoring/Förminskning"}};
     QToolButton** codeSlots[] = {&Kod0Btn, &Kod1Btn, &Kod2Btn, &Kod3Btn, &Kod4Btn};
     for (int code = 0; code < 5; ++code) {
-        auto* button = newToolButton(KodBox, codeButtons[code].first, QString::number(code),
+        auto* button = newSpeedButton(KodBox, codeButtons[code].first, QString::number(code),
                                      QString::fromUtf8(codeButtons[code].second));
         button->setCheckable(true);
         *codeSlots[code] = button;
