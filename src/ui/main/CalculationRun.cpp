@@ -141,8 +141,8 @@ void TForm1::printChosenReports() {
         {
             platform::BusyCursor busy;
             Kalkyl->setStatus(StatusPrintingResults);
-            written = reports::PrintResults(state_.ProjectPath, printSettings(),
-                                            Granska->DimWayCheckBox->isChecked(), reportPrinter());
+            written = reports::PrintResults(state_.ProjectPath, printSettings(), state_.DimPathView,
+                                            reportPrinter());
             Kalkyl->setStatus(StatusResultsPrinted);
         }
         if (!written.empty())
