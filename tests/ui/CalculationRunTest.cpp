@@ -496,6 +496,37 @@ TEST_F(CalculationRunWindow, ErrorSearchFollowsTheShownSectionWhenTheOrderCheckM
     EXPECT_FLOAT_EQ(sections[2].Length, 14.0f);
 }
 
+TEST_F(CalculationRunWindow, ErrorSearchStopsWhenTheShownSectionCannotBeSaved) {
+    // Entered root first: a check would put 3 -> 2 before 2 -> 1.
+    open(defaultGeneral(), {makeSection("2", "1", "Stal", 10, 0), makeSection("3", "2", "Stal", 5, 0.05f)});
+    state().CurrentSection = 1;
+    showPage(TForm1::SectionPage);
+    auto* page = form->StrackInMatning;
+    page->Langd->setText(QStringLiteral("12.0"));
+    // The general file can no longer be written, so the save fails after the section record.
+    std::filesystem::remove(files.general());
+    std::filesystem::create_directory(files.general());
+    prompter.clear();
+    form->SearchFelSpeedButton->click();
+    EXPECT_EQ(prompter.messages(),
+              Trace{QStringLiteral("Ett skrivfel uppstod för sträckdata.\rKan ej spara sista ändringen")});
+    EXPECT_EQ(form->SearchFelSpeedButton->text(), QStringLiteral("Sök fel"));
+    EXPECT_TRUE(state().InputChangedFlag);
+    auto sections = readAllRecords<SectionRecord>(files.sections());
+    ASSERT_EQ(sections[1].StartNode, "2") << "no check ran while the edit is pending";
+
+    // Once the general file is back, the pending edit lands on its own section and no other.
+    std::filesystem::remove(files.general());
+    writeAllRecords(files.general(), std::vector{defaultGeneral()});
+    form->SkallSparaTest();
+    sections = readAllRecords<SectionRecord>(files.sections());
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[1].StartNode, "2");
+    EXPECT_FLOAT_EQ(sections[1].Length, 12.0f);
+    EXPECT_EQ(sections[2].StartNode, "3");
+    EXPECT_FLOAT_EQ(sections[2].Length, 5.0f);
+}
+
 // --- The error list window ---
 
 class ErrorListWindow : public CalculationRunWindow {

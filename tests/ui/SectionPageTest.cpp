@@ -502,6 +502,24 @@ TEST_F(SectionPage, MinimumFlowMustBeAWholeNumber) {
     EXPECT_EQ(prompter.messages().size(), 1u);
 }
 
+TEST_F(SectionPage, MinimumFlowAndWaterDataChecksDoNotSendTheFocusToAndFro) {
+    GeneralRecord g = defaultGeneral();
+    g.SupplyTemp = 60;
+    g.ReturnTemp = 60;
+    openOnSectionPage(chain(2), true, g);
+    showPage(TForm1::GeneralPage);
+    showActive();
+    auto* minFlow = edit("MinFlow");
+    focusOn(minFlow);
+    minFlow->setText(QStringLiteral("2.5"));
+    prompter.clear();
+    focusOn(edit("TilloppsTemp"));
+    for (int i = 0; i < 6; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(prompter.messages(), strings({"Endast heltal tillåtet"}));
+    EXPECT_TRUE(minFlow->hasFocus()) << "the minimum flow is mended first";
+}
+
 TEST_F(SectionPage, ClickingAnEditHidesThePanels) {
     auto s = makeSection("1", "2");
     s.ThrottleValve = "Strypa";

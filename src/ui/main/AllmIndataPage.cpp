@@ -417,6 +417,10 @@ void AllmIndataPage::onFocusChanged(QWidget* old, QWidget* now) {
     // focus, and the focus coming back from one, neither leave nor enter the group.
     if (inWaterCheck_ || !old || !now || old->window() != window() || now->window() != window())
         return;
+    // The focus on its way back to the minimum flow leaves nothing: sending it back into the
+    // group as well would pass it to and fro for ever.
+    if (minFlowFocus_->returning())
+        return;
     const bool wasInside = Vattendata->isAncestorOf(old);
     const bool isInside = Vattendata->isAncestorOf(now);
     if (!wasInside && isInside) {

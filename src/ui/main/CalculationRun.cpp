@@ -194,8 +194,10 @@ void TForm1::SearchFel() {
     std::optional<std::string> shownStart;
     {
         CaptionWhile caption(SearchFelSpeedButton, QStringLiteral("Kontroll"), QStringLiteral("Sök fel"));
-        if (page == SectionPage && state_.InputChangedFlag)
-            StrackInMatning->SparaTillStrackFil();
+        // A section that could not be saved is not checked: a reordering would give its number
+        // to another section, which the pending edit would then overwrite.
+        if (page == SectionPage && state_.InputChangedFlag && !StrackInMatning->SparaTillStrackFil())
+            return;
         if (page == GeneralPage && state_.InputChangedFlag)
             AllmIndata->SparaAllmIndata();
         const auto sectionFile = state_.project().sections();

@@ -28,6 +28,8 @@ public:
     // Gives the focus back once the focus change under way is over; the moves on the way back
     // run no handler.
     void giveFocusBack(QWidget* control);
+    // A focus return of this watcher is under way.
+    bool returning() const { return !returningTo_.isNull(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
