@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers for the controls of the main window: creation with the design's names, filling
+// Small helpers for the controls of the main window: creation with their object names, filling
 // choice boxes without running their handlers, and reading numbers the way the savers do.
 
 #include <QComboBox>
