@@ -1,0 +1,34 @@
+// Qt's own dialogs speak Swedish when Qt's Swedish translation is installed.
+
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+#include "app/Translations.h"
+#include "support/TempDir.h"
+
+namespace vesklar::test {
+namespace {
+
+TEST(QtTranslation, SwedishLoadsFromQtsFolderWhenInstalled) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_sv.qm")) &&
+        !QFileInfo::exists(folder + QStringLiteral("/qt_sv.qm")))
+        GTEST_SKIP() << "Qt's Swedish translation is not installed in " << folder.toStdString()
+                     << " (package qt6-translations-l10n)";
+    QTranslator translator;
+    ASSERT_TRUE(app::loadQtSwedish(translator));
+    EXPECT_FALSE(translator.isEmpty());
+    EXPECT_TRUE(translator.filePath().endsWith(QStringLiteral("_sv.qm"))) << translator.filePath().toStdString();
+}
+
+TEST(QtTranslation, MissingFileLeavesTheTranslatorEmpty) {
+    TempDir empty;
+    QTranslator translator;
+    EXPECT_FALSE(app::loadQtSwedish(translator, QString::fromStdString(empty.path().string())));
+    EXPECT_TRUE(translator.isEmpty());
+}
+
+} // namespace
+} // namespace vesklar::test
