@@ -21,6 +21,9 @@ TEST(QtTranslation, SwedishLoadsFromQtsFolderWhenInstalled) {
     ASSERT_TRUE(app::loadQtSwedish(translator));
     EXPECT_FALSE(translator.isEmpty());
     EXPECT_TRUE(translator.filePath().endsWith(QStringLiteral("_sv.qm"))) << translator.filePath().toStdString();
+    // Texts of the file chooser and the print dialog.
+    EXPECT_EQ(translator.translate("QFileDialog", "File &name:"), QStringLiteral("Fil&namn:"));
+    EXPECT_EQ(translator.translate("QPrintDialog", "Print"), QStringLiteral("Skriv ut"));
 }
 
 TEST(QtTranslation, MissingFileLeavesTheTranslatorEmpty) {
