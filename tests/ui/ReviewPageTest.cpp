@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -482,8 +483,12 @@ TEST_F(ReviewPage, EveryCellTextFitsItsColumnAtTheSmallestWindow) {
     const std::filesystem::path base = projects / "Wide";
     writeProject(base, g, {wide, makeSection("Vind-1", "Ute", "Ror", 1.0f, 0.01f)});
     start();
+    // The smallest window the program allows; the pages' own layouts would keep it wider.
+    form->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    form->centralWidget()->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     form->resize(740, 514);
     showActive();
+    ASSERT_EQ(form->size(), QSize(740, 514));
     openProject(ProjectFiles{base}.general());
     showPage(TForm1::ReviewPage);
 
