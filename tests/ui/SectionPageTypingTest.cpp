@@ -93,6 +93,25 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"ShutOffValveLeft", "AventilValBox", "Kula", Qt::Key_Tab, "", "", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SectionPageTyping, NameTypedIntoTheSectionBeforeIsNotCheckedOnTheNextOne) {
+    const auto net = openOnSectionPage(chain(2));
+    showActive();
+    auto* material = control<QComboBox>("RorMaterialBox");
+    focusOn(material);
+    prompter.clear();
+    typeLetterByLetter(material, QStringLiteral("Xy"));
+    // Page Down saves the typed name with its section and shows the one before.
+    QTest::keyClick(material, Qt::Key_PageDown);
+    ASSERT_EQ(state().CurrentSection, 1);
+    EXPECT_EQ(stored(net)[2].PipeMaterial, "Xy");
+    state().CalcValidFlag = true;
+    focusOn(material);
+    focusOn(edit("Langd"));
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_FALSE(state().InputChangedFlag) << "the section shown now was not changed";
+    EXPECT_TRUE(state().CalcValidFlag);
+}
+
 TEST_F(SectionPageTyping, NewProjectRaisesNoMessageAboutItsOwnDefaults) {
     start();
     showActive();

@@ -316,6 +316,9 @@ void StrackInMatningPage::markChanged(bool calcInput) {
 void StrackInMatningPage::LaesFraanStrackFil() {
     // Filling the page runs the change handlers; a load is no change of the input.
     const bool calcValid = state_.CalcValidFlag;
+    // A name typed into the section shown before is no name of this one.
+    typedBox_ = nullptr;
+    checkedBox_ = nullptr;
     const WaterInputs water = generalPage_.shownWaterInputs();
     SectionRecord s;
     {
@@ -444,6 +447,8 @@ bool StrackInMatningPage::SparaTillStrackFil() {
 }
 
 void StrackInMatningPage::clearAsBlank() {
+    typedBox_ = nullptr;
+    checkedBox_ = nullptr;
     Startnr->clear();
     Slutnr->clear();
     setBoxText(VentilValBox, {});
