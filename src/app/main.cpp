@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     QTranslator qtSwedish;
     if (vesklar::app::loadQtSwedish(qtSwedish))
         QCoreApplication::installTranslator(&qtSwedish);
+    vesklar::app::SwedishStandardButtons buttonsSwedish;
+    QCoreApplication::installTranslator(&buttonsSwedish);
 
     auto splash = std::make_unique<vesklar::app::TSplashForm>();
     splash->show();

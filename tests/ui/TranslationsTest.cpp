@@ -1,6 +1,9 @@
 // Qt's own dialogs speak Swedish when Qt's Swedish translation is installed.
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -31,6 +34,23 @@ TEST(QtTranslation, MissingFileLeavesTheTranslatorEmpty) {
     QTranslator translator;
     EXPECT_FALSE(app::loadQtSwedish(translator, QString::fromStdString(empty.path().string())));
     EXPECT_TRUE(translator.isEmpty());
+}
+
+TEST(QtTranslation, StandardButtonsOfQtsDialogsAreSwedish) {
+    app::SwedishStandardButtons swedish;
+    QCoreApplication::installTranslator(&swedish);
+    struct Case {
+        QDialogButtonBox::StandardButton button;
+        const char* text;
+    } cases[] = {{QDialogButtonBox::Cancel, "Avbryt"}, {QDialogButtonBox::Yes, "&Ja"},
+                 {QDialogButtonBox::No, "&Nej"},      {QDialogButtonBox::Open, "Öppna"},
+                 {QDialogButtonBox::Save, "Spara"},   {QDialogButtonBox::Close, "Stäng"}};
+    QDialogButtonBox box;
+    for (const Case& c : cases)
+        EXPECT_EQ(box.addButton(c.button)->text(), QString::fromUtf8(c.text)) << c.text;
+    QCoreApplication::removeTranslator(&swedish);
+    // Other texts are left to the other translators.
+    EXPECT_EQ(swedish.translate("QFileDialog", "Cancel"), QString());
 }
 
 } // namespace
