@@ -91,6 +91,11 @@ protected:
 TEST_F(GeneralChangesPage, KindOffersItsRegistersAndTheSectionsTypes) {
     openOnPage();
     EXPECT_EQ(page->ValMtrlComboBox->palette().color(QPalette::Button), QColor(Qt::red));
+    // Opening the list takes the warning colour away.
+    page->ValMtrlComboBox->showPopup();
+    page->ValMtrlComboBox->hidePopup();
+    EXPECT_NE(page->ValMtrlComboBox->palette().color(QPalette::Button), QColor(Qt::red));
+    chooseKind(0);
     const struct {
         int kind;
         QStringList offered;
