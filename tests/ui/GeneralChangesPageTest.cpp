@@ -285,5 +285,22 @@ TEST_F(GeneralChangesPage, FailingBackupTellsTheUserAndChangesNothing) {
     EXPECT_NE(page->Edit1->text(), QStringLiteral("Klar"));
 }
 
+TEST_F(GeneralChangesPage, FailingRestoreTellsTheUserAndKeepsTheSectionFile) {
+    const auto net = openOnPage();
+    const auto before = readBytes(net.sections());
+    writeBytes(net.backup(),
+               std::vector<std::uint8_t>(before.begin(), before.begin() + 2 * SectionRecord::Size));
+    prompter.answer(QStringLiteral("Hämta tillbaka backupp?"), true);
+    {
+        DenyWrites deny(projects.path(), DenyWrites::Files::Writable);
+        page->GetBackUppSpeedButton->click();
+    }
+    ASSERT_FALSE(prompter.messages().empty());
+    EXPECT_TRUE(prompter.messages().back().startsWith(QStringLiteral("In/ut-fel: ")));
+    EXPECT_EQ(readBytes(net.sections()), before);
+    EXPECT_EQ(state().SectionCount, 3);
+    EXPECT_NE(page->Edit1->text(), QStringLiteral("Klar"));
+}
+
 } // namespace
 } // namespace vesklar::test
