@@ -318,7 +318,7 @@ TEST_F(GeneralChangeFilesTest, ChangeWritesTheBackupFirstAndRestoreBringsItBack)
     EXPECT_EQ(readBytes(files.backup()), afterFirst) << "the backup stays for another restore";
 }
 
-TEST_F(GeneralChangeFilesTest, ChangeWithoutMatchKeepsTheResultsValid) {
+TEST_F(GeneralChangeFilesTest, ResultsStayValidOnlyWhenNoSectionHoldsTheType) {
     bool calcValid = true;
     const auto out = calc::runGeneralChange(files, throttleChange("Okänd", "Radvent"), calcValid, {});
     EXPECT_FALSE(out.matched);
@@ -326,6 +326,17 @@ TEST_F(GeneralChangeFilesTest, ChangeWithoutMatchKeepsTheResultsValid) {
     EXPECT_EQ(resultsValid(), 1);
     EXPECT_EQ(readBytes(files.sections()), original);
     EXPECT_EQ(readBytes(files.backup()), original);
+
+    // A type found only outside the scope changes no section but the results are no longer valid.
+    auto outside = throttleChange("Injust", "Radvent");
+    outside.scope = ChangeScope::DistributionOnly;
+    outside.existingType = ""; // only section 3, a connection pipe, has no throttle valve
+    const auto none = calc::runGeneralChange(files, outside, calcValid, {});
+    EXPECT_TRUE(none.matched);
+    EXPECT_EQ(none.changed, 0);
+    EXPECT_FALSE(calcValid);
+    EXPECT_EQ(resultsValid(), 0);
+    EXPECT_EQ(readBytes(files.sections()), original);
 }
 
 TEST_F(GeneralChangeFilesTest, FailingBackupChangesNothing) {
