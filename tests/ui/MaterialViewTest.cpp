@@ -130,6 +130,22 @@ TEST_F(MaterialView, CommaSeparatorOfTheLocale) {
     EXPECT_EQ(rowCells(8), (QStringList{"   Dim 20, Kvs=2,50", "1,0 st"}));
 }
 
+TEST_F(MaterialView, GoesWhenTheResultsAreNoLongerValid) {
+    openProjectWith(Materials);
+    page().MtrlCheckBoxVal->click();
+    ASSERT_TRUE(view()->isVisible());
+    const auto general = ProjectFiles{projects / "Villa"}.general();
+    GeneralRecord g = readRecordAt<GeneralRecord>(general, 0);
+    g.ResultsValid = 0;
+    writeRecordAt(general, 0, g);
+    showPage(TForm1::FilePage);
+    showPage(TForm1::ReviewPage);
+    EXPECT_FALSE(page().MtrlCheckBoxVal->isChecked());
+    EXPECT_FALSE(page().MtrlCheckBoxVal->isEnabled());
+    EXPECT_FALSE(view()->isVisible());
+    EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av indata"));
+}
+
 TEST_F(MaterialView, MissingMaterialFileIsReportedAndTheViewStaysHidden) {
     openProjectWith(std::nullopt);
     page().MtrlCheckBoxVal->click();
