@@ -115,9 +115,8 @@ TEST(MaterialTexts, SizeAndQuantity) {
 
 TEST(MaterialGridRows, GroupsWithSeparatorsAndOnlyNonZeroQuantities) {
     const std::vector<MaterialQuantityRecord> records{
-        material("Stal", 15, 0),      material("Stal", 20, 12.25f), material("Stal", 25, 3),
-        material("Injust", 10, 0, "st"), material("Injust", 15, 2, "st"),
-        material("Diff", 20, 1, "st", 2.5f),
+        material("Stal", 15, 0),         material("Stal", 20, 12.25f),    material("Stal", 25, 3),
+        material("Injust", 10, 0, "st"), material("Injust", 15, 2, "st"), material("Diff", 20, 1, "st", 2.5f),
     };
     const std::vector<MaterialGridRow> expected{
         {"Material", "Mängd"},
@@ -306,8 +305,8 @@ TEST_F(MaterialReportTest, ListEndingAtTheThresholdLeavesATrailingPage) {
     write(group("Stal", 56));
     print();
     EXPECT_EQ(printer.pages, 2);
-    EXPECT_EQ(pageTexts(2),
-              (std::vector<std::string>{"4320,96 sida 2", "408,96 VESKLAR ver. 2.22,  Velbo DATA", "408,288 Stal"}));
+    EXPECT_EQ(pageTexts(2), (std::vector<std::string>{
+                                "4320,96 sida 2", "408,96 VESKLAR ver. 2.22,  Velbo DATA", "408,288 Stal"}));
 }
 
 TEST_F(MaterialReportTest, SizeLineThatWouldPassThePageBottomGoesToTheNextPage) {

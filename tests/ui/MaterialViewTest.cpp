@@ -29,9 +29,8 @@ MaterialQuantityRecord material(const std::string& name, std::int16_t dimension,
 
 // Pipes and valves as the material pass leaves them: every register row, most without quantity.
 const std::vector<MaterialQuantityRecord> Materials{
-    material("Stal", 15, 0, "m"),   material("Stal", 20, 12.25f, "m"), material("Stal", 25, 3, "m"),
-    material("Injust", 10, 0, "st"), material("Injust", 15, 2, "st"),
-    material("Diff", 20, 1, "st", 2.5f),
+    material("Stal", 15, 0, "m"),    material("Stal", 20, 12.25f, "m"), material("Stal", 25, 3, "m"),
+    material("Injust", 10, 0, "st"), material("Injust", 15, 2, "st"),   material("Diff", 20, 1, "st", 2.5f),
 };
 
 class MaterialView : public MainWindowFixture {
@@ -85,8 +84,14 @@ TEST_F(MaterialView, ShowsTheGroupsOfTheMaterialFileAndHidesAgain) {
     EXPECT_EQ(view()->horizontalHeaderItem(0)->text(), QStringLiteral("Material"));
     EXPECT_EQ(view()->horizontalHeaderItem(1)->text(), QStringLiteral("Mängd"));
     const std::vector<QStringList> expected{
-        {"Stal", ""},   {"   Dim 20", "12.2 m"}, {"   Dim 25", "3.0 m"},          {"", ""},
-        {"Injust", ""}, {"   Dim 15", "2.0 st"}, {"", ""},                       {"Diff", ""},
+        {"Stal", ""},
+        {"   Dim 20", "12.2 m"},
+        {"   Dim 25", "3.0 m"},
+        {"", ""},
+        {"Injust", ""},
+        {"   Dim 15", "2.0 st"},
+        {"", ""},
+        {"Diff", ""},
         {"   Dim 20, Kvs=2.50", "1.0 st"},
     };
     ASSERT_EQ(view()->rowCount(), static_cast<int>(expected.size()));

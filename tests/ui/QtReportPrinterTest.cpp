@@ -4,8 +4,8 @@
 #include <fstream>
 #include <regex>
 
-#include "platform/QtReportPrinter.h"
 #include "model/RecordFile.h"
+#include "platform/QtReportPrinter.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "support/ProjectFixture.h"

@@ -31,7 +31,8 @@ class QuantityDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const QString text = opt.text;
@@ -50,7 +51,7 @@ public:
         painter->setClipRect(cell);
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                            : QPalette::Text));
+                                                                             : QPalette::Text));
         painter->drawText(QRect(x, y, width, height), Qt::AlignLeft | Qt::AlignTop, text);
         painter->restore();
     }
@@ -59,7 +60,7 @@ public:
 // Follows the list's size and takes double-clicks anywhere on the view.
 class MaterialViewFilter : public QObject {
 public:
-    MaterialViewFilter(GranskaPage* page) : QObject(page), page_(page) {}
+    explicit MaterialViewFilter(GranskaPage* page) : QObject(page), page_(page) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
@@ -142,8 +143,8 @@ void GranskaPage::MtrlCheckBoxValClick() {
         }
         layoutMaterialView();
         const int lineWidth = StringGrid2->showGrid() ? 1 : 0;
-        const auto widths = reports::materialGridBuildWidths(StringGrid2->width(), DefaultColumnWidth, lineWidth,
-                                                             widestQuantity(StringGrid2));
+        const auto widths = reports::materialGridBuildWidths(StringGrid2->width(), DefaultColumnWidth,
+                                                             lineWidth, widestQuantity(StringGrid2));
         StringGrid2->setColumnWidth(0, widths.column0);
         StringGrid2->setColumnWidth(1, widths.column1);
         StringGrid2->setUpdatesEnabled(true);
@@ -163,10 +164,9 @@ void GranskaPage::StringGrid2DblClick() {
 void GranskaPage::layoutMaterialView() {
     const QRect list = StringGrid1->geometry();
     const bool scrollBar = StringGrid2->verticalHeader()->length() > StringGrid2->viewport()->height();
-    const int chrome = 2 * StringGrid2->frameWidth() +
-                       (scrollBar ? StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                                      StringGrid2)
-                                  : 0);
+    const int chrome =
+        2 * StringGrid2->frameWidth() +
+        (scrollBar ? StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2) : 0);
     const auto widths = reports::materialGridWidths(list.width(), chrome, widestQuantity(StringGrid2));
     StringGrid2->setGeometry(list.x(), list.y(), widths.grid, list.height());
     StringGrid2->setColumnWidth(0, widths.column0);
