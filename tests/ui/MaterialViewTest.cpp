@@ -189,9 +189,11 @@ TEST_F(MaterialView, QuantitiesStandRightAlignedAndWhole) {
         // Both columns fit the inside of the view: no quantity is cut.
         EXPECT_LE(view()->columnWidth(0) + view()->columnWidth(1), view()->viewport()->width());
         const QFontMetrics metrics(view()->font());
-        for (int r = 0; r < view()->rowCount(); ++r)
-            if (const QTableWidgetItem* item = view()->item(r, 1))
+        for (int r = 0; r < view()->rowCount(); ++r) {
+            if (const QTableWidgetItem* item = view()->item(r, 1)) {
                 EXPECT_LE(metrics.horizontalAdvance(item->text()) + 4, view()->columnWidth(1)) << r;
+            }
+        }
     };
     expectWholeQuantities();
 
