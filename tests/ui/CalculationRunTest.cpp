@@ -12,6 +12,7 @@
 #include "ProjectTable.h"
 #include "RegisterTable.h"
 #include "calc/CalculationRun.h"
+#include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "support/RecordingPrinter.h"
 #include "support/TextFiles.h"
@@ -39,6 +40,8 @@ const QString Calculating = QStringLiteral("Beräkning pågår      ");
 const QString Calculated = QStringLiteral("Beräkning klar       ");
 const QString PrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString ResultsPrinted = QStringLiteral("Utskrift klar        ");
+const QString PrintingMaterial = QStringLiteral("Skriver ut material   ");
+const QString MaterialPrinted = QStringLiteral("Utskrift klar         ");
 
 // Records what a label shows each time it is painted: a status text that is set but not
 // repainted at once never shows while the run blocks the window.
@@ -361,8 +364,8 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
     } cases[] = {
         {true, true, true, true,
          {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata") + notYet,
-          QStringLiteral("Materialmängd") + notYet, QStringLiteral("Ventilförteckning") + notYet},
-         ResultsPrinted},
+          QStringLiteral("Materialmängd: utskriven på skrivaren"), QStringLiteral("Ventilförteckning") + notYet},
+         MaterialPrinted},
         // A report not built yet never reads as printed.
         {false, true, false, false, {QStringLiteral("Indata") + notYet}, Calculated},
         {false, false, false, true, {QStringLiteral("Ventilförteckning") + notYet}, Calculated},
@@ -413,6 +416,68 @@ TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
     calculate();
     EXPECT_EQ(lastStatus(), Calculated);
     EXPECT_FALSE(made);
+}
+
+TEST_F(CalculationRunWindow, MaterialReportPrintsTheCalculatedQuantities) {
+    openVilla();
+    form->Kalkyl->MtrlCheckBox->setChecked(true);
+    form->Filhantering->TextStorlek->setValue(11);
+    auto* printer = usePrinter();
+    calculate();
+    EXPECT_EQ(trace->texts, (Trace{Checking, Calculating, Calculated, PrintingMaterial, MaterialPrinted}));
+    EXPECT_EQ(printer->jobsBegun, 1);
+    EXPECT_EQ(printer->jobsEnded, 1);
+    EXPECT_TRUE(printer->misuse.empty());
+    EXPECT_EQ(printer->lastJob.reportName, "material");
+    EXPECT_EQ(printer->lastJob.projectBase, base);
+
+    // The same report printed straight from the calculated files at 11 points.
+    RecordingPrinter expected;
+    reports::PrintSettings settings;
+    settings.textSize = 11;
+    reports::PrintMaterial(base, settings, expected);
+    ASSERT_EQ(printer->texts.size(), expected.texts.size());
+    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
+        const auto& a = printer->texts[i];
+        const auto& b = expected.texts[i];
+        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.points), std::tie(b.page, b.x, b.y, b.text, b.points))
+            << i << ": " << a.text;
+    }
+    // Every pipe material of the example heads a group.
+    for (const auto& s : villa.sections)
+        EXPECT_FALSE(printer->find(s.PipeMaterial).empty()) << s.PipeMaterial;
+    EXPECT_TRUE(prompter.log.empty());
+}
+
+TEST_F(CalculationRunWindow, ResultsThenMaterialEachInAJobOfItsOwn) {
+    openVilla();
+    form->Kalkyl->CheckBox1->setChecked(true);
+    form->Kalkyl->MtrlCheckBox->setChecked(true);
+    auto* printer = usePrinter<FilePrinter>();
+    printer->file = projects / "Villa.pdf";
+    calculate();
+    EXPECT_EQ(trace->texts, (Trace{Checking, Calculating, Calculated, PrintingResults, ResultsPrinted,
+                                   PrintingMaterial, MaterialPrinted}));
+    EXPECT_EQ(printer->jobsBegun, 2);
+    EXPECT_EQ(printer->jobsEnded, 2);
+    EXPECT_EQ(printer->lastJob.reportName, "material");
+    const QString written = QStringLiteral(": skriven till ") + path(projects / "Villa.pdf");
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(),
+              QStringLiteral("Resultat") + written + QStringLiteral("\nMaterialmängd") + written);
+    EXPECT_TRUE(prompter.messages().empty()) << "the page says where; no box to close";
+}
+
+TEST_F(CalculationRunWindow, MaterialPrintFailureIsShownAndNeverReadsAsDone) {
+    openVilla();
+    form->Kalkyl->MtrlCheckBox->setChecked(true);
+    auto* printer = usePrinter();
+    printer->failAfterTexts = 3;
+    calculate();
+    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
+    EXPECT_EQ(lastStatus(), PrintingMaterial);
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QStringLiteral("Materialmängd: ej utskriven"));
+    EXPECT_EQ(printer->jobsAborted, 1);
+    EXPECT_EQ(printer->jobsEnded, 0);
 }
 
 // --- Error search and error display ---

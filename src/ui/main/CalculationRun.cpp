@@ -18,6 +18,7 @@
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
+#include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
@@ -158,7 +159,8 @@ void TForm1::printChosenReports() {
         {Kalkyl->CheckBox2, QStringLiteral("Indata"), QStringLiteral("Skriver ut indata     "),
          QStringLiteral("Utskrift klar         "), {}},
         {Kalkyl->MtrlCheckBox, QStringLiteral("Materialmängd"), QStringLiteral("Skriver ut material   "),
-         QStringLiteral("Utskrift klar         "), {}},
+         QStringLiteral("Utskrift klar         "),
+         [this] { return reports::PrintMaterial(state_.ProjectPath, printSettings(), reportPrinter()); }},
         {Kalkyl->VentilFortCheckBox, QStringLiteral("Ventilförteckning"),
          QStringLiteral("Skriver ut ventillista   "), QStringLiteral("Utskrift klar         "), {}},
     };

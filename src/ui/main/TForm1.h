@@ -169,6 +169,8 @@ private:
     void setProjectControlsEnabled(bool enabled);
     // Leaves the window with no project open; the path label shows the given text.
     void closeProject(const QString& pathLabel);
+    // Closes the open project when base names it (the same files on disk); true then.
+    bool closeIfOpenProject(const std::filesystem::path& base);
     void openProjectFiles();
     bool createProject();
     bool refuseUnusableName(const std::filesystem::path& path);
