@@ -31,6 +31,8 @@
 namespace vesklar::ui {
 namespace {
 
+const QString TooManySectionsText =
+    QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor");
 const QString StatusPrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString StatusResultsPrinted = QStringLiteral("Utskrift klar        ");
 
@@ -123,8 +125,7 @@ void TForm1::BeraeknaClick() {
     switch (result.outcome) {
     case calc::CalculationOutcome::TooManySections:
         services_.prompter.beep();
-        services_.prompter.message(
-            QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor"));
+        services_.prompter.message(TooManySectionsText);
         return;
     case calc::CalculationOutcome::FaultsFound:
         return;
@@ -190,18 +191,24 @@ void TForm1::SearchFel() {
         noProjectMessage();
         return;
     }
+    // The check's tables hold as many sections as a calculation's.
+    if (sectionCount(state_.project().sections()) > calc::MaxCalculatedSections) {
+        services_.prompter.beep();
+        services_.prompter.message(TooManySectionsText);
+        return;
+    }
     const int page = PageControl1->currentIndex();
     std::optional<std::string> shownStart;
     {
         CaptionWhile caption(SearchFelSpeedButton, QStringLiteral("Kontroll"), QStringLiteral("Sök fel"));
         // A section that could not be saved is not checked: a reordering would give its number
         // to another section, which the pending edit would then overwrite.
-        if (page == SectionPage && state_.InputChangedFlag && !StrackInMatning->SparaTillStrackFil())
+        if (page == SectionPage && state_.SectionInputChanged && !StrackInMatning->SparaTillStrackFil())
             return;
-        if (page == GeneralPage && state_.InputChangedFlag)
-            AllmIndata->SparaAllmIndata();
+        if (page == GeneralPage && state_.GeneralInputChanged && !AllmIndata->SparaAllmIndata())
+            return;
         const auto sectionFile = state_.project().sections();
-        if (page == SectionPage && !state_.InputChangedFlag && fileExists(sectionFile)) {
+        if (page == SectionPage && fileExists(sectionFile)) {
             const auto sections = readAllRecords<SectionRecord>(sectionFile);
             if (state_.CurrentSection >= 1 && state_.CurrentSection < static_cast<int>(sections.size()))
                 shownStart = sections[static_cast<std::size_t>(state_.CurrentSection)].StartNode;
@@ -263,7 +270,9 @@ void TForm1::showErrorList() {
 }
 
 void TForm1::FelAendra() {
-    SkallSparaTest();
+    // An edit that could not be saved keeps its section on the page.
+    if (!SkallSparaTest())
+        return;
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;
