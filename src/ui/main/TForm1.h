@@ -174,6 +174,8 @@ private:
     void closeProject(const QString& pathLabel);
     // Empties the section page, with no edit pending.
     void emptySectionPage();
+    // Closes the open project when base names it (the same files on disk); true then.
+    bool closeIfOpenProject(const std::filesystem::path& base);
     void openProjectFiles();
     bool createProject();
     bool refuseUnusableName(const std::filesystem::path& path);
@@ -195,6 +197,7 @@ private:
     void wireCalculationHandlers();
     void showErrorList();
     void printChosenReports();
+    void printMaterialReport();
     void followSectionFile();
     void markResultsNotValid() noexcept;
     void followShownSection(const std::optional<std::string>& startNode);
