@@ -88,7 +88,7 @@ TEST_F(Project, OpenedProjectShowsItsLastSection) {
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("3"));
     EXPECT_EQ(control<QLabel>("StrackNr")->text(), QStringLiteral("3"));
     EXPECT_TRUE(state().CalcValidFlag);
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
     EXPECT_FALSE(state().NewProjectFlag);
 }
 

@@ -44,6 +44,9 @@ struct ChosenReport {
     std::function<std::filesystem::path()> print;
 };
 
+const QString TooManySectionsText =
+    QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor");
+
 // A button caption for the time a scope runs; the second caption comes back however it ends.
 class CaptionWhile {
 public:
@@ -136,8 +139,7 @@ void TForm1::BeraeknaClick() {
     switch (result.outcome) {
     case calc::CalculationOutcome::TooManySections:
         services_.prompter.beep();
-        services_.prompter.message(
-            QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor"));
+        services_.prompter.message(TooManySectionsText);
         return;
     case calc::CalculationOutcome::FaultsFound:
         return;
@@ -251,20 +253,24 @@ void TForm1::SearchFel() {
         noProjectMessage();
         return;
     }
+    // The check's tables hold as many sections as a calculation's.
+    if (sectionCount(state_.project().sections()) > calc::MaxCalculatedSections) {
+        services_.prompter.beep();
+        services_.prompter.message(TooManySectionsText);
+        return;
+    }
     const int page = PageControl1->currentIndex();
     std::optional<std::string> shownStart;
     {
         CaptionWhile caption(SearchFelSpeedButton, QStringLiteral("Kontroll"), QStringLiteral("Sök fel"));
         // A section that could not be saved is not checked: a reordering would give its number
         // to another section, which the pending edit would then overwrite.
-        if (page == SectionPage && state_.InputChangedFlag && !StrackInMatning->SparaTillStrackFil())
+        if (page == SectionPage && state_.SectionInputChanged && !StrackInMatning->SparaTillStrackFil())
             return;
-        if (page == GeneralPage && state_.InputChangedFlag)
-            AllmIndata->SparaAllmIndata();
-        // The section page follows its section whichever page the search started from; only an
-        // edit still pending there (not saved) is not followed.
-        if (page != SectionPage || !state_.InputChangedFlag)
-            shownStart = shownSectionStart();
+        if (page == GeneralPage && state_.GeneralInputChanged && !AllmIndata->SparaAllmIndata())
+            return;
+        // The section page follows its section whichever page the search started from.
+        shownStart = shownSectionStart();
         calc::KontrolleraIndata(
             state_.ProjectPath, state_.ProgramDir, toStd(AllmIndata->KopplLednVentil->currentText()),
             {[this](const std::string& text) { Kalkyl->setStatus(toQt(text)); }, [this] { Form2->close(); }});
@@ -321,7 +327,9 @@ void TForm1::showErrorList() {
 }
 
 void TForm1::FelAendra() {
-    SkallSparaTest();
+    // An edit that could not be saved keeps its section on the page.
+    if (!SkallSparaTest())
+        return;
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;

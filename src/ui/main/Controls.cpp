@@ -6,7 +6,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <cmath>
 
+#include "model/Errors.h"
 #include "model/NumberText.h"
 
 namespace vesklar::ui {
@@ -141,6 +143,39 @@ double readNumber(QLineEdit* edit, bool decimalPointFlag) {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
     return convertField(edit, [&] { return parseShown(edit->text(), decimalPointFlag); });
+}
+
+void KeptSpinValue::attach(QSpinBox* box) {
+    box_ = box;
+    QObject::connect(box_, &QSpinBox::valueChanged, box_, [this] {
+        if (!loading_)
+            kept_.reset();
+    });
+}
+
+void KeptSpinValue::load(int stored) {
+    loading_ = true;
+    box_->setValue(stored);
+    loading_ = false;
+    if (stored < box_->minimum() || stored > box_->maximum())
+        kept_ = stored;
+    else
+        kept_.reset();
+}
+
+int KeptSpinValue::value() const {
+    return kept_ ? *kept_ : box_->value();
+}
+
+float toStoredFloat(double value, const QString& text) {
+    const auto stored = static_cast<float>(value);
+    if (!std::isfinite(stored))
+        throw ConversionError(toStd(text));
+    return stored;
+}
+
+float readFloat(QLineEdit* edit, bool decimalPointFlag) {
+    return convertField(edit, [&] { return toStoredFloat(readNumber(edit, decimalPointFlag), edit->text()); });
 }
 
 std::int16_t readWhole(QLineEdit* edit, bool decimalPointFlag) {

@@ -9,6 +9,7 @@
 
 #include "model/Records.h"
 #include "model/Registers.h"
+#include "ui/main/Controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -103,6 +104,8 @@ public:
     void NollstaelBlanket();
     // Clears the page as for a blank section without writing anything.
     void clearAsBlank();
+    // Empties the page's edits and valve boxes as at start-up; material and authority stay.
+    void emptyPage();
     void Uppfriska();
 
     // Register lists of the pipe-material and control-valve boxes; false when the register named
@@ -196,6 +199,9 @@ private:
     QComboBox* typedBox_ = nullptr;
     QComboBox* checkedBox_ = nullptr;
     QString checkedText_;
+    // The stored offset and authority, kept when the boxes cannot show them.
+    KeptSpinValue offsetStored_;
+    KeptSpinValue authorityStored_;
 
     ProgramState& state_;
     platform::AppServices& services_;
