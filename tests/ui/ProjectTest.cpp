@@ -353,6 +353,18 @@ TEST_F(Project, SaveAsThatCannotWriteTellsTheUserAndChangesNothing) {
     EXPECT_EQ(readBytes(b.sections()), bSections);
 }
 
+TEST_F(Project, SaveAsOfAFileCutShortSinceOpeningCopiesNothing) {
+    const auto net = writeNet({makeSection("1", "2")});
+    start({path(net.general())});
+    writeBytes(net.general(), {2, 0});
+    files.nextSave(path(projects / "C.rd1"));
+    control<QPushButton>("SaveAsButton")->click();
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("In/ut-fel: ") + path(net.general()) +
+                                                        QStringLiteral(": filen är kortare än en hel post")});
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2"}));
+    EXPECT_EQ(state().ProjectPath, projects / "Net");
+}
+
 TEST_F(Project, CancelledOpenChangesNothing) {
     writeNet({makeSection("1", "2")});
     start({path(projects / "Net.rd1")});
