@@ -268,10 +268,12 @@ void TForm1::PageControl1Change() {
             enterReviewPage();
             break;
         case CalcPage:
-            if (!state_.FileOpenFlag)
+            if (!state_.FileOpenFlag) {
                 noProjectMessage();
-            else
+            } else {
                 Kalkyl->Aktion->clear();
+                Kalkyl->setReportOutcomes({});
+            }
             break;
         case SectionPage:
             enterSectionPage();
@@ -413,6 +415,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     } catch (const ConversionError& e) {
         // An input that is no number stays on screen to be mended.
         prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
+        platform::focusRefusedField(e);
         event->ignore();
         return;
     } catch (const CalcError& e) {
@@ -441,16 +444,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { Manual1Click(); });
         return true;
     case Qt::Key_PageUp:
-        if (PageControl1->currentIndex() == SectionPage)
-            guarded([this] { StrackInMatning->BlaeddraUpClick(); });
-        return true;
     case Qt::Key_PageDown:
-        if (PageControl1->currentIndex() == SectionPage)
+        // Elsewhere the keys are the focused control's own (the review grid scrolls).
+        if (PageControl1->currentIndex() != SectionPage)
+            break;
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageUp)
+            guarded([this] { StrackInMatning->BlaeddraUpClick(); });
+        else
             guarded([this] { StrackInMatning->BlaeddraDownClick(); });
         return true;
     default:
-        return QMainWindow::eventFilter(watched, event);
+        break;
     }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::startCompanion(const QString& program, const QString& failure) {

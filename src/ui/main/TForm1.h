@@ -200,10 +200,14 @@ private:
     void wireCalculationHandlers();
     void showErrorList();
     void printChosenReports();
-    void printMaterialReport();
     void followSectionFile();
     void markResultsNotValid() noexcept;
     void followShownSection(const std::optional<std::string>& startNode);
+    // The start node of the section the section page shows, as stored; nullopt when none is.
+    std::optional<std::string> shownSectionStart();
+    // After a check or calculation that may have reordered the file: the section page follows its
+    // section, and the review list shown is filled again.
+    void followFileAfterCheck(const std::optional<std::string>& shownStart);
     void reloadSectionPage();
     void showSectionPageQuietly();
 
