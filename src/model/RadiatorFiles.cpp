@@ -1,5 +1,6 @@
 #include "model/RadiatorFiles.h"
 
+#include <cmath>
 #include <limits>
 #include <span>
 
@@ -108,6 +109,28 @@ RadiatorLinkResult writeRadiatorLink(const std::filesystem::path& file, const Ra
     io.write(bytes);
     io.close();
     return RadiatorLinkResult::Written;
+}
+
+std::string radiatorFlowText(const std::string& heatOutput, FlowUnit unit, long supplyTemp, long returnTemp,
+                             long heatCapacity, bool decimalPointFlag) {
+    const long watt = wholeNumber(heatOutput);
+    if (unit == FlowUnit::Watt)
+        return heatOutput;
+    const double difference = std::abs(static_cast<double>(supplyTemp) - static_cast<double>(returnTemp));
+    if (difference == 0 || heatCapacity <= 0)
+        throw CalcError("tillopps- och returtemperatur lika eller värmekapacitet 0");
+    // Litres per second, taking a litre of water as a kilogram.
+    const double perSecond = static_cast<double>(watt) / (difference * static_cast<double>(heatCapacity));
+    if (unit == FlowUnit::LitrePerHour)
+        return formatWhole(perSecond * 3.6 * 1000);
+    return flowText(static_cast<float>(perSecond * 3.6), FlowUnit::LitrePerSecond, 0, 0, 0, decimalPointFlag);
+}
+
+std::string radiatorVolumeText(const std::string& volume) {
+    const double litres = roundHalfEven(parseNumber(volume));
+    if (litres > std::numeric_limits<std::int16_t>::max())
+        throw ConversionError(volume);
+    return litres >= 1 ? formatWhole(litres) : "1";
 }
 
 bool fitsLinkFile(const std::string& heatLossPath) {

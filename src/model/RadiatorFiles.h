@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/NumberText.h"
 #include "model/RecordCodec.h"
 
 namespace vesklar {
@@ -115,6 +116,18 @@ enum class RadiatorLinkResult { Written, FileChanged };
 // FileChanged returned. Exactly the bytes of the two fields change.
 RadiatorLinkResult writeRadiatorLink(const std::filesystem::path& file, const RadiatorRow& row,
                                      const std::string& sectionStart, std::int32_t linkFileNumber);
+
+// The flow text a transfer puts into the section page for a heat output text (whole watts), in
+// the page's unit: in W the text itself, in l/h Q / (|ts − tr| · c) · 3600 rounded, in l/s
+// Q / (|ts − tr| · c) as the section page shows l/s. A heat output that is no whole number is a
+// ConversionError; equal temperatures or a heat capacity not above 0 a CalcError.
+std::string radiatorFlowText(const std::string& heatOutput, FlowUnit unit, long supplyTemp, long returnTemp,
+                             long heatCapacity, bool decimalPointFlag);
+
+// The whole litres a transfer puts into the section page: the volume (comma or point) rounded,
+// halves to even, and at least 1. A text that is no number, or more litres than a section
+// holds, is a ConversionError.
+std::string radiatorVolumeText(const std::string& volume);
 
 // The project's link file: one record for every heat-loss file used, in the order of first use.
 struct RadiatorLinkRecord {

@@ -262,3 +262,42 @@ TEST_F(LinkFileTest, AFolderThatCannotBeWrittenLeavesNoLinkFile) {
     }
     EXPECT_EQ(test::readBytes(links), before);
 }
+
+TEST(RadiatorTransferTexts, FlowInThePagesUnit) {
+    // 1000 W at 60/40 °C, c = 4182: 1000 / (20 · 4182) = 0.0119560 l/s = 43.04 l/h.
+    // 2000 W at 70/50 °C, c = 4000: 2000 / (20 · 4000) = 0.025 l/s = 90 l/h.
+    // 523 W at 40/60 °C (reversed), c = 4182: 0.0062530 l/s = 22.51 l/h.
+    struct Case {
+        const char* heat;
+        FlowUnit unit;
+        long ts, tr, c;
+        bool dp;
+        const char* flow;
+    };
+    const Case cases[] = {
+        {"1000", FlowUnit::Watt, 60, 40, 4182, true, "1000"},
+        {"1000", FlowUnit::Watt, 60, 60, 0, true, "1000"},
+        {"1000", FlowUnit::LitrePerHour, 60, 40, 4182, true, "43"},
+        {"2000", FlowUnit::LitrePerHour, 70, 50, 4000, true, "90"},
+        {"523", FlowUnit::LitrePerHour, 40, 60, 4182, true, "23"},
+        {"1000", FlowUnit::LitrePerSecond, 60, 40, 4182, true, "0.0120"},
+        {"1000", FlowUnit::LitrePerSecond, 60, 40, 4182, false, "0,0120"},
+        {"2000", FlowUnit::LitrePerSecond, 70, 50, 4000, true, "0.0250"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(radiatorFlowText(c.heat, c.unit, c.ts, c.tr, c.c, c.dp), c.flow) << c.heat << " " << c.flow;
+    EXPECT_THROW(radiatorFlowText("1000", FlowUnit::LitrePerHour, 60, 60, 4182, true), CalcError);
+    EXPECT_THROW(radiatorFlowText("1000", FlowUnit::LitrePerSecond, 60, 40, 0, true), CalcError);
+    EXPECT_THROW(radiatorFlowText("1000,5", FlowUnit::Watt, 60, 40, 4182, true), ConversionError);
+    EXPECT_THROW(radiatorFlowText("", FlowUnit::LitrePerHour, 60, 40, 4182, true), ConversionError);
+}
+
+TEST(RadiatorTransferTexts, VolumeRoundsHalvesToEvenAndIsAtLeastOneLitre) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0,3", "1"}, {"2,5", "2"}, {"3,5", "4"}, {"3.5", "4"}, {"0", "1"}, {"-2", "1"}, {"12", "12"}, {"32767", "32767"},
+    };
+    for (auto [volume, litres] : cases)
+        EXPECT_EQ(radiatorVolumeText(volume), litres) << volume;
+    for (const char* bad : {"", "ca 2", "32768", "2,5,1"})
+        EXPECT_THROW(radiatorVolumeText(bad), ConversionError) << bad;
+}

@@ -96,7 +96,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     Form2 = new TForm2(this);
     MyFilDlg = new TMyFilDlg(this);
     ChooseDirForm = new TChooseDirForm(this);
-    Form3 = new TForm3(this);
+    Form3 = new TForm3(services_, this);
     StrakDlg = new TStrakDlg(this);
     SubBox = new TSubBox(this);
 
@@ -179,12 +179,7 @@ void TForm1::wireHandlers() {
     onAction(Om1, &TForm1::Om1Click);
     onClick(StrackInMatning->StrackSoek, &TForm1::StrackSoekClick);
     onClick(StrackInMatning->KopiaStracka, &TForm1::KopiaStrackaClick);
-    StrackInMatning->showRadiatorList = [this](bool shown) {
-        if (shown)
-            Form3->show();
-        else
-            Form3->close();
-    };
+    wireRadiatorList();
     connect(Filhantering->UserComboBox, &QComboBox::textActivated, this,
             [this] { guarded([this] { UserComboBoxClick(); }); });
     Filhantering->onUserDoubleClick = [this] { guarded([this] { UserComboBoxDblClick(); }); };
