@@ -9,25 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "model/RadiatorFiles.h"
-#include "model/Records.h"
+#include "HeatLossTable.h"
 #include "support/TempDir.h"
 
 namespace vesklar::test {
 
-struct TestRadiator {
-    std::string type;
-    std::string heatOutput;
-    std::string volume;
-    std::string heatOutputAlt;
-    std::string sectionStart;
-    std::int32_t linkNumber = 0;
-};
-
-struct TestRoom {
-    std::string name;
-    std::vector<TestRadiator> radiators;
-};
+using TestRadiator = tools::HeatLossRadiator;
+using TestRoom = tools::HeatLossRoomRow;
 
 struct TestHeader {
     std::string version = "1";
@@ -35,37 +23,11 @@ struct TestHeader {
     std::string ret = "40";
 };
 
-inline void fillPattern(std::array<std::uint8_t, HeatLossRecordSize>& raw, std::size_t record) {
-    for (std::size_t j = 0; j < raw.size(); ++j)
-        raw[j] = static_cast<std::uint8_t>((j * 31 + record * 7 + 0x5A) & 0xFF);
-}
-
 inline std::vector<std::uint8_t> heatLossBytes(const std::vector<TestRoom>& rooms, const TestHeader& head = {}) {
-    HeatLossHeader header;
-    fillPattern(header.raw, 0);
-    header.FormatVersion = head.version;
-    header.SupplyTempText = head.supply;
-    header.ReturnTempText = head.ret;
-    auto h = encodeRecord(header);
-    std::vector<std::uint8_t> bytes(h.begin(), h.end());
-    for (std::size_t k = 0; k < rooms.size(); ++k) {
-        HeatLossRoom room;
-        fillPattern(room.raw, k + 1);
-        room.RoomName = rooms[k].name;
-        // Slots after the last radiator hold an empty type, which ends the room's list.
-        for (std::size_t i = 0; i < room.Slots.size(); ++i) {
-            RadiatorSlot& slot = room.Slots[i];
-            if (i < rooms[k].radiators.size()) {
-                const TestRadiator& r = rooms[k].radiators[i];
-                slot = {r.type, r.heatOutput, r.heatOutputAlt, r.volume, r.sectionStart, r.linkNumber};
-            } else {
-                slot = {"", "", "", "", "", 0};
-            }
-        }
-        auto b = encodeRecord(room);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-    }
-    return bytes;
+    return tools::heatLossFileBytes({head.version, head.supply, head.ret, rooms},
+                                    [](std::size_t record, std::size_t j) {
+                                        return static_cast<std::uint8_t>((j * 31 + record * 7 + 0x5A) & 0xFF);
+                                    });
 }
 
 inline void writeHeatLossFile(const std::filesystem::path& path, const std::vector<TestRoom>& rooms,
