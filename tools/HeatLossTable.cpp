@@ -72,8 +72,9 @@ HeatLossTable parseHeatLossTable(const std::string& text, const std::string& sou
     return table;
 }
 
-std::vector<std::uint8_t> heatLossFileBytes(const HeatLossTable& table,
-                                            const std::function<std::uint8_t(std::size_t, std::size_t)>& fill) {
+std::vector<std::uint8_t>
+heatLossFileBytes(const HeatLossTable& table,
+                  const std::function<std::uint8_t(std::size_t, std::size_t)>& fill) {
     HeatLossHeader header;
     fillRaw(header, 0, fill);
     header.FormatVersion = table.version;

@@ -44,8 +44,9 @@ HeatLossTable parseHeatLossTable(const std::string& text, const std::string& sou
 
 // The file's bytes: the header record, then one record per room. fill gives each byte that no
 // known field owns (the heat-loss program's own data); zero when not given.
-std::vector<std::uint8_t> heatLossFileBytes(
-    const HeatLossTable& table, const std::function<std::uint8_t(std::size_t record, std::size_t offset)>& fill = {});
+std::vector<std::uint8_t>
+heatLossFileBytes(const HeatLossTable& table,
+                  const std::function<std::uint8_t(std::size_t record, std::size_t offset)>& fill = {});
 
 void writeHeatLossFile(const HeatLossTable& table, const std::filesystem::path& file);
 

@@ -32,8 +32,7 @@ struct HeatLossHeader {
     std::array<std::uint8_t, Size> raw{};
 
     // The version and return texts have no stated capacity: their length byte is taken as stored.
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.text(0, 255, r.FormatVersion);
         v.text(2969, 5, r.SupplyTempText);
         v.text(2975, 255, r.ReturnTempText);
@@ -49,8 +48,12 @@ struct RadiatorSlot {
     std::int32_t LinkFileNumber = 0;
 };
 
-inline constexpr std::size_t SectionStartOffset(int slot) { return 4327 + 16 * static_cast<std::size_t>(slot); }
-inline constexpr std::size_t LinkFileNumberOffset(int slot) { return 5047 + 4 * static_cast<std::size_t>(slot); }
+inline constexpr std::size_t SectionStartOffset(int slot) {
+    return 4327 + 16 * static_cast<std::size_t>(slot);
+}
+inline constexpr std::size_t LinkFileNumberOffset(int slot) {
+    return 5047 + 4 * static_cast<std::size_t>(slot);
+}
 
 // Records 1, 2, ... of a heat-loss file: one room with up to 20 radiator slots (index 0 to 19).
 struct HeatLossRoom {
@@ -61,8 +64,7 @@ struct HeatLossRoom {
 
     std::array<std::uint8_t, Size> raw{};
 
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.text(209, 255, r.RoomName);
         for (int i = 0; i < RadiatorSlots; ++i) {
             auto& s = r.Slots[static_cast<std::size_t>(i)];
@@ -79,14 +81,14 @@ struct HeatLossRoom {
 // One row of the radiator list below its caption row. A room's first row carries its name; a
 // blank row separates two rooms and ends the list.
 struct RadiatorRow {
-    std::string roomName;      // the room this row belongs to (also in its later rows)
-    bool firstOfRoom = false;  // the row shows the room's name
+    std::string roomName;     // the room this row belongs to (also in its later rows)
+    bool firstOfRoom = false; // the row shows the room's name
     std::string radiatorType;
-    std::string heatOutput;    // the heat output, or the second text when that is empty
+    std::string heatOutput; // the heat output, or the second text when that is empty
     std::string waterVolume;
     std::string sectionStart;
-    int roomRecord = 0;        // k: record number of the room; 0 in a blank row
-    int slot = 0;              // i: 1 to 20; 0 in a room's row without radiator and in a blank row
+    int roomRecord = 0; // k: record number of the room; 0 in a blank row
+    int slot = 0;       // i: 1 to 20; 0 in a room's row without radiator and in a blank row
 
     bool hasRadiator() const { return slot > 0; }
     bool operator==(const RadiatorRow&) const = default;
@@ -139,8 +141,7 @@ struct RadiatorLinkRecord {
 
     std::array<std::uint8_t, Size> raw{};
 
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.i16(2, r.FileNumber);
         v.text(4, 255, r.ProjectBase);
         v.text(260, 255, r.HeatLossPath);

@@ -18,9 +18,9 @@ void PrintRadiatorListHeader(ReportFrame& frame) {
 
 } // namespace
 
-std::filesystem::path PrintRadiatorList(const std::filesystem::path& projectPath, const PrintSettings& settings,
-                                        const std::string& heatLossPath, const std::vector<RadiatorListRow>& rows,
-                                        ReportPrinter& printer) {
+std::filesystem::path PrintRadiatorList(const std::filesystem::path& projectPath,
+                                        const PrintSettings& settings, const std::string& heatLossPath,
+                                        const std::vector<RadiatorListRow>& rows, ReportPrinter& printer) {
     const std::filesystem::path base = reportBasePath(projectPath);
     const GeneralRecord general = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0);
 

@@ -28,8 +28,8 @@ struct RadiatorListRow {
 // the file the list was read from (empty when none was opened). Throws PrintError when no
 // project is given or the job cannot start, IoError when the general file cannot be read (then
 // nothing is printed). Returns the file the job was written to, empty when it went to a printer.
-std::filesystem::path PrintRadiatorList(const std::filesystem::path& projectPath, const PrintSettings& settings,
-                                        const std::string& heatLossPath, const std::vector<RadiatorListRow>& rows,
-                                        ReportPrinter& printer);
+std::filesystem::path PrintRadiatorList(const std::filesystem::path& projectPath,
+                                        const PrintSettings& settings, const std::string& heatLossPath,
+                                        const std::vector<RadiatorListRow>& rows, ReportPrinter& printer);
 
 } // namespace vesklar::reports

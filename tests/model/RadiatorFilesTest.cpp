@@ -22,7 +22,8 @@ std::string textAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
 }
 
 // The byte offsets that differ between two files of the same size.
-std::vector<std::size_t> changedBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+std::vector<std::size_t> changedBytes(const std::vector<std::uint8_t>& a,
+                                      const std::vector<std::uint8_t>& b) {
     std::vector<std::size_t> out;
     for (std::size_t j = 0; j < std::min(a.size(), b.size()); ++j)
         if (a[j] != b[j])
@@ -294,7 +295,8 @@ TEST(RadiatorTransferTexts, FlowInThePagesUnit) {
 
 TEST(RadiatorTransferTexts, VolumeRoundsHalvesToEvenAndIsAtLeastOneLitre) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0,3", "1"}, {"2,5", "2"}, {"3,5", "4"}, {"3.5", "4"}, {"0", "1"}, {"-2", "1"}, {"12", "12"}, {"32767", "32767"},
+        {"0,3", "1"}, {"2,5", "2"}, {"3,5", "4"}, {"3.5", "4"},
+        {"0", "1"},   {"-2", "1"},  {"12", "12"}, {"32767", "32767"},
     };
     for (auto [volume, litres] : cases)
         EXPECT_EQ(radiatorVolumeText(volume), litres) << volume;

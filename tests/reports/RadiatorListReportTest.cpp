@@ -63,11 +63,12 @@ TEST_F(RadiatorListReportTest, HeadHasABlankLineBeforeTheSignatureAndNamesTheHea
     EXPECT_EQ(printer.title, "Villa");
     // Head lines at 96, then two line heights down: 288 plant, 384 blank, 480 signature,
     // 576 date, 672 path, 768 heat-loss file, a blank line, 960 captions, rows from 1152.
-    EXPECT_EQ(lineTexts(printer, 1, 96), (std::vector<std::string>{std::to_string(X17) +
-                                                                       ":Vesklar ver. 2.22  Velbo DATA",
-                                                                   std::to_string(X106) + ":RADIATORFÖRTECKNING",
-                                                                   std::to_string(X171) + ":sida 1"}));
-    EXPECT_EQ(lineTexts(printer, 1, 288), (std::vector<std::string>{"408:Anläggning : ", "1680:Villa Ekbacken"}));
+    EXPECT_EQ(lineTexts(printer, 1, 96),
+              (std::vector<std::string>{std::to_string(X17) + ":Vesklar ver. 2.22  Velbo DATA",
+                                        std::to_string(X106) + ":RADIATORFÖRTECKNING",
+                                        std::to_string(X171) + ":sida 1"}));
+    EXPECT_EQ(lineTexts(printer, 1, 288),
+              (std::vector<std::string>{"408:Anläggning : ", "1680:Villa Ekbacken"}));
     EXPECT_TRUE(lineTexts(printer, 1, 384).empty());
     EXPECT_EQ(lineTexts(printer, 1, 480), (std::vector<std::string>{"408:Sign : ", "1680:AB"}));
     EXPECT_EQ(lineTexts(printer, 1, 576), (std::vector<std::string>{"408:Datum : ", "1680:2026-01-02",
@@ -76,11 +77,10 @@ TEST_F(RadiatorListReportTest, HeadHasABlankLineBeforeTheSignatureAndNamesTheHea
               (std::vector<std::string>{"408:Sökväg : ", "1680:" + base.string() + ".rd1"}));
     EXPECT_EQ(lineTexts(printer, 1, 768),
               (std::vector<std::string>{"408:Transmissions fil: ", "1680:/hus/plan1.tdi"}));
-    EXPECT_EQ(lineTexts(printer, 1, 960),
-              (std::vector<std::string>{"408:Rumsnr namn", "1680:Radiatortyp", "2760:Effekt W",
-                                        "3600:Ansl. Start nr"}));
-    EXPECT_EQ(lineTexts(printer, 1, 1152), (std::vector<std::string>{"408:101 Hall", "1680:C22 600x1000",
-                                                                     "2760:1000", "3600:A12"}));
+    EXPECT_EQ(lineTexts(printer, 1, 960), (std::vector<std::string>{"408:Rumsnr namn", "1680:Radiatortyp",
+                                                                    "2760:Effekt W", "3600:Ansl. Start nr"}));
+    EXPECT_EQ(lineTexts(printer, 1, 1152),
+              (std::vector<std::string>{"408:101 Hall", "1680:C22 600x1000", "2760:1000", "3600:A12"}));
     EXPECT_EQ(lineTexts(printer, 1, 1248), (std::vector<std::string>{"1680:C11 300x500", "2760:450"}));
     // The blank row ending the list takes its line and prints nothing.
     EXPECT_EQ(printer.texts.back().y, 1248);

@@ -23,7 +23,8 @@ struct TestHeader {
     std::string ret = "40";
 };
 
-inline std::vector<std::uint8_t> heatLossBytes(const std::vector<TestRoom>& rooms, const TestHeader& head = {}) {
+inline std::vector<std::uint8_t> heatLossBytes(const std::vector<TestRoom>& rooms,
+                                               const TestHeader& head = {}) {
     return tools::heatLossFileBytes({head.version, head.supply, head.ret, rooms},
                                     [](std::size_t record, std::size_t j) {
                                         return static_cast<std::uint8_t>((j * 31 + record * 7 + 0x5A) & 0xFF);

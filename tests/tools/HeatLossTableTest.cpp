@@ -5,8 +5,8 @@
 #include <set>
 
 #include "HeatLossTable.h"
-#include "RegisterTable.h"
 #include "ProjectTable.h"
+#include "RegisterTable.h"
 #include "model/RadiatorFiles.h"
 #include "support/TempDir.h"
 #include "support/TextFiles.h"
@@ -57,8 +57,8 @@ TEST(HeatLossTable, FaultsNameTheLine) {
 TEST(HeatLossTable, ExampleRoomsBelongToTheExampleProject) {
     const auto roomsPath = kSource / "examples/Villa-rum.txt";
     test::TempDir dir;
-    std::string command = std::string("\"") + VESKLAR_MAKE_DATA + "\" heatloss \"" + (dir / "Villa.tdi").string() +
-                          "\" \"" + roomsPath.string() + "\"";
+    std::string command = std::string("\"") + VESKLAR_MAKE_DATA + "\" heatloss \"" +
+                          (dir / "Villa.tdi").string() + "\" \"" + roomsPath.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto project = parseProjectTable(test::readTextFile(kSource / "examples/Villa.txt"), "Villa.txt");
     const auto list = loadHeatLossFile(dir / "Villa.tdi", "60", "40");
@@ -68,7 +68,8 @@ TEST(HeatLossTable, ExampleRoomsBelongToTheExampleProject) {
     std::set<long> sectionOutputs;
     for (const auto& s : project.sections)
         if (s.Flow > 0)
-            sectionOutputs.insert(std::lround(s.Flow * std::fabs(g.SupplyTemp - g.ReturnTemp) * g.HeatCapacity / 3.6));
+            sectionOutputs.insert(
+                std::lround(s.Flow * std::fabs(g.SupplyTemp - g.ReturnTemp) * g.HeatCapacity / 3.6));
     int radiators = 0;
     for (const auto& r : list.rows) {
         if (!r.hasRadiator())

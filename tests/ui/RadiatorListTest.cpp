@@ -92,7 +92,7 @@ TEST_F(RadiatorList, OpenShowsRoomsAndRadiatorsAndNumbersTheFile) {
     EXPECT_TRUE(asked.mustExist);
     EXPECT_EQ(asked.folder, path(projects.path())) << "the project dialog's folder while none was used";
     ASSERT_EQ(grid()->rowCount(), 7);
-    const QStringList header = {"RumsNr Namn", "Radiatortyp", "Effekt W", "Volym L",
+    const QStringList header = {"RumsNr Namn", "Radiatortyp", "Effekt W",      "Volym L",
                                 "StartNr",     "LöpNr rum",   "LöpNr radiator"};
     for (int c = 0; c < 7; ++c)
         EXPECT_EQ(grid()->horizontalHeaderItem(c)->text(), header[c]);
@@ -150,7 +150,8 @@ TEST_F(RadiatorList, TransferPutsFlowAndVolumeOnThePageAndLinksTheSlot) {
                 ADD_FAILURE() << "byte " << j << " changed";
         }
         EXPECT_EQ(after[startOffset(1, 1)], 2);
-        EXPECT_EQ(std::string(after.begin() + startOffset(1, 1) + 1, after.begin() + startOffset(1, 1) + 3), "S7");
+        EXPECT_EQ(std::string(after.begin() + startOffset(1, 1) + 1, after.begin() + startOffset(1, 1) + 3),
+                  "S7");
         EXPECT_EQ(loadHeatLossFile(heatFile, "60", "40").rows[0].sectionStart, "S7");
 
         // The page saves what it was given: 1000 W is 0.011956 kg/s = 0.04304 m³/h.
@@ -184,19 +185,16 @@ TEST_F(RadiatorList, RefusedTransfersChangeNothing) {
     const Case cases[] = {
         {"blank row", 2, [] {}, NoData},
         {"room without radiator", 3, [] {}, NoData},
-        {"equal temperatures", 0,
-         [this] { form->AllmIndata->ReturTemp->setText(QStringLiteral("60")); },
+        {"equal temperatures", 0, [this] { form->AllmIndata->ReturTemp->setText(QStringLiteral("60")); },
          QStringLiteral("Tillopps- och returtemperatur är lika\rIngen kopiering sker")},
-        {"heat capacity 0", 0,
-         [this] { form->AllmIndata->Varmekapaciteten->setText(QStringLiteral("0")); },
+        {"heat capacity 0", 0, [this] { form->AllmIndata->Varmekapaciteten->setText(QStringLiteral("0")); },
          QStringLiteral("Värmekapaciteten måste vara större än 0\rIngen kopiering sker")},
         {"heat capacity no number", 0,
          [this] { form->AllmIndata->Varmekapaciteten->setText(QStringLiteral("4182,5")); },
          QStringLiteral("'4182,5' är inget giltigt tal")},
         {"volume no number", 0, [this] { grid()->item(0, 3)->setText(QStringLiteral("ca 2")); },
          QStringLiteral("'ca 2' är inget giltigt tal")},
-        {"heat output no number", 0,
-         [this] { grid()->item(0, 2)->setText(QStringLiteral("1,5")); },
+        {"heat output no number", 0, [this] { grid()->item(0, 2)->setText(QStringLiteral("1,5")); },
          QStringLiteral("'1,5' är inget giltigt tal")},
     };
     for (const Case& c : cases) {
@@ -310,7 +308,8 @@ TEST_F(RadiatorList, WithoutAProjectNothingIsOpenedOrWritten) {
     start();
     writeHeatLossFile(heatFile, sampleRooms());
     list().SpeedButton1->click();
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Fil måste väljas före hantering av data")});
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Fil måste väljas före hantering av data")});
     EXPECT_EQ(prompter.beeps(), 1);
     EXPECT_TRUE(files.asked.empty());
     EXPECT_TRUE(std::filesystem::is_empty(projects.path()));
@@ -384,7 +383,8 @@ TEST_F(RadiatorList, SearchShowsTheRoomAtTheTop) {
     openProject();
     std::vector<TestRoom> rooms;
     for (int i = 1; i <= 40; ++i)
-        rooms.push_back({"Rum " + std::to_string(i) + (i == 33 ? " Kök" : ""), {{"T", "100", "1", "", "", 0}}});
+        rooms.push_back(
+            {"Rum " + std::to_string(i) + (i == 33 ? " Kök" : ""), {{"T", "100", "1", "", "", 0}}});
     writeHeatLossFile(heatFile, rooms);
     openHeatLoss(heatFile);
     list().show();

@@ -105,15 +105,6 @@ void setBoxText(QComboBox* box, const QString& text) {
     box->setEditText(text);
 }
 
-QToolButton* newSpeedButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 double parseShown(const QString& text, bool decimalPointFlag) {
     return parseNumber(DecimalFormat(toStd(text), decimalPointFlag));
 }

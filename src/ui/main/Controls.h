@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/common/SpeedButton.h"
+
 namespace vesklar::ui {
 
 inline std::string toStd(const QString& text) {
@@ -41,9 +43,6 @@ void sortSwedish(QStringList& items);
 // A group box with a vertical layout.
 QGroupBox* newGroup(QWidget* parent, const char* name, const QString& caption);
 QSpinBox* newSpin(QWidget* parent, const char* name, int min, int max, int value);
-// A speed button: it never takes the focus, so the focused control's exit check does not run.
-QToolButton* newSpeedButton(QWidget* parent, const char* name, const QString& caption,
-                            const QString& hint = {});
 
 // Number text of an edit as a saver reads it: an empty edit first gets "0" (visibly), then the
 // text goes through the decimal separator and is converted strictly.

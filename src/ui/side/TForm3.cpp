@@ -25,6 +25,7 @@
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
 #include "reports/RadiatorListReport.h"
+#include "ui/common/SpeedButton.h"
 
 namespace vesklar::ui {
 namespace {
@@ -47,16 +48,6 @@ long wholeNumber(const QString& text) {
     return parseWhole(toStd(text), std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
 }
 
-// A speed button never takes the focus, so the focused control keeps it.
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 } // namespace
 
 TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
@@ -68,7 +59,7 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    SpeedButton1 = speedButton(this, "SpeedButton1", QStringLiteral("Öppna"));
+    SpeedButton1 = newSpeedButton(this, "SpeedButton1", QStringLiteral("Öppna"));
     top->addWidget(SpeedButton1);
     GroupBox1 = new QGroupBox(QStringLiteral("Visa överst"), this);
     GroupBox1->setObjectName("GroupBox1");
@@ -79,13 +70,13 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     search->addWidget(ComboBox1, 1);
-    SpeedButton2 = speedButton(GroupBox1, "SpeedButton2", QStringLiteral("Sök"),
+    SpeedButton2 = newSpeedButton(GroupBox1, "SpeedButton2", QStringLiteral("Sök"),
                                QStringLiteral("Sök efter rum som passar till vald söksträng"));
     search->addWidget(SpeedButton2);
     top->addWidget(GroupBox1, 1);
-    SpeedButton3 = speedButton(this, "SpeedButton3", QString());
-    SpeedButton3->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
-                                           style()->standardIcon(QStyle::SP_FileIcon)));
+    SpeedButton3 = newSpeedButton(this, "SpeedButton3", QString());
+    SpeedButton3->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
     top->addWidget(SpeedButton3);
     CheckBox1 = new QCheckBox(QStringLiteral("Uppdatera"), this);
     CheckBox1->setObjectName("CheckBox1");
@@ -117,7 +108,8 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     Nollstaell();
 
     auto click = [this](QToolButton* button, void (TForm3::*handler)()) {
-        connect(button, &QToolButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     click(SpeedButton1, &TForm3::OpenSpeedButton1Click);
     click(SpeedButton2, &TForm3::SpeedButton2Click);
@@ -179,7 +171,8 @@ TForm3::LoadStamp TForm3::currentStamp() const {
     LoadStamp stamp;
     stamp.path = RadiatorFilePath;
     std::error_code ec;
-    const auto modified = std::filesystem::last_write_time(std::filesystem::path(toStd(RadiatorFilePath)), ec);
+    const auto modified =
+        std::filesystem::last_write_time(std::filesystem::path(toStd(RadiatorFilePath)), ec);
     if (!ec)
         stamp.modified = modified;
     if (host.temperatures)
@@ -204,10 +197,11 @@ bool TForm3::HamtaRadiatorer() {
     case HeatLossList::Status::TemperaturesDiffer:
         services_.prompter.beep();
         services_.prompter.message(
-            QStringLiteral("Valt temperatursystem i TELMARIN och VESKLAR är olika.\rTemp i rörberäkning ") + supply +
-            QStringLiteral("-") + ret + QStringLiteral("\r") + QStringLiteral("Temp i transmissionsberäkning ") +
-            toQt(list.header.SupplyTempText) + QStringLiteral("-") + toQt(list.header.ReturnTempText) +
-            QStringLiteral("\r") + QStringLiteral("Korrigera systemtemperaturer till rätt värde i något av programmen"));
+            QStringLiteral("Valt temperatursystem i TELMARIN och VESKLAR är olika.\rTemp i rörberäkning ") +
+            supply + QStringLiteral("-") + ret + QStringLiteral("\r") +
+            QStringLiteral("Temp i transmissionsberäkning ") + toQt(list.header.SupplyTempText) +
+            QStringLiteral("-") + toQt(list.header.ReturnTempText) + QStringLiteral("\r") +
+            QStringLiteral("Korrigera systemtemperaturer till rätt värde i något av programmen"));
         return false;
     case HeatLossList::Status::Loaded:
         break;
@@ -224,14 +218,6 @@ void TForm3::GetFilNummer(const QString& path) {
     if (project.empty())
         throw IoError(toStd(path), "inget projekt är öppet");
     RadiatorFileNumber = linkFileNumber(ProjectFiles{project}.radiatorLinks(), project, toStd(path));
-    numberedPath_ = path;
-    numberedProject_ = project;
-}
-
-void TForm3::ensureFileNumber() {
-    // A number taken for another file, or in another project's link file, is no number here.
-    if (numberedPath_ != RadiatorFilePath || numberedProject_ != host.projectPath())
-        GetFilNummer(RadiatorFilePath);
 }
 
 void TForm3::OpenSpeedButton1Click() {
@@ -247,16 +233,17 @@ void TForm3::OpenSpeedButton1Click() {
         RadiatorFolder = toQt(proposed.parent_path().string());
         options.fileName = toQt(*first);
     }
-    options.folder = !RadiatorFolder.isEmpty() ? RadiatorFolder
-                                                : (host.projectDialogFolder ? host.projectDialogFolder() : QString());
+    options.folder = !RadiatorFolder.isEmpty()
+                         ? RadiatorFolder
+                         : (host.projectDialogFolder ? host.projectDialogFolder() : QString());
     const auto chosen = services_.files.openFile(options);
     if (!chosen)
         return;
     // Refused before anything is shown or written: the link file could not hold the path.
     if (!fitsLinkFile(toStd(*chosen))) {
         services_.prompter.beep();
-        services_.prompter.message(QStringLiteral("Sökvägen är för lång eller har tecken som inte kan sparas:\r") +
-                                   *chosen);
+        services_.prompter.message(
+            QStringLiteral("Sökvägen är för lång eller har tecken som inte kan sparas:\r") + *chosen);
         return;
     }
     RadiatorFilePath = *chosen;
@@ -285,8 +272,9 @@ void TForm3::StringGrid1DblClick() {
     wholeNumber(heatOutput);
     if (!fitsLinkFile(toStd(RadiatorFilePath))) {
         services_.prompter.beep();
-        services_.prompter.message(QStringLiteral("Sökvägen är för lång eller har tecken som inte kan sparas:\r") +
-                                   RadiatorFilePath);
+        services_.prompter.message(
+            QStringLiteral("Sökvägen är för lång eller har tecken som inte kan sparas:\r") +
+            RadiatorFilePath);
         return;
     }
     if (!host.showSectionPage || !host.showSectionPage())
@@ -299,20 +287,25 @@ void TForm3::StringGrid1DblClick() {
         heatCapacity = wholeNumber(in.heatCapacity);
         if (supply == ret || heatCapacity <= 0) {
             services_.prompter.beep();
-            services_.prompter.message(supply == ret
-                                           ? QStringLiteral("Tillopps- och returtemperatur är lika\rIngen kopiering sker")
-                                           : QStringLiteral("Värmekapaciteten måste vara större än 0\rIngen kopiering sker"));
+            services_.prompter.message(
+                supply == ret
+                    ? QStringLiteral("Tillopps- och returtemperatur är lika\rIngen kopiering sker")
+                    : QStringLiteral("Värmekapaciteten måste vara större än 0\rIngen kopiering sker"));
             return;
         }
     }
     const std::string flow = radiatorFlowText(toStd(heatOutput), in.flowUnit, supply, ret, heatCapacity,
                                               services_.decimalPointFlag);
 
-    ensureFileNumber();
+    // Looked up at every transfer: the number held may be another project's, after another
+    // project was opened or this one saved under a new name.
+    GetFilNummer(RadiatorFilePath);
     const std::filesystem::path file(toStd(RadiatorFilePath));
-    if (writeRadiatorLink(file, row, toStd(in.startNode), RadiatorFileNumber) == RadiatorLinkResult::FileChanged) {
+    if (writeRadiatorLink(file, row, toStd(in.startNode), RadiatorFileNumber) ==
+        RadiatorLinkResult::FileChanged) {
         services_.prompter.beep();
-        services_.prompter.message(QStringLiteral("Filen har ändrats sedan listan lästes in.\rIngen kopiering sker"));
+        services_.prompter.message(
+            QStringLiteral("Filen har ändrats sedan listan lästes in.\rIngen kopiering sker"));
         const int top = gridTopRow();
         HamtaRadiatorer();
         setGridTopRow(top);
@@ -373,8 +366,8 @@ void TForm3::SpeedButton3Click() {
     const std::filesystem::path project = host.projectPath ? host.projectPath() : std::filesystem::path();
     if (!host.printer || !host.printSettings)
         throw reports::PrintError("Ingen skrivare finns");
-    const auto written = reports::PrintRadiatorList(project, host.printSettings(), toStd(RadiatorFilePath), printed,
-                                                    host.printer());
+    const auto written = reports::PrintRadiatorList(project, host.printSettings(), toStd(RadiatorFilePath),
+                                                    printed, host.printer());
     if (!written.empty())
         services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
                                    platform::MessageKind::Information);

@@ -116,16 +116,10 @@ private:
     void fillGrid();
     int gridTopRow() const;
     void setGridTopRow(int row);
-    // The link number of the file shown, taken from the open project's link file when the number
-    // held belongs to another file or project.
-    void ensureFileNumber();
 
     platform::AppServices& services_;
     std::vector<RadiatorRow> rows_;
     std::optional<LoadStamp> lastLoad_;
-    // The file and project RadiatorFileNumber was taken for.
-    QString numberedPath_;
-    std::filesystem::path numberedProject_;
     bool busy_ = false;
 };
 
