@@ -159,7 +159,7 @@ TEST_F(InputPages, TextThatIsNoNumberStopsTheSaveAndStaysPending) {
     const auto before = readBytes(net.sections());
     edit("Langd")->setText(QStringLiteral("12a"));
     showPage(TForm1::FilePage);
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'12a' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Längd: '12a' är inget giltigt tal")});
     EXPECT_EQ(readBytes(net.sections()), before);
     EXPECT_TRUE(state().InputChangedFlag);
     // The page stays, so entering another page cannot drop the pending edit; mended, it is saved.
@@ -176,7 +176,7 @@ TEST_F(InputPages, GeneralPageWithNoNumberStaysUntilMended) {
     edit("Anl")->setText(QStringLiteral("Nytt namn"));
     edit("MinFlow")->setText(QStringLiteral("2.5"));
     showPage(TForm1::SectionPage);
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'2.5' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Min. Flöde: '2.5' är inget giltigt tal")});
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::GeneralPage);
     EXPECT_TRUE(state().InputChangedFlag);
     edit("MinFlow")->setText(QStringLiteral("20"));
@@ -268,9 +268,10 @@ TEST_F(InputPages, ChangesPageReadsSectionsOnlyWithAProject) {
     openProject(net.general());
     showPage(TForm1::ChangesPage);
     auto* existing = control<QComboBox>("BefRorComboBox");
+    // The box is sorted.
     ASSERT_EQ(existing->count(), 2);
-    EXPECT_EQ(existing->itemText(0), QStringLiteral("Stal"));
-    EXPECT_EQ(existing->itemText(1), QStringLiteral("Koppar"));
+    EXPECT_EQ(existing->itemText(0), QStringLiteral("Koppar"));
+    EXPECT_EQ(existing->itemText(1), QStringLiteral("Stal"));
 }
 
 TEST_F(InputPages, PagesThatNeedAProjectSaySo) {

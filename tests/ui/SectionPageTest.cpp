@@ -391,15 +391,16 @@ TEST_F(SectionPage, PipeMaterialRefillsTheDimensionsAndShowsItsInfo) {
     EXPECT_EQ(dims->itemText(2), QStringLiteral("18"));
     EXPECT_EQ(control<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("Koppar hårt\nEN 1057\n"));
 
-    // A name typed by hand that names no register.
+    // A name typed by hand that names no register: told once, when the box is left.
     prompter.clear();
     material->lineEdit()->setText(QStringLiteral("Xyz"));
     Q_EMIT material->lineEdit()->textEdited(QStringLiteral("Xyz"));
-    EXPECT_EQ(prompter.messages(),
-              strings({"Detta material finns ej i register", "Detta material finns ej i register"}));
+    EXPECT_TRUE(prompter.messages().empty());
+    focusOn(edit("Langd"));
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Detta material finns ej i register\rHittar inte filen ") +
+                                                        path(programDir.path() / "Xyz.rrm")});
     EXPECT_EQ(dims->count(), 1);
-    EXPECT_EQ(control<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("Koppar hårt\nEN 1057\n"))
-        << "a missing register keeps the texts read before";
+    EXPECT_EQ(page()->PipeRegisterInfo1, "Koppar hårt") << "a missing register keeps the texts read before";
 }
 
 TEST_F(SectionPage, ControlValveShowsKvsAndAuthority) {
@@ -430,10 +431,11 @@ TEST_F(SectionPage, ControlValveShowsKvsAndAuthority) {
     EXPECT_EQ(prompter.messages(), strings({"Angivet Kvs finns ej för ventilen"}));
     EXPECT_EQ(kvs->currentText(), QStringLiteral("0,7")) << "the text stays";
 
-    // Emptying the valve shows the authority and hides the panel.
+    // Emptying the valve shows the authority and hides the panel once the box is left.
     focusOn(valve);
     valve->setEditText({});
     Q_EMIT valve->lineEdit()->textEdited({});
+    focusOn(edit("Langd"));
     EXPECT_FALSE(control<QWidget>("StyrPanel")->isVisible());
     EXPECT_TRUE(authority->isHidden() == false);
 }

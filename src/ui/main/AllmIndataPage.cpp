@@ -107,6 +107,12 @@ AllmIndataPage::AllmIndataPage(ProgramState& state, platform::AppServices& servi
         edit->setEnabled(false);
     grid->addWidget(Vattendata, 2, 1, 1, 2);
 
+    const std::pair<QWidget*, const char*> captions[] = {
+        {TilloppsTemp, "Tillopp"},   {ReturTemp, "Retur"},          {Densiteten, "Densitet"},
+        {Viskositeten, "Kin. visk."}, {Varmekapaciteten, "Värmekap."}};
+    for (const auto& [field, caption] : captions)
+        setFieldCaption(field, QString::fromUtf8(caption));
+
     MinstaFlow = newGroup(this, "MinstaFlow", QStringLiteral("&Min. Flöde"));
     MinFlow = newEdit(MinstaFlow, "MinFlow");
     MinFlow->setText(QStringLiteral("10"));
@@ -121,6 +127,9 @@ AllmIndataPage::AllmIndataPage(ProgramState& state, platform::AppServices& servi
     Grundstryp = newEdit(Grundstrypning, "Grundstryp");
     Grundstryp->setText(QStringLiteral("1500"));
     Grundstrypning->layout()->addWidget(Grundstryp);
+    setFieldCaption(MinFlow, QStringLiteral("Min. Flöde"));
+    setFieldCaption(Sluttryck, QStringLiteral("Sluttryck"));
+    setFieldCaption(Grundstryp, QStringLiteral("Grundstrypn. ventil"));
     grid->addWidget(Grundstrypning, 3, 2);
     KopplingsVentil = newGroup(this, "KopplingsVentil", QStringLiteral("Ventil &Kopplingsledn."));
     KopplLednVentil = newChoiceBox(KopplingsVentil, "KopplLednVentil", 8);

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -105,20 +106,38 @@ void setBoxText(QComboBox* box, const QString& text) {
     box->setEditText(text);
 }
 
+int cellTextMargin(const QTableView* grid) {
+    // The item delegate keeps the focus frame's margin + 1 free on each side of the text.
+    const int textMargin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return 2 * textMargin + (grid->showGrid() ? 1 : 0);
+}
+
 double parseShown(const QString& text, bool decimalPointFlag) {
     return parseNumber(DecimalFormat(toStd(text), decimalPointFlag));
+}
+
+namespace {
+const char* const CaptionProperty = "fieldCaption";
+}
+
+void setFieldCaption(QWidget* field, const QString& caption) {
+    field->setProperty(CaptionProperty, caption);
+}
+
+QString fieldCaption(const QWidget* field) {
+    return field ? field->property(CaptionProperty).toString() : QString();
 }
 
 double readNumber(QLineEdit* edit, bool decimalPointFlag) {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
-    return parseShown(edit->text(), decimalPointFlag);
+    return convertField(edit, [&] { return parseShown(edit->text(), decimalPointFlag); });
 }
 
 std::int16_t readWhole(QLineEdit* edit, bool decimalPointFlag) {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
-    return parseInt16(DecimalFormat(toStd(edit->text()), decimalPointFlag));
+    return convertField(edit, [&] { return parseInt16(DecimalFormat(toStd(edit->text()), decimalPointFlag)); });
 }
 
 } // namespace vesklar::ui

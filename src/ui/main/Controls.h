@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QString>
+#include <QTableView>
 #include <QToolButton>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/ErrorGuard.h"
 #include "ui/common/SpeedButton.h"
 
 namespace vesklar::ui {
@@ -43,6 +45,24 @@ void sortSwedish(QStringList& items);
 // A group box with a vertical layout.
 QGroupBox* newGroup(QWidget* parent, const char* name, const QString& caption);
 QSpinBox* newSpin(QWidget* parent, const char* name, int min, int max, int value);
+
+// The caption a refusal of the field's text names ("Längd"); a combo box's caption belongs to its
+// line edit.
+void setFieldCaption(QWidget* field, const QString& caption);
+QString fieldCaption(const QWidget* field);
+// Runs the conversion of a field's text; a text that is no number is refused naming the field.
+template <class Convert> auto convertField(QWidget* field, Convert&& convert) -> decltype(convert()) {
+    try {
+        return convert();
+    } catch (const platform::FieldConversionError&) {
+        throw;
+    } catch (const ConversionError& e) {
+        throw platform::FieldConversionError(field, fieldCaption(field), e.text());
+    }
+}
+
+// Pixels a grid cell's text cannot use: the item's text margins on both sides and the grid line.
+int cellTextMargin(const QTableView* grid);
 
 // Number text of an edit as a saver reads it: an empty edit first gets "0" (visibly), then the
 // text goes through the decimal separator and is converted strictly.

@@ -63,6 +63,12 @@ public:
     void StringGrid1Click(int row);
     void StringGrid1Exit();
     void SoekSpeedButton1Click();
+    // The material view: built from the project's material file when checked, hidden when not.
+    void MtrlCheckBoxValClick();
+    // Switches the material view between aqua and the window colour.
+    void StringGrid2DblClick();
+    // Places the material view over the list and fits its width and columns to the list's width.
+    void layoutMaterialView();
 
     // Header rows and column widths of the input and of the result list.
     void VisaIndataGrid();
@@ -90,6 +96,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creates the material view over the list and connects its handlers.
+    void setUpMaterialView();
     void showList(reports::ReviewList list);
     void writeListHeader(reports::ReviewList list);
     // The fill under the hourglass, then the print hint and the top row.
@@ -98,6 +106,8 @@ private:
     void showRows(const reports::ReviewGrid& grid);
     void setViewBoxes(bool resultsValid);
     reports::TextWidth textWidth() const;
+    // The widest text of each column with the cell's margins, measured again after cells changed.
+    const reports::CellWidths& cellWidths();
     bool guarded(const std::function<void()>& handler);
 
     ProgramState& state_;
@@ -110,6 +120,8 @@ private:
     // What the last fill showed: the row -> section map and the records read, for the clicks and
     // the search. Emptied with the grid.
     reports::ReviewGrid shown_;
+    reports::CellWidths cellWidths_{};
+    bool cellWidthsDirty_ = true;
 };
 
 } // namespace vesklar::ui

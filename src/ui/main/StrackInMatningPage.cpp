@@ -149,6 +149,9 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     RorMaterialBox = newChoiceBox(Panel2, "RorMaterialBox", 10);
     RorDimValBox = newChoiceBox(Panel2, "RorDimValBox");
     limitTyping(RorDimValBox->lineEdit(), 4);
+    // Dimension 0 (sized by the calculation) is there before any material is chosen.
+    setItems(RorDimValBox, {"0"}, false);
+    setBoxText(RorDimValBox, QStringLiteral("0"));
     addRow(QStringLiteral("Rörmaterial / dimension"), RorMaterialBox, RorDimValBox);
 
     Langd = newNumberEdit(Panel2, "Langd", 5);
@@ -229,6 +232,16 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     form->setRowStretch(row, 1);
     columns->addWidget(Panel2, 80);
 
+    // A text that is no number is refused naming its field.
+    const std::pair<QWidget*, const char*> captions[] = {
+        {OvergKod, "Övergångskod"},     {RorDimValBox->lineEdit(), "Rördimension"},
+        {Langd, "Längd"},               {Flode, "Flöde"},
+        {RedFakt, "Flödesfaktor"},      {KvsVal->lineEdit(), "Kvs"},
+        {Bojar, "Antal böjar"},         {SpecMotst, "Extra tryckfall"},
+        {KSI, "Summa engångsmotstånd"}, {VattenVolym, "Extra vattenvolym"}};
+    for (const auto& [field, caption] : captions)
+        setFieldCaption(field, QString::fromUtf8(caption));
+
     // Change tracking (texts and values set by code run these too, as the loaders rely on).
     for (auto* edit : {Startnr, Slutnr})
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -247,20 +260,38 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     connect(GrundStrypCheck, &QCheckBox::toggled, this, [this] { markChanged(true); });
 
     // Choice boxes run their handlers only for the user's typing or picking.
-    auto onUserChange = [this](QComboBox* box, void (StrackInMatningPage::*handler)()) {
-        auto run = [this, handler] {
-            platform::runGuarded(services_.prompter, [this, handler] { (this->*handler)(); });
-        };
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, run);
-        connect(box, &QComboBox::textActivated, this, run);
-    };
     connect(RorDimValBox->lineEdit(), &QLineEdit::textEdited, this, [this] { markChanged(true); });
     connect(RorDimValBox, &QComboBox::textActivated, this, [this] { markChanged(true); });
-    onUserChange(RorMaterialBox, &StrackInMatningPage::RorMaterialBoxChange);
-    onUserChange(VentilValBox, &StrackInMatningPage::VentilValBoxChange);
-    onUserChange(AventilValBox, &StrackInMatningPage::AventilValBoxChange);
-    onUserChange(StyrValBox, &StrackInMatningPage::StyrValBoxChange);
-    onUserChange(KvsVal, &StrackInMatningPage::KvsValChange);
+    auto runKvs = [this] { platform::runGuarded(services_.prompter, [this] { KvsValChange(); }); };
+    connect(KvsVal->lineEdit(), &QLineEdit::textEdited, this, runKvs);
+    connect(KvsVal, &QComboBox::textActivated, this, runKvs);
+    // A register box reads its register for a pick from the list at once; a typed name only
+    // when it is complete, so a half-typed name raises no message that takes the typing away.
+    registerBoxes_ = {{RorMaterialBox, &StrackInMatningPage::RorMaterialBoxChange},
+                      {VentilValBox, &StrackInMatningPage::VentilValBoxChange},
+                      {AventilValBox, &StrackInMatningPage::AventilValBoxChange},
+                      {StyrValBox, &StrackInMatningPage::StyrValBoxChange}};
+    for (const RegisterBox& r : registerBoxes_) {
+        QComboBox* box = r.box;
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] {
+            typedBox_ = box;
+            checkedBox_ = nullptr;
+            markChanged(true);
+        });
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] {
+            platform::runGuarded(services_.prompter, [this, box] { checkTypedRegister(box); });
+        });
+        connect(box, &QComboBox::textActivated, this, [this, box, change = r.change](const QString& text) {
+            // Enter or leaving the box makes it select the item matching the text just checked.
+            if (checkedBox_ == box && text.compare(checkedText_, Qt::CaseInsensitive) == 0) {
+                checkedBox_ = nullptr;
+                return;
+            }
+            if (typedBox_ == box)
+                typedBox_ = nullptr;
+            platform::runGuarded(services_.prompter, [this, change] { (this->*change)(); });
+        });
+    }
 
     auto onClick = [this](QAbstractButton* button, void (StrackInMatningPage::*handler)()) {
         connect(button, &QAbstractButton::clicked, this, [this, handler] {
@@ -285,6 +316,9 @@ void StrackInMatningPage::markChanged(bool calcInput) {
 void StrackInMatningPage::LaesFraanStrackFil() {
     // Filling the page runs the change handlers; a load is no change of the input.
     const bool calcValid = state_.CalcValidFlag;
+    // A name typed into the section shown before is no name of this one.
+    typedBox_ = nullptr;
+    checkedBox_ = nullptr;
     const WaterInputs water = generalPage_.shownWaterInputs();
     SectionRecord s;
     {
@@ -304,7 +338,10 @@ void StrackInMatningPage::LaesFraanStrackFil() {
     RelativVentStorlek->setValue(s.ValveSizeOffset);
     const std::string previousMaterial = toStd(RorMaterialBox->currentText());
     setBoxText(RorMaterialBox, toQt(s.PipeMaterial));
-    if (cut(previousMaterial, 10) != cut(s.PipeMaterial, 10))
+    // A section without pipe material yet has the dimension "0" only; it is no missing register.
+    if (s.PipeMaterial.empty())
+        setItems(RorDimValBox, {"0"}, false);
+    else if (cut(previousMaterial, 10) != cut(s.PipeMaterial, 10))
         LaesInDim();
     setBoxText(RorDimValBox, toQt(formatWhole(s.FixedDimension)));
     OvergKod->setText(toQt(formatWhole(s.TransitionCode)));
@@ -336,9 +373,10 @@ SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
     const WaterInputs water = generalPage_.readWaterInputs();
     r.StartNode = toStd(Startnr->text());
     r.EndNode = toStd(Slutnr->text());
-    r.TransitionCode = parseInt16(toStd(OvergKod->text()));
+    r.TransitionCode = convertField(OvergKod, [this] { return parseInt16(toStd(OvergKod->text())); });
     r.PipeMaterial = toStd(RorMaterialBox->currentText());
-    r.FixedDimension = parseInt16(toStd(RorDimValBox->currentText()));
+    r.FixedDimension = convertField(RorDimValBox->lineEdit(),
+                                    [this] { return parseInt16(toStd(RorDimValBox->currentText())); });
     r.PipeDimension = r.FixedDimension;
     r.Length = static_cast<float>(readNumber(Langd, dp));
     const double flow = readNumber(Flode, dp);
@@ -364,7 +402,7 @@ SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
     QString volume = VattenVolym->text();
     while (volume.endsWith(QLatin1Char(' ')))
         volume.chop(1);
-    r.ExtraVolume = parseInt16(toStd(volume.left(10).trimmed()));
+    r.ExtraVolume = convertField(VattenVolym, [&volume] { return parseInt16(toStd(volume.left(10).trimmed())); });
     return r;
 }
 
@@ -409,6 +447,8 @@ bool StrackInMatningPage::SparaTillStrackFil() {
 }
 
 void StrackInMatningPage::clearAsBlank() {
+    typedBox_ = nullptr;
+    checkedBox_ = nullptr;
     Startnr->clear();
     Slutnr->clear();
     setBoxText(VentilValBox, {});
@@ -416,6 +456,8 @@ void StrackInMatningPage::clearAsBlank() {
     setBoxText(AventilValBox, {});
     RelativVentStorlek->setValue(0);
     setBoxText(RorDimValBox, QStringLiteral("0"));
+    // Only the pipe material and the authority are taken over from the section shown before.
+    setBoxText(KvsVal, QStringLiteral("0"));
     for (auto* edit : {OvergKod, Langd, Flode, SpecMotst, KSI, Bojar, VattenVolym})
         edit->setText(QStringLiteral("0"));
     RedFakt->setText(toQt(state_.decimal("1.00")));
@@ -438,28 +480,39 @@ void StrackInMatningPage::Uppfriska() {
     state_.NumberCheckPending = false;
 }
 
-void StrackInMatningPage::fillRegisterList(QComboBox* box,
-                                           const std::optional<std::vector<std::string>>& items) {
+void StrackInMatningPage::missingRegister(const std::string& name, RegisterType type) {
+    // Names the file looked for, so the user can see which register is missing where.
+    const auto file = state_.ProgramDir / (name + (type == RegisterType::Pipe ? ".rrm" : ".rvm"));
+    services_.prompter.beep();
+    services_.prompter.message(QStringLiteral("Detta material finns ej i register\rHittar inte filen ") +
+                                   toQt(file.string()),
+                               platform::MessageKind::Warning);
+}
+
+bool StrackInMatningPage::fillRegisterList(QComboBox* box, const std::optional<std::vector<std::string>>& items) {
     // "0" first: the calculation then chooses the size itself.
     setItems(box, items ? *items : std::vector<std::string>{"0"}, false);
-    if (!items) {
-        services_.prompter.beep();
-        services_.prompter.message(QStringLiteral("Detta material finns ej i register"),
-                                   platform::MessageKind::Warning);
-        return;
-    }
+    if (!items)
+        return false;
     if (box->currentText().isEmpty())
         setBoxText(box, QStringLiteral("0"));
+    return true;
 }
 
-void StrackInMatningPage::LaesInDim() {
-    fillRegisterList(RorDimValBox, dimensionList(state_.ProgramDir, toStd(RorMaterialBox->currentText())));
+bool StrackInMatningPage::LaesInDim() {
+    const std::string material = toStd(RorMaterialBox->currentText());
+    if (fillRegisterList(RorDimValBox, dimensionList(state_.ProgramDir, material)))
+        return true;
+    missingRegister(material, RegisterType::Pipe);
+    return false;
 }
 
-void StrackInMatningPage::LaesInStyr() {
+bool StrackInMatningPage::LaesInStyr() {
     const std::string valve = toStd(StyrValBox->currentText());
-    if (!valve.empty())
-        fillRegisterList(KvsVal, kvsList(state_.ProgramDir, valve, state_.DecimalPointFlag));
+    if (valve.empty() || fillRegisterList(KvsVal, kvsList(state_.ProgramDir, valve, state_.DecimalPointFlag)))
+        return true;
+    missingRegister(valve, RegisterType::Valve);
+    return false;
 }
 
 void StrackInMatningPage::StrackNrKontroll() {
@@ -645,19 +698,18 @@ void StrackInMatningPage::setMemo(const QString& line1, const QString& line2, co
     Memo2->setPlainText(line1 + QLatin1Char('\n') + line2 + QLatin1Char('\n') + line3);
 }
 
-void StrackInMatningPage::readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText) {
-    const auto info =
-        readRegisterInfo(state_.ProgramDir, toStd(box->currentText()), type, state_.DecimalPointFlag);
+bool StrackInMatningPage::readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText) {
+    const std::string name = toStd(box->currentText());
+    const auto info = readRegisterInfo(state_.ProgramDir, name, type, state_.DecimalPointFlag);
     if (!info) {
-        services_.prompter.beep();
-        services_.prompter.message(QStringLiteral("Detta material finns ej i register"),
-                                   platform::MessageKind::Warning);
-        return;
+        missingRegister(name, type);
+        return false;
     }
     (pipe ? PipeRegisterInfo1 : ValveRegisterInfo1) = info->line1;
     (pipe ? PipeRegisterInfo2 : ValveRegisterInfo2) = info->line2;
     if (kvText)
         ValveRegisterKvText = info->kvText;
+    return true;
 }
 
 void StrackInMatningPage::showPipeInfo() {
@@ -676,8 +728,9 @@ void StrackInMatningPage::RorMaterialBoxChange() {
         Memo2->clear();
         return;
     }
-    LaesInDim();
-    readInfo(RorMaterialBox, RegisterType::Pipe, true, false);
+    // A missing register is told once; its info keeps the texts read before.
+    if (LaesInDim())
+        readInfo(RorMaterialBox, RegisterType::Pipe, true, false);
     showPipeInfo();
 }
 
@@ -733,10 +786,11 @@ void StrackInMatningPage::StyrValBoxChange() {
         Memo2->clear();
         return;
     }
-    LaesInStyr();
+    const bool found = LaesInStyr();
     AuktoritetsPanel->setVisible(KvsVal->currentText() == QStringLiteral("0"));
     StyrPanel->show();
-    readInfo(StyrValBox, RegisterType::Valve, false, false);
+    if (found)
+        readInfo(StyrValBox, RegisterType::Valve, false, false);
     setMemo(toQt(ValveRegisterInfo1), toQt(ValveRegisterInfo2), {});
 }
 
@@ -755,6 +809,17 @@ void StrackInMatningPage::StyrValBoxEnter() {
 
 void StrackInMatningPage::RegisterBoxExit() {
     Memo2->clear();
+}
+
+void StrackInMatningPage::checkTypedRegister(QComboBox* box) {
+    if (typedBox_ != box)
+        return;
+    typedBox_ = nullptr;
+    checkedBox_ = box;
+    checkedText_ = box->currentText();
+    for (const RegisterBox& r : registerBoxes_)
+        if (r.box == box)
+            (this->*r.change)();
 }
 
 void StrackInMatningPage::KvsValChange() {
@@ -850,11 +915,18 @@ void StrackInMatningPage::wireFocusHandlers() {
     focus_->onClick(StrakInfo, hideValves, false);
     focus_->watch(
         RorDimValBox, [this] { KodBox->hide(); }, handler(&StrackInMatningPage::RorDimValBoxExit));
-    const auto memoOut = handler(&StrackInMatningPage::RegisterBoxExit);
-    focus_->watch(RorMaterialBox, handler(&StrackInMatningPage::RorMaterialBoxEnter), memoOut);
-    focus_->watch(VentilValBox, handler(&StrackInMatningPage::VentilValBoxEnter), memoOut);
-    focus_->watch(AventilValBox, handler(&StrackInMatningPage::AventilValBoxEnter), memoOut);
-    focus_->watch(StyrValBox, handler(&StrackInMatningPage::StyrValBoxEnter), memoOut);
+    // Leaving a register box checks a typed name first, then empties the memo.
+    const auto registerExit = [this](QComboBox* box) {
+        return [this, box] {
+            platform::runGuarded(services_.prompter, [this, box] { checkTypedRegister(box); });
+            checkedBox_ = nullptr;
+            RegisterBoxExit();
+        };
+    };
+    focus_->watch(RorMaterialBox, handler(&StrackInMatningPage::RorMaterialBoxEnter), registerExit(RorMaterialBox));
+    focus_->watch(VentilValBox, handler(&StrackInMatningPage::VentilValBoxEnter), registerExit(VentilValBox));
+    focus_->watch(AventilValBox, handler(&StrackInMatningPage::AventilValBoxEnter), registerExit(AventilValBox));
+    focus_->watch(StyrValBox, handler(&StrackInMatningPage::StyrValBoxEnter), registerExit(StyrValBox));
     focus_->watch(StyrPanel, {}, handler(&StrackInMatningPage::StyrpanelExit));
 }
 

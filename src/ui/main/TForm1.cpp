@@ -79,7 +79,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
     Granska->showSectionPage = [this] { PageControl1->setCurrentIndex(SectionPage); };
     Granska->searchDialog = [this](const QString& caption) { return searchWithDialog(caption, {}); };
-    Generellt = new GenerelltPage(PageControl1);
+    Generellt = new GenerelltPage(state_, services_, PageControl1);
     PageControl1->addTab(Filhantering, QStringLiteral("Filhantering"));
     PageControl1->addTab(AllmIndata, QStringLiteral("Allmänna indata"));
     PageControl1->addTab(StrackInMatning, QStringLiteral("Sträckinmatning"));
@@ -94,8 +94,9 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
 
     // The side windows, in the order the program creates them; they live as long as this window.
     Form2 = new TForm2(this);
-    MyFilDlg = new TMyFilDlg(this);
-    ChooseDirForm = new TChooseDirForm(this);
+    MyFilDlg = new TMyFilDlg(this, services_.prompter);
+    MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) { return closeIfOpenProject(base); };
+    ChooseDirForm = new TChooseDirForm(this, services_.prompter);
     Form3 = new TForm3(services_, this);
     StrakDlg = new TStrakDlg(this);
     SubBox = new TSubBox(this);
@@ -222,6 +223,7 @@ void TForm1::FormCreate(const QStringList& arguments, const std::function<void()
         guarded([this, &arguments] {
             state_.ProjectPath = std::filesystem::absolute(std::filesystem::path(toStd(arguments.at(1))));
             FilValKontroll();
+            pointSideWindowsAtProject();
         });
     AllmIndata->GroupBox1->setTitle(AllmIndata->GroupBox1->title() + QStringLiteral(" - Max antal tecken ") +
                                     QString::number(AllmIndata->Anl1->maxLength()) +
@@ -261,10 +263,12 @@ void TForm1::PageControl1Change() {
             enterReviewPage();
             break;
         case CalcPage:
-            if (!state_.FileOpenFlag)
+            if (!state_.FileOpenFlag) {
                 noProjectMessage();
-            else
+            } else {
                 Kalkyl->Aktion->clear();
+                Kalkyl->setReportOutcomes({});
+            }
             break;
         case SectionPage:
             enterSectionPage();
@@ -337,6 +341,7 @@ void TForm1::enterGeneralPage() {
 }
 
 void TForm1::enterChangesPage() {
+    Generellt->ValMtrlComboBoxChange();
     if (!state_.FileOpenFlag)
         return;
     const auto sections = readAllRecords<SectionRecord>(state_.project().sections());
@@ -405,6 +410,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     } catch (const ConversionError& e) {
         // An input that is no number stays on screen to be mended.
         prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
+        platform::focusRefusedField(e);
         event->ignore();
         return;
     } catch (const CalcError& e) {
@@ -433,16 +439,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { Manual1Click(); });
         return true;
     case Qt::Key_PageUp:
-        if (PageControl1->currentIndex() == SectionPage)
-            guarded([this] { StrackInMatning->BlaeddraUpClick(); });
-        return true;
     case Qt::Key_PageDown:
-        if (PageControl1->currentIndex() == SectionPage)
+        // Elsewhere the keys are the focused control's own (the review grid scrolls).
+        if (PageControl1->currentIndex() != SectionPage)
+            break;
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageUp)
+            guarded([this] { StrackInMatning->BlaeddraUpClick(); });
+        else
             guarded([this] { StrackInMatning->BlaeddraDownClick(); });
         return true;
     default:
-        return QMainWindow::eventFilter(watched, event);
+        break;
     }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::startCompanion(const QString& program, const QString& failure) {

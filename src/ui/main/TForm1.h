@@ -171,6 +171,8 @@ private:
     void setProjectControlsEnabled(bool enabled);
     // Leaves the window with no project open; the path label shows the given text.
     void closeProject(const QString& pathLabel);
+    // Closes the open project when base names it (the same files on disk); true then.
+    bool closeIfOpenProject(const std::filesystem::path& base);
     void openProjectFiles();
     bool createProject();
     bool refuseUnusableName(const std::filesystem::path& path);
@@ -195,6 +197,11 @@ private:
     void followSectionFile();
     void markResultsNotValid() noexcept;
     void followShownSection(const std::optional<std::string>& startNode);
+    // The start node of the section the section page shows, as stored; nullopt when none is.
+    std::optional<std::string> shownSectionStart();
+    // After a check or calculation that may have reordered the file: the section page follows its
+    // section, and the review list shown is filled again.
+    void followFileAfterCheck(const std::optional<std::string>& shownStart);
     void reloadSectionPage();
     void showSectionPageQuietly();
 
