@@ -214,6 +214,8 @@ void ReportFrame::printFirstPageHead(const PageHead& head, const GeneralRecord& 
         text(valueX, general.PlantName2);
         lineDown();
     }
+    if (head.blankLineBeforeSignature)
+        lineDown();
     text(captionX, head.signatureCaption);
     text(valueX, general.Signature);
     lineDown();
@@ -228,7 +230,7 @@ void ReportFrame::printFirstPageHead(const PageHead& head, const GeneralRecord& 
     FitFontSize(printer_, valueX, state_.HorzRes, fontSize_, base, ReportFontName);
     text(valueX, base + ".rd1");
     printer_.setFont(ReportFontName, settings_.textSize);
-    down(2 * state_.LineHeight);
+    down(head.linesAfterPath * state_.LineHeight);
 }
 
 void ReportFrame::startContinuationPage(const PageHead& head) {

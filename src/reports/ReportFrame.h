@@ -83,6 +83,8 @@ struct PageHead {
     double titleMm = 106;
     double valueMm = 45;
     double pageNumberMm = 180;
+    bool blankLineBeforeSignature = false;
+    int linesAfterPath = 2; // the column captions follow a blank line
 };
 
 inline constexpr double CaptionMm = 17;

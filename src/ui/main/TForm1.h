@@ -173,6 +173,8 @@ protected:
 private:
     void buildMenus();
     void wireHandlers();
+    // The radiator list window's ties to the pages (RadiatorListLink.cpp).
+    void wireRadiatorList();
     void setProjectControlsEnabled(bool enabled);
     // Leaves the window with no project open; the path label shows the given text.
     void closeProject(const QString& pathLabel);
