@@ -44,7 +44,7 @@ protected:
         g.UnitLitrePerHour = unit == FlowUnit::LitrePerHour;
         g.UnitLitrePerSecond = unit == FlowUnit::LitrePerSecond;
         auto net = openOnSectionPage({makeSection("S7", "R", "Stal", 10.0f, 0.5f)}, true, g);
-        state().InputChangedFlag = false;
+        state().SectionInputChanged = false;
         state().CalcValidFlag = true;
         return net;
     }
@@ -74,7 +74,7 @@ protected:
         void check(const ProjectFiles& net, std::size_t linkRecords, const char* what) {
             EXPECT_EQ(t.page()->Flode->text(), flow) << what;
             EXPECT_EQ(t.page()->VattenVolym->text(), volume) << what;
-            EXPECT_FALSE(t.state().InputChangedFlag) << what;
+            EXPECT_FALSE(t.state().SectionInputChanged) << what;
             EXPECT_EQ(readBytes(t.heatFile), heat) << what;
             EXPECT_EQ(fileExists(net.radiatorLinks()) ? t.links(net).size() : 0u, linkRecords) << what;
             EXPECT_FALSE(t.prompter.messages().empty()) << what;
@@ -139,7 +139,7 @@ TEST_F(RadiatorList, TransferPutsFlowAndVolumeOnThePageAndLinksTheSlot) {
         EXPECT_TRUE(prompter.log.empty()) << c.flow;
         EXPECT_EQ(page()->Flode->text(), QString::fromLatin1(c.flow));
         EXPECT_EQ(page()->VattenVolym->text(), QStringLiteral("2")) << "2,5 rounds to the even 2";
-        EXPECT_TRUE(state().InputChangedFlag);
+        EXPECT_TRUE(state().SectionInputChanged);
         EXPECT_FALSE(state().CalcValidFlag);
         const auto after = readBytes(heatFile);
         ASSERT_EQ(after.size(), before.size());
@@ -202,7 +202,7 @@ TEST_F(RadiatorList, RefusedTransfersChangeNothing) {
         writeHeatLossFile(heatFile, sampleRooms());
         openHeatLoss(heatFile);
         c.arrange();
-        state().InputChangedFlag = false;
+        state().SectionInputChanged = false;
         prompter.clear();
         Unchanged unchanged{*this};
         transfer(c.row);
@@ -222,7 +222,7 @@ TEST_F(RadiatorList, FileChangedSinceTheLoadIsRefusedAndShownAgain) {
     auto rooms = sampleRooms();
     rooms[0].name = "101 Entré";
     writeHeatLossFile(heatFile, rooms);
-    state().InputChangedFlag = false;
+    state().SectionInputChanged = false;
     prompter.clear();
     Unchanged unchanged{*this};
 
@@ -238,7 +238,7 @@ TEST_F(RadiatorList, HeatLossFileThatCannotBeWrittenIsNamedAndNothingChanges) {
     const auto net = openProject();
     writeHeatLossFile(heatFile, sampleRooms());
     openHeatLoss(heatFile);
-    state().InputChangedFlag = false;
+    state().SectionInputChanged = false;
     prompter.clear();
     Unchanged unchanged{*this};
     {
@@ -257,7 +257,7 @@ TEST_F(RadiatorList, LinkFileThatCannotBeWrittenLeavesTheSlotUnlinked) {
         openHeatLoss(heatFile);
         EXPECT_EQ(cell(0, 0), QStringLiteral("101 Hall")) << "the list loads all the same";
         EXPECT_TRUE(prompter.messages().back().contains(QStringLiteral(".rtl")));
-        state().InputChangedFlag = false;
+        state().SectionInputChanged = false;
         prompter.clear();
         Unchanged unchanged{*this};
         transfer(0);
