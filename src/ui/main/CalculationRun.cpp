@@ -18,6 +18,7 @@
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
 #include "reports/ResultsReport.h"
+#include "reports/ValveListReport.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
@@ -149,6 +150,24 @@ void TForm1::printChosenReports() {
             services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
                                        platform::MessageKind::Information);
     }
+    printValveListAfterCalculation();
+}
+
+void TForm1::printValveListAfterCalculation() {
+    if (!Kalkyl->VentilFortCheckBox->isChecked())
+        return;
+    std::filesystem::path written;
+    {
+        platform::BusyCursor busy;
+        Kalkyl->setStatus(QStringLiteral("Skriver ut ventillista   "));
+        // Built from the calculated file, not from the grid: the fitter needs the new presettings.
+        written = reports::PrintValveList(state_.ProjectPath, printSettings(),
+                                          Granska->SortCheckBox->isChecked(), reportPrinter());
+        Kalkyl->setStatus(QStringLiteral("Utskrift klar         "));
+    }
+    if (!written.empty())
+        services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
+                                   platform::MessageKind::Information);
 }
 
 void TForm1::markResultsNotValid() noexcept {

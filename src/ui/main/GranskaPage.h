@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "reports/ReviewLists.h"
+#include "reports/ValveList.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -64,6 +65,14 @@ public:
     void StringGrid1Exit();
     void SoekSpeedButton1Click();
 
+    // The valve list (GranskaValveList.cpp).
+    void VentilFortButtonClick();
+    // Builds the valve list from the section file, sorted when "Sorterad" is ticked.
+    void VisaVentilFortGrid();
+    // Sorts the valve list's rows in place.
+    void SorteraVentilFortGrid();
+    void SortCheckBoxClick();
+
     // Header rows and column widths of the input and of the result list.
     void VisaIndataGrid();
     void VisaResultatGrid();
@@ -99,6 +108,7 @@ private:
     void setViewBoxes(bool resultsValid);
     reports::TextWidth textWidth() const;
     bool guarded(const std::function<void()>& handler);
+    void showValveRows();
 
     ProgramState& state_;
     platform::AppServices& services_;
@@ -110,6 +120,10 @@ private:
     // What the last fill showed: the row -> section map and the records read, for the clicks and
     // the search. Emptied with the grid.
     reports::ReviewGrid shown_;
+    // The valve list's data rows as the grid shows them.
+    std::vector<reports::ValveListRow> valveRows_;
+    // Set while the window is widened for the column rule, so that resize does not widen again.
+    bool wideningWindow_ = false;
 };
 
 } // namespace vesklar::ui

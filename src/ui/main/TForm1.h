@@ -190,6 +190,7 @@ private:
     void wireCalculationHandlers();
     void showErrorList();
     void printChosenReports();
+    void printValveListAfterCalculation();
     void followSectionFile();
     void markResultsNotValid() noexcept;
     void followShownSection(const std::optional<std::string>& startNode);
