@@ -213,6 +213,7 @@ void GranskaPage::NollstaelGrid1() {
             setCell(r, c, QString());
     StringGrid1->setRowCount(fixedRows_ + 1);
     shown_ = reports::ReviewGrid{};
+    valveRows_.clear();
 }
 
 // --- Header rows and column widths ------------------------------------------------------------
