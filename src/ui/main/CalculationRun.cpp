@@ -17,6 +17,7 @@
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
+#include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "reports/ValveListReport.h"
 #include "ui/main/AllmIndataPage.h"
@@ -34,6 +35,10 @@ namespace {
 
 const QString StatusPrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString StatusResultsPrinted = QStringLiteral("Utskrift klar        ");
+const QString StatusPrintingMaterial = QStringLiteral("Skriver ut material   ");
+const QString StatusMaterialPrinted = QStringLiteral("Utskrift klar         ");
+const QString StatusPrintingValveList = QStringLiteral("Skriver ut ventillista   ");
+const QString StatusValveListPrinted = QStringLiteral("Utskrift klar         ");
 
 // A button caption for the time a scope runs; the second caption comes back however it ends.
 class CaptionWhile {
@@ -137,33 +142,31 @@ void TForm1::BeraeknaClick() {
 }
 
 void TForm1::printChosenReports() {
-    if (Kalkyl->CheckBox1->isChecked()) {
-        std::filesystem::path written;
-        {
-            platform::BusyCursor busy;
-            Kalkyl->setStatus(StatusPrintingResults);
-            written = reports::PrintResults(state_.ProjectPath, printSettings(), state_.DimPathView,
-                                            reportPrinter());
-            Kalkyl->setStatus(StatusResultsPrinted);
-        }
-        if (!written.empty())
-            services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
-                                       platform::MessageKind::Information);
-    }
-    printValveListAfterCalculation();
+    if (Kalkyl->CheckBox1->isChecked())
+        printAfterCalculation(StatusPrintingResults, StatusResultsPrinted, [this] {
+            return reports::PrintResults(state_.ProjectPath, printSettings(), state_.DimPathView,
+                                         reportPrinter());
+        });
+    if (Kalkyl->MtrlCheckBox->isChecked())
+        printAfterCalculation(StatusPrintingMaterial, StatusMaterialPrinted, [this] {
+            return reports::PrintMaterial(state_.ProjectPath, printSettings(), reportPrinter());
+        });
+    // Built from the calculated file, not from the grid: the fitter needs the new presettings.
+    if (Kalkyl->VentilFortCheckBox->isChecked())
+        printAfterCalculation(StatusPrintingValveList, StatusValveListPrinted, [this] {
+            return reports::PrintValveList(state_.ProjectPath, printSettings(),
+                                           Granska->SortCheckBox->isChecked(), reportPrinter());
+        });
 }
 
-void TForm1::printValveListAfterCalculation() {
-    if (!Kalkyl->VentilFortCheckBox->isChecked())
-        return;
+void TForm1::printAfterCalculation(const QString& printing, const QString& printed,
+                                   const std::function<std::filesystem::path()>& print) {
     std::filesystem::path written;
     {
         platform::BusyCursor busy;
-        Kalkyl->setStatus(QStringLiteral("Skriver ut ventillista   "));
-        // Built from the calculated file, not from the grid: the fitter needs the new presettings.
-        written = reports::PrintValveList(state_.ProjectPath, printSettings(),
-                                          Granska->SortCheckBox->isChecked(), reportPrinter());
-        Kalkyl->setStatus(QStringLiteral("Utskrift klar         "));
+        Kalkyl->setStatus(printing);
+        written = print();
+        Kalkyl->setStatus(printed);
     }
     if (!written.empty())
         services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),

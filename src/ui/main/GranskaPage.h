@@ -64,6 +64,12 @@ public:
     void StringGrid1Click(int row);
     void StringGrid1Exit();
     void SoekSpeedButton1Click();
+    // The material view: built from the project's material file when checked, hidden when not.
+    void MtrlCheckBoxValClick();
+    // Switches the material view between aqua and the window colour.
+    void StringGrid2DblClick();
+    // Places the material view over the list and fits its width and columns to the list's width.
+    void layoutMaterialView();
 
     // The valve list (GranskaValveList.cpp).
     void VentilFortButtonClick();
@@ -99,6 +105,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creates the material view over the list and connects its handlers.
+    void setUpMaterialView();
     void showList(reports::ReviewList list);
     void writeListHeader(reports::ReviewList list);
     // The fill under the hourglass, then the print hint and the top row.

@@ -79,7 +79,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
     Granska->showSectionPage = [this] { PageControl1->setCurrentIndex(SectionPage); };
     Granska->searchDialog = [this](const QString& caption) { return searchWithDialog(caption, {}); };
-    Generellt = new GenerelltPage(PageControl1);
+    Generellt = new GenerelltPage(state_, services_, PageControl1);
     PageControl1->addTab(Filhantering, QStringLiteral("Filhantering"));
     PageControl1->addTab(AllmIndata, QStringLiteral("Allmänna indata"));
     PageControl1->addTab(StrackInMatning, QStringLiteral("Sträckinmatning"));
@@ -342,6 +342,7 @@ void TForm1::enterGeneralPage() {
 }
 
 void TForm1::enterChangesPage() {
+    Generellt->ValMtrlComboBoxChange();
     if (!state_.FileOpenFlag)
         return;
     const auto sections = readAllRecords<SectionRecord>(state_.project().sections());

@@ -190,7 +190,10 @@ private:
     void wireCalculationHandlers();
     void showErrorList();
     void printChosenReports();
-    void printValveListAfterCalculation();
+    // One report after a calculation, under its two status texts; a report written to a file says
+    // where.
+    void printAfterCalculation(const QString& printing, const QString& printed,
+                               const std::function<std::filesystem::path()>& print);
     void followSectionFile();
     void markResultsNotValid() noexcept;
     void followShownSection(const std::optional<std::string>& startNode);
