@@ -37,19 +37,7 @@ std::filesystem::path PrintValveList(const std::filesystem::path& projectPath, c
 
     ReportFrame frame(printer, settings);
     frame.setColumns(ValveListColumnsMm);
-    const PageHead head{
-        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
-        .title = "INJUSTERINGSLISTA",
-        .pageCaption = "sida ",
-        .plantCaption = "Anläggning : ",
-        .signatureCaption = "Sign : ",
-        .dateCaption = "Datum :",
-        .revisedCaption = "Reviderat Dat. : ",
-        .pathCaption = "Sökväg : ",
-        .titleMm = 106,
-        .valueMm = 49,
-        .pageNumberMm = 171,
-    };
+    const PageHead head = ownCaptionsPageHead("INJUSTERINGSLISTA", 106, 171);
 
     PrintJobGuard job(printer, {base.filename().string(), base, "ventillista"});
     frame.startFirstPage();
