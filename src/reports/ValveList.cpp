@@ -186,11 +186,21 @@ void sortValveList(std::vector<ValveListRow>& rows) {
     }
     const std::vector<std::size_t> order =
         shortKeys ? exchangeOrder(packed(keys)) : exchangeOrder(std::move(keys));
-    std::vector<ValveListRow> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t from : order)
-        sorted.push_back(std::move(rows[from]));
-    rows = std::move(sorted);
+    // Each row moved once to its place, cycle by cycle, without a second list.
+    std::vector<bool> placed(rows.size(), false);
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (placed[start])
+            continue;
+        ValveListRow first = std::move(rows[start]);
+        std::size_t to = start;
+        while (order[to] != start) {
+            rows[to] = std::move(rows[order[to]]);
+            placed[to] = true;
+            to = order[to];
+        }
+        rows[to] = std::move(first);
+        placed[to] = true;
+    }
 }
 
 std::vector<ValveListRow> buildValveList(const std::vector<SectionRecord>& records,
