@@ -115,6 +115,8 @@ private:
     void showRows(const reports::ReviewGrid& grid);
     void setViewBoxes(bool resultsValid);
     reports::TextWidth textWidth() const;
+    // The widest text of each column with the cell's margins, measured again after cells changed.
+    const reports::CellWidths& cellWidths();
     bool guarded(const std::function<void()>& handler);
     void showValveRows();
 
@@ -128,6 +130,8 @@ private:
     // What the last fill showed: the row -> section map and the records read, for the clicks and
     // the search. Emptied with the grid.
     reports::ReviewGrid shown_;
+    reports::CellWidths cellWidths_{};
+    bool cellWidthsDirty_ = true;
     // The valve list's data rows as the grid shows them.
     std::vector<reports::ValveListRow> valveRows_;
     // Set while the window is widened for the column rule, so that resize does not widen again.
