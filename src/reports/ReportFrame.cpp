@@ -163,6 +163,22 @@ std::filesystem::path reportBasePath(const std::filesystem::path& projectPath) {
     return base;
 }
 
+PageHead ownCaptionsPageHead(const std::string& title, double titleMm, double pageNumberMm) {
+    return PageHead{
+        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
+        .title = title,
+        .pageCaption = "sida ",
+        .plantCaption = "Anläggning : ",
+        .signatureCaption = "Sign : ",
+        .dateCaption = "Datum :",
+        .revisedCaption = "Reviderat Dat. : ",
+        .pathCaption = "Sökväg : ",
+        .titleMm = titleMm,
+        .valueMm = 49,
+        .pageNumberMm = pageNumberMm,
+    };
+}
+
 ReportFrame::ReportFrame(ReportPrinter& printer, const PrintSettings& settings)
     : printer_(printer), settings_(settings) {
     PrinterCapabilities caps = printer_.capabilities();

@@ -89,6 +89,10 @@ struct PageHead {
 
 inline constexpr double CaptionMm = 17;
 
+// The page head of the reports that are always Swedish and carry captions of their own (material
+// quantities, valve list): product line, captions and project values at 49 mm.
+PageHead ownCaptionsPageHead(const std::string& title, double titleMm, double pageNumberMm);
+
 class ReportFrame {
 public:
     // Reads the device capabilities; a printer without a printable area is a PrintError.
