@@ -1,12 +1,13 @@
-#include "ui/main/ProjectRecords.h"
+#include "model/GeneralFile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
 #include "model/Errors.h"
 
-namespace vesklar::ui {
+namespace vesklar {
 
 GeneralRecord readGeneralLenient(const std::filesystem::path& file) {
     std::error_code ec;
@@ -20,4 +21,10 @@ GeneralRecord readGeneralLenient(const std::filesystem::path& file) {
     return decodeRecord<GeneralRecord>(bytes);
 }
 
-} // namespace vesklar::ui
+std::string fileVersionRefusalText(int fileVersion) {
+    return "Filen är skapad av programversion " + std::to_string(fileVersion) +
+           ".x. Konvertering till denna programversion " + ProgramVersion +
+           " behövs. Använd medföljande konverteringsprogram. Se manual";
+}
+
+} // namespace vesklar
