@@ -32,8 +32,8 @@ struct CopyMarking {
 std::string markedNode(const std::string& node, const CopyMarking& marking);
 
 // A staged copy: the input fields (and the few results the copy keeps) moved byte for byte from
-// the source, the new node numbers, every other byte 0. The last section of a series ends at the
-// connection point.
+// the source's stored bytes (its raw record as read), the new node numbers, every other byte 0. The last
+// section of a series ends at the connection point.
 SectionRecord stagedCopy(const SectionRecord& source, const CopyMarking& marking, bool lastOfSeries);
 
 enum class WalkResult { Done, StartNotFound, Broken };

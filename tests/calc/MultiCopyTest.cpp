@@ -170,6 +170,7 @@ TEST_F(MultiCopyProject, AppendsTheStagedCopiesAndMarksTheResultsNotValid) {
     const auto files = write("Net", withoutRecord0(network()));
     writeAllRecords(files.errors(), std::vector<ErrorRecord>(2)); // an earlier check's records
     const auto before = readBytes(files.sections());
+    const auto sources = readAllRecords<SectionRecord>(files.sections()); // their bytes as stored
     bool calcValid = true;
     const auto result = calc::runMultiCopy(files, "12", "1", {"X", false, "5"}, calcValid);
     EXPECT_EQ(result.outcome, CopyOutcome::Appended);
@@ -178,7 +179,6 @@ TEST_F(MultiCopyProject, AppendsTheStagedCopiesAndMarksTheResultsNotValid) {
     EXPECT_EQ(readRecordAt<GeneralRecord>(files.general(), 0).ResultsValid, 0);
     EXPECT_EQ(readBytes(files.errors()).size(), 0u);
 
-    const auto sources = network();
     const std::vector<SectionRecord> expected = {calc::stagedCopy(sources[1], {"X", false, "5"}, false),
                                                  calc::stagedCopy(sources[5], {"X", false, "5"}, false),
                                                  calc::stagedCopy(sources[4], {"X", false, "5"}, false),
@@ -281,6 +281,7 @@ TEST_F(MultiCopyProject, CopiesEverySectionOfAnotherProjectWithTheMarking) {
     const auto other = write("Other", theirs);
     const auto before = readBytes(files.sections());
     const auto otherBefore = readBytes(other.sections());
+    const auto sources = readAllRecords<SectionRecord>(other.sections());
     bool calcValid = true;
     const CopyMarking marking{"K", false, "5"};
     const auto result = calc::runCopyIn(files, other, marking, calcValid);
