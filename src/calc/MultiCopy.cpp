@@ -87,9 +87,7 @@ CopyResult checkAndAppend(const ProjectFiles& files, const std::vector<SectionRe
         return result;
     // Marked first: copies must never sit beside results that claim to be valid.
     calcValid = false;
-    GeneralRecord general = readGeneralLenient(files.general());
-    general.ResultsValid = 0;
-    writeRecordAt(files.general(), 0, general);
+    storeResultsValid(files.general(), false);
     if (records == 0)
         sectionBytes.assign(SectionRecord::Size, 0); // record 0 holds no section
     for (const SectionRecord& copy : copies)

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "model/Errors.h"
+#include "model/RecordFile.h"
 
 namespace vesklar {
 
@@ -25,6 +26,12 @@ std::string fileVersionRefusalText(int fileVersion) {
     return "Filen är skapad av programversion " + std::to_string(fileVersion) +
            ".x. Konvertering till denna programversion " + ProgramVersion +
            " behövs. Använd medföljande konverteringsprogram. Se manual";
+}
+
+void storeResultsValid(const std::filesystem::path& file, bool valid) {
+    GeneralRecord general = readGeneralLenient(file);
+    general.ResultsValid = valid ? 1 : 0;
+    writeRecordAt(file, 0, general);
 }
 
 } // namespace vesklar

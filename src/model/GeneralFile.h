@@ -16,6 +16,9 @@ inline constexpr const char* ProgramVersion = "2.22";
 // reads with version 0. A missing file is an IoError.
 GeneralRecord readGeneralLenient(const std::filesystem::path& file);
 
+// Stores the results-valid flag into record 0 of the general file, the other fields as read.
+void storeResultsValid(const std::filesystem::path& file, bool valid);
+
 // What a project of another file version is refused with.
 std::string fileVersionRefusalText(int fileVersion);
 

@@ -288,8 +288,8 @@ TEST_F(MultiCopyProject, CopiesEverySectionOfAnotherProjectWithTheMarking) {
     EXPECT_EQ(result.outcome, CopyOutcome::Appended);
     EXPECT_FALSE(calcValid);
     // The blank section is skipped; the connection point is never used for an end node.
-    EXPECT_EQ(readBytes(files.sections()), concat(before, {calc::stagedCopy(theirs[0], marking, false),
-                                                           calc::stagedCopy(theirs[2], marking, false)}));
+    EXPECT_EQ(readBytes(files.sections()), concat(before, {calc::stagedCopy(sources[1], marking, false),
+                                                           calc::stagedCopy(sources[3], marking, false)}));
     const auto appended = readAllRecords<SectionRecord>(files.sections()).back();
     EXPECT_EQ(appended.StartNode, "K2");
     EXPECT_EQ(appended.EndNode, "K3");

@@ -59,7 +59,7 @@ TEST_F(MultiCopyWindow, AppendsTheSeriesAndShowsItsLastSection) {
     EXPECT_EQ(edit("Slutnr")->text(), QStringLiteral("5"));
     EXPECT_EQ(page()->StrackNr->text(), QStringLiteral("10"));
     EXPECT_FALSE(state().CalcValidFlag);
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
     EXPECT_EQ(readRecordAt<GeneralRecord>(files.general(), 0).ResultsValid, 0);
     const auto sections = stored(files);
     EXPECT_EQ(sections[5].InfoText, "ändrad");

@@ -43,7 +43,7 @@ void TForm1::SubrutinButtonClick() {
         return;
     page->withNumberingGuard([this, page] {
         // A save that failed keeps the page as it is, with its edit pending.
-        if (state_.InputChangedFlag && !page->SparaTillStrackFil())
+        if (state_.SectionInputChanged && !page->SparaTillStrackFil())
             return;
         if (!services_.dialogs.exec(*SubBox))
             return;
@@ -62,9 +62,7 @@ void TForm1::runCopyFromModelessDialog(const std::function<void()>& copy) {
         return;
     }
     StrackInMatning->withNumberingGuard([this, &copy] {
-        // The page showing keeps its edit when it could not be saved.
-        SkallSparaTest();
-        if (state_.InputChangedFlag)
+        if (!saveBeforeCopy())
             return;
         copy();
         followAppendedSections();
@@ -76,12 +74,18 @@ void TForm1::KopieraInFilClick() {
         noProjectMessage();
         return;
     }
-    // The section page is loaded anew afterwards: what it holds is stored first.
-    SkallSparaTest();
-    if (state_.InputChangedFlag)
+    if (!saveBeforeCopy())
         return;
     SubBox->KopieraInFil();
     followAppendedSections();
+}
+
+bool TForm1::saveBeforeCopy() {
+    // The section page is loaded anew after the copy: an edit it holds is stored first, whichever
+    // page shows, and one that could not be stored stays on the page.
+    if (!SkallSparaTest())
+        return false;
+    return !state_.SectionInputChanged || StrackInMatning->SparaTillStrackFil();
 }
 
 void TForm1::followAppendedSections() {

@@ -5,5 +5,6 @@
 namespace vesklar::ui {
 
 using vesklar::readGeneralLenient;
+using vesklar::storeResultsValid;
 
 } // namespace vesklar::ui
