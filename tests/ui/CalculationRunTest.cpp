@@ -11,6 +11,7 @@
 #include "ProjectTable.h"
 #include "RegisterTable.h"
 #include "calc/CalculationRun.h"
+#include "reports/InputDataReport.h"
 #include "reports/ResultsReport.h"
 #include "support/RecordingPrinter.h"
 #include "support/TextFiles.h"
@@ -38,6 +39,8 @@ const QString Calculating = QStringLiteral("Beräkning pågår      ");
 const QString Calculated = QStringLiteral("Beräkning klar       ");
 const QString PrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString ResultsPrinted = QStringLiteral("Utskrift klar        ");
+const QString PrintingInput = QStringLiteral("Skriver ut indata     ");
+const QString InputPrinted = QStringLiteral("Utskrift klar         ");
 
 // Records what a label shows each time it is painted: a status text that is set but not
 // repainted at once never shows while the run blocks the window.
@@ -375,6 +378,67 @@ TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
     calculate();
     EXPECT_EQ(lastStatus(), Calculated);
     EXPECT_FALSE(made);
+}
+
+// --- Printing the input data report ---
+
+TEST_F(CalculationRunWindow, InputReportFollowsTheResultsReportWithTheWindowsSettings) {
+    openVilla();
+    form->Kalkyl->CheckBox1->setChecked(true);
+    form->Kalkyl->CheckBox2->setChecked(true);
+    form->Filhantering->TextStorlek->setValue(9);
+    form->Filhantering->RadAvst->setValue(11);
+    form->Filhantering->EngelskaButton->setChecked(true);
+    form->AllmIndata->LiterButton->setChecked(true);
+    auto* printer = usePrinter();
+    calculate();
+    EXPECT_EQ(trace->texts, (Trace{Checking, Calculating, Calculated, PrintingResults, ResultsPrinted,
+                                   PrintingInput, InputPrinted}));
+    EXPECT_EQ(printer->jobsBegun, 2);
+    EXPECT_EQ(printer->jobsEnded, 2);
+    EXPECT_TRUE(printer->misuse.empty());
+    EXPECT_EQ(printer->lastJob.reportName, "indata");
+    EXPECT_EQ(printer->lastJob.projectBase, base);
+    EXPECT_EQ(printer->find("INPUT").size(), 1u);
+
+    // Both reports as printed straight from the calculated files with those settings.
+    RecordingPrinter expected;
+    reports::PrintSettings settings{9, 11, reports::ReportLanguage::English, FlowUnit::LitrePerHour, true};
+    reports::PrintResults(base, settings, false, expected);
+    reports::PrintInputData(base, settings, false, expected);
+    ASSERT_EQ(printer->texts.size(), expected.texts.size());
+    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
+        const auto& a = printer->texts[i];
+        const auto& b = expected.texts[i];
+        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.font, a.points),
+                  std::tie(b.page, b.x, b.y, b.text, b.font, b.points))
+            << i << ": " << a.text;
+    }
+    EXPECT_TRUE(prompter.log.empty());
+}
+
+TEST_F(CalculationRunWindow, InputReportWrittenToAFileSaysWhere) {
+    openVilla();
+    form->Kalkyl->CheckBox2->setChecked(true);
+    auto* printer = usePrinter<FilePrinter>();
+    printer->file = projects / "Villa-indata.pdf";
+    calculate();
+    EXPECT_EQ(prompter.messages(),
+              Trace{QStringLiteral("Utskriften skrevs till ") + path(projects / "Villa-indata.pdf")});
+    EXPECT_EQ(lastStatus(), InputPrinted);
+}
+
+TEST_F(CalculationRunWindow, InputReportFailureIsShownAndNeverReadsAsDone) {
+    openVilla();
+    form->Kalkyl->CheckBox2->setChecked(true);
+    auto* printer = usePrinter();
+    printer->failAfterTexts = 3;
+    calculate();
+    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
+    EXPECT_EQ(lastStatus(), PrintingInput);
+    EXPECT_EQ(printer->jobsAborted, 1);
+    EXPECT_EQ(printer->jobsEnded, 0);
+    EXPECT_EQ(storedGeneral().ResultsValid, 1);
 }
 
 // --- Error search and error display ---

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 #include <limits>
 
 #include "calc/CalculationRun.h"
@@ -17,6 +18,7 @@
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
+#include "reports/InputDataReport.h"
 #include "reports/ResultsReport.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
@@ -33,6 +35,8 @@ namespace {
 
 const QString StatusPrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString StatusResultsPrinted = QStringLiteral("Utskrift klar        ");
+const QString StatusPrintingInput = QStringLiteral("Skriver ut indata     ");
+const QString StatusInputPrinted = QStringLiteral("Utskrift klar         ");
 
 // A button caption for the time a scope runs; the second caption comes back however it ends.
 class CaptionWhile {
@@ -53,6 +57,21 @@ private:
     QToolButton* button_;
     QString after_;
 };
+
+// One report of the run between its two status texts; a job that went to a file says where.
+void printWithStatus(KalkylPage& page, platform::Prompter& prompter, const QString& startText,
+                     const QString& doneText, const std::function<std::filesystem::path()>& print) {
+    std::filesystem::path written;
+    {
+        platform::BusyCursor busy;
+        page.setStatus(startText);
+        written = print();
+        page.setStatus(doneText);
+    }
+    if (!written.empty())
+        prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
+                         platform::MessageKind::Information);
+}
 
 } // namespace
 
@@ -149,6 +168,11 @@ void TForm1::printChosenReports() {
             services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
                                        platform::MessageKind::Information);
     }
+    if (Kalkyl->CheckBox2->isChecked())
+        printWithStatus(*Kalkyl, services_.prompter, StatusPrintingInput, StatusInputPrinted, [this] {
+            return reports::PrintInputData(state_.ProjectPath, printSettings(), state_.DimPathView,
+                                           reportPrinter());
+        });
 }
 
 void TForm1::markResultsNotValid() noexcept {

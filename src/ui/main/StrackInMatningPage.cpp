@@ -343,8 +343,8 @@ SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
     r.Length = static_cast<float>(readNumber(Langd, dp));
     const double flow = readNumber(Flode, dp);
     const FlowUnit unit = generalPage_.flowUnit();
-    if (unit == FlowUnit::Watt && !(std::fabs(water.supplyTemp - water.returnTemp) * water.heatCapacity > 0))
-        throw CalcError("flöde i W kräver olika tillopps- och returtemperatur och en värmekapacitet över 0");
+    if (unit == FlowUnit::Watt)
+        requireWattConversion(water.supplyTemp, water.returnTemp, water.heatCapacity);
     r.Flow = static_cast<float>(
         flowToCubicMetresPerHour(flow, unit, water.supplyTemp, water.returnTemp, water.heatCapacity));
     r.FlowFactor = static_cast<float>(readNumber(RedFakt, dp));
