@@ -158,19 +158,7 @@ std::filesystem::path PrintInputData(const std::filesystem::path& projectPath, c
 
     ReportFrame frame(printer, settings);
     frame.setColumns(InputColumnsMm);
-    const PageHead head{
-        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
-        .title = captions.InputTitle + (dimPathView ? captions.DimPath : ""),
-        .pageCaption = captions.Page,
-        .plantCaption = captions.Plant,
-        .signatureCaption = captions.Name,
-        .dateCaption = captions.Date,
-        .revisedCaption = captions.Revised,
-        .pathCaption = captions.Path,
-        .titleMm = 112,
-        .valueMm = 49,
-        .pageNumberMm = 180,
-    };
+    const PageHead head = bilingualPageHead(captions, captions.InputTitle, dimPathView, 112, 49);
 
     PrintJobGuard job(printer, {base.filename().string(), base, "indata"});
     frame.startFirstPage();

@@ -87,6 +87,11 @@ struct PageHead {
 
 inline constexpr double CaptionMm = 17;
 
+// The page head of the bilingual reports: texts from the caption table, the title followed by
+// the path caption when only the dimensioning path is printed.
+PageHead bilingualPageHead(const ReportCaptions& captions, const std::string& title, bool dimPathView,
+                           double titleMm, double valueMm);
+
 class ReportFrame {
 public:
     // Reads the device capabilities; a printer without a printable area is a PrintError.

@@ -231,19 +231,7 @@ std::filesystem::path PrintResults(const std::filesystem::path& projectPath, con
 
     ReportFrame frame(printer, settings);
     frame.setColumns(ResultsColumnsMm);
-    const PageHead head{
-        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
-        .title = captions.ResultTitle + (dimPathView ? captions.DimPath : ""),
-        .pageCaption = captions.Page,
-        .plantCaption = captions.Plant,
-        .signatureCaption = captions.Name,
-        .dateCaption = captions.Date,
-        .revisedCaption = captions.Revised,
-        .pathCaption = captions.Path,
-        .titleMm = 106,
-        .valueMm = 45,
-        .pageNumberMm = 180,
-    };
+    const PageHead head = bilingualPageHead(captions, captions.ResultTitle, dimPathView, 106, 45);
 
     PrintJobGuard job(printer, {base.filename().string(), base, "resultat"});
     frame.startFirstPage();

@@ -69,6 +69,18 @@ public:
     std::filesystem::path writtenFile() const override { return file; }
 };
 
+// The same texts at the same places in the same fonts, in the same order.
+void expectSamePrint(const RecordingPrinter& printed, const RecordingPrinter& expected) {
+    ASSERT_EQ(printed.texts.size(), expected.texts.size());
+    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
+        const auto& a = printed.texts[i];
+        const auto& b = expected.texts[i];
+        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.font, a.points),
+                  std::tie(b.page, b.x, b.y, b.text, b.font, b.points))
+            << i << ": " << a.text;
+    }
+}
+
 ErrorRecord errorRecord(std::uint8_t kind, int number, const char* start, const char* end, const char* text) {
     ErrorRecord e;
     e.Kind = kind;
@@ -304,7 +316,7 @@ TEST_F(CalculationRunWindow, BasicThrottlingThatIsNoWholeNumberStopsTheRunUntouc
     EXPECT_FALSE(fileExists(files.errors()));
 }
 
-// --- Printing the results report ---
+// --- Printing the reports ---
 
 TEST_F(CalculationRunWindow, ResultsReportPrintsWithTheSettingsTheWindowShows) {
     openVilla();
@@ -328,43 +340,63 @@ TEST_F(CalculationRunWindow, ResultsReportPrintsWithTheSettingsTheWindowShows) {
     RecordingPrinter expected;
     reports::PrintSettings settings{12, 18, reports::ReportLanguage::English, FlowUnit::LitrePerSecond, true};
     reports::PrintResults(base, settings, false, expected);
-    ASSERT_EQ(printer->texts.size(), expected.texts.size());
-    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
-        const auto& a = printer->texts[i];
-        const auto& b = expected.texts[i];
-        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.font, a.points),
-                  std::tie(b.page, b.x, b.y, b.text, b.font, b.points))
-            << i << ": " << a.text;
-    }
+    expectSamePrint(*printer, expected);
     // Every section of the example is a row: its section text is printed.
     for (const auto& s : villa.sections)
         EXPECT_FALSE(printer->find(s.StartNode + " - " + s.EndNode).empty()) << s.StartNode;
     EXPECT_TRUE(prompter.log.empty());
 }
 
+// Each report of the run by itself: its check box, its file name and its two status texts.
+struct RunReport {
+    const char* name;
+    QCheckBox* ui::KalkylPage::*box;
+    QString printing;
+    QString printed;
+};
+const RunReport RunReports[] = {
+    {"resultat", &ui::KalkylPage::CheckBox1, PrintingResults, ResultsPrinted},
+    {"indata", &ui::KalkylPage::CheckBox2, PrintingInput, InputPrinted},
+};
+
 TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {
     openVilla();
-    form->Kalkyl->CheckBox1->setChecked(true);
     auto* printer = usePrinter<FilePrinter>();
-    printer->file = projects / "Villa-resultat.pdf";
-    calculate();
-    EXPECT_EQ(prompter.messages(),
-              Trace{QStringLiteral("Utskriften skrevs till ") + path(projects / "Villa-resultat.pdf")});
-    EXPECT_EQ(lastStatus(), ResultsPrinted);
+    for (const auto& report : RunReports) {
+        SCOPED_TRACE(report.name);
+        QCheckBox* box = form->Kalkyl->*report.box;
+        box->setChecked(true);
+        printer->file = projects / ("Villa-" + std::string(report.name) + ".pdf");
+        prompter.clear();
+        calculate();
+        EXPECT_EQ(printer->lastJob.reportName, report.name);
+        EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("Utskriften skrevs till ") + path(printer->file)});
+        EXPECT_EQ(lastStatus(), report.printed);
+        box->setChecked(false);
+    }
 }
 
 TEST_F(CalculationRunWindow, PrintFailureIsShownAndNeverReadsAsDone) {
     openVilla();
-    form->Kalkyl->CheckBox1->setChecked(true);
     auto* printer = usePrinter();
-    printer->failAfterTexts = 3;
-    calculate();
-    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
-    EXPECT_EQ(lastStatus(), PrintingResults);
-    EXPECT_EQ(printer->jobsAborted, 1);
-    EXPECT_EQ(printer->jobsEnded, 0);
-    // The calculation itself stands.
-    EXPECT_EQ(storedGeneral().ResultsValid, 1);
+    int aborted = 0;
+    for (const auto& report : RunReports) {
+        SCOPED_TRACE(report.name);
+        QCheckBox* box = form->Kalkyl->*report.box;
+        box->setChecked(true);
+        printer->texts.clear();
+        printer->failAfterTexts = 3;
+        prompter.clear();
+        calculate();
+        EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
+        EXPECT_EQ(lastStatus(), report.printing);
+        EXPECT_EQ(printer->lastJob.reportName, report.name);
+        EXPECT_EQ(printer->jobsAborted, ++aborted);
+        EXPECT_EQ(printer->jobsEnded, 0);
+        // The calculation itself stands.
+        EXPECT_EQ(storedGeneral().ResultsValid, 1);
+        box->setChecked(false);
+    }
 }
 
 TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
@@ -379,8 +411,6 @@ TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
     EXPECT_EQ(lastStatus(), Calculated);
     EXPECT_FALSE(made);
 }
-
-// --- Printing the input data report ---
 
 TEST_F(CalculationRunWindow, InputReportFollowsTheResultsReportWithTheWindowsSettings) {
     openVilla();
@@ -406,39 +436,8 @@ TEST_F(CalculationRunWindow, InputReportFollowsTheResultsReportWithTheWindowsSet
     reports::PrintSettings settings{9, 11, reports::ReportLanguage::English, FlowUnit::LitrePerHour, true};
     reports::PrintResults(base, settings, false, expected);
     reports::PrintInputData(base, settings, false, expected);
-    ASSERT_EQ(printer->texts.size(), expected.texts.size());
-    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
-        const auto& a = printer->texts[i];
-        const auto& b = expected.texts[i];
-        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.font, a.points),
-                  std::tie(b.page, b.x, b.y, b.text, b.font, b.points))
-            << i << ": " << a.text;
-    }
+    expectSamePrint(*printer, expected);
     EXPECT_TRUE(prompter.log.empty());
-}
-
-TEST_F(CalculationRunWindow, InputReportWrittenToAFileSaysWhere) {
-    openVilla();
-    form->Kalkyl->CheckBox2->setChecked(true);
-    auto* printer = usePrinter<FilePrinter>();
-    printer->file = projects / "Villa-indata.pdf";
-    calculate();
-    EXPECT_EQ(prompter.messages(),
-              Trace{QStringLiteral("Utskriften skrevs till ") + path(projects / "Villa-indata.pdf")});
-    EXPECT_EQ(lastStatus(), InputPrinted);
-}
-
-TEST_F(CalculationRunWindow, InputReportFailureIsShownAndNeverReadsAsDone) {
-    openVilla();
-    form->Kalkyl->CheckBox2->setChecked(true);
-    auto* printer = usePrinter();
-    printer->failAfterTexts = 3;
-    calculate();
-    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
-    EXPECT_EQ(lastStatus(), PrintingInput);
-    EXPECT_EQ(printer->jobsAborted, 1);
-    EXPECT_EQ(printer->jobsEnded, 0);
-    EXPECT_EQ(storedGeneral().ResultsValid, 1);
 }
 
 // --- Error search and error display ---
