@@ -4,6 +4,7 @@
 
 #include "model/Errors.h"
 #include "reports/InputDataReport.h"
+#include "support/PrintExpectations.h"
 #include "support/ProjectFixture.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
@@ -84,22 +85,9 @@ protected:
     void write(const std::vector<SectionRecord>& sections) { test::writeProject(base, general, sections); }
     void print(bool dimPath = false) {
         PrintInputData(base, settings, dimPath, printer);
-        EXPECT_EQ(printer.jobsBegun, 1);
-        EXPECT_EQ(printer.jobsEnded, 1);
-        EXPECT_FALSE(printer.jobOpen);
-        EXPECT_TRUE(printer.misuse.empty());
-        expectNothingBelowThePage();
+        test::expectWholeJobOnPaper(printer);
     }
-    void expectNothingBelowThePage() {
-        for (const auto& t : printer.texts)
-            EXPECT_LE(t.y + RecordingPrinter::HeightPerPoint * t.points, printer.caps.VertRes)
-                << "below the page: " << t.text << " on page " << t.page;
-    }
-    PrintedText only(const std::string& text) {
-        auto found = printer.find(text);
-        EXPECT_EQ(found.size(), 1u) << text;
-        return found.empty() ? PrintedText{} : found[0];
-    }
+    PrintedText only(const std::string& text) { return test::onlyText(printer, text); }
     // Node texts (first column, holding " - ") in printed order.
     std::vector<std::string> nodeTexts() {
         std::vector<std::string> out;
