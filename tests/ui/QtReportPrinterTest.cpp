@@ -7,6 +7,7 @@
 #include "platform/QtReportPrinter.h"
 #include "reports/InputDataReport.h"
 #include "reports/ResultsReport.h"
+#include "support/DenyWrites.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 
@@ -92,6 +93,22 @@ TEST(QtReportPrinter, InputDataReportBecomesAPdfInEitherLanguage) {
         EXPECT_GE(pdfPages(pdf), 2);
         std::filesystem::remove(written);
     }
+}
+
+TEST(QtReportPrinter, InputDataReportBesideAReadOnlyProjectIsRefusedAndLeavesNoFile) {
+    test::TempDir dir;
+    test::writeProject(dir / "Net", test::defaultGeneral(), {test::makeSection("1", "R", "Stal", 5, 0.4f)});
+    const auto sectionsBefore = test::readBytes(dir / "Net.rd2");
+    QtReportPrinter printer(chooseFile, [] { return true; });
+    ASSERT_TRUE(printer.choosePrinter());
+    {
+        test::DenyWrites deny(dir.path());
+        EXPECT_THROW(reports::PrintInputData(dir / "Net", reports::PrintSettings{}, false, printer),
+                     reports::PrintError);
+    }
+    EXPECT_TRUE(printer.writtenFile().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Net-indata.pdf"));
+    EXPECT_EQ(test::readBytes(dir / "Net.rd2"), sectionsBefore);
 }
 
 TEST(QtReportPrinter, WithoutAPrinterJobsGoToFiles) {
