@@ -40,8 +40,8 @@ void printColumnHeader(ReportFrame& frame, const ReportCaptions& c) {
     const bool watt = unit == FlowUnit::Watt;
     const std::string flowUnitText = watt ? " W " : unit == FlowUnit::LitrePerHour ? "l/h" : "l/s";
     const std::string lines[3][9] = {
-        {c.Section, c.MaterialDim, c.Length, watt ? c.Effect : c.Flow, c.Transition, c.Special, "KSI", c.Bends,
-         c.ThrottleValve},
+        {c.Section, c.MaterialDim, c.Length, watt ? c.Effect : c.Flow, c.Transition, c.Special, "KSI",
+         c.Bends, c.ThrottleValve},
         {c.StartNo, c.ShutOffValve, "", "", c.Code, c.Resistance, c.SingleLoss, "", "Rel.dim"},
         {c.EndNo, "", "m", flowUnitText, "", "Pa", c.Coeff, "st", c.BasicThrottling},
     };
@@ -124,7 +124,8 @@ InputEntryTexts inputEntryTexts(const SectionRecord& s, const GeneralRecord& gen
         e.furtherLines.push_back(
             {{MaterialColumn, lower(s.ControlValve) + "-" + std::to_string(s.ControlValveDimension)},
              {LengthColumn, "Kvs=" + formatFixed(s.ControlValveKvsWanted, 2, dp)},
-             {FlowColumn, byAuthority ? "Auktoritet=" + std::to_string(s.Authority) + "%" : "Auktoritet= -"}});
+             {FlowColumn,
+              byAuthority ? "Auktoritet=" + std::to_string(s.Authority) + "%" : "Auktoritet= -"}});
     }
     if (s.ExtraVolume != 0)
         e.furtherLines.push_back(

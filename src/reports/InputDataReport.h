@@ -36,9 +36,9 @@ std::string inputFlowText(float flow, const GeneralRecord& general, const PrintS
 
 // What one section prints, worked out before the job begins.
 struct InputEntryTexts {
-    std::string nodeText;  // start + " - " + end
-    std::string startPart; // start + " - ": main line when the node text is too wide
-    std::string endPart;   // " - " + end: second line then
+    std::string nodeText;                // start + " - " + end
+    std::string startPart;               // start + " - ": main line when the node text is too wide
+    std::string endPart;                 // " - " + end: second line then
     std::array<std::string, 9> mainLine; // columns 1 to 8 (0 is the node text)
     bool secondLineDue = false;          // a valve or a flow factor asks for it, whatever the width
     std::vector<PlacedText> secondLine;  // from column 1 on

@@ -147,17 +147,17 @@ TEST(InputFlowText, EachUnitWithItsShortening) {
     } cases[] = {
         // W: 20 · 4182 / 3.6 = 23233.3 W per m³/h.
         {FlowUnit::Watt, 1.0f, true, "23233"},
-        {FlowUnit::Watt, 10.0f, true, "232.3K"},      // 232333 W
+        {FlowUnit::Watt, 10.0f, true, "232.3K"}, // 232333 W
         {FlowUnit::Watt, 10.0f, false, "232,3K"},
-        {FlowUnit::Watt, 1000.0f, true, "23.2M"},     // 23,233,333 W
+        {FlowUnit::Watt, 1000.0f, true, "23.2M"}, // 23,233,333 W
         {FlowUnit::Watt, 0.0f, true, "0"},
         // l/h: 1000 per m³/h.
         {FlowUnit::LitrePerHour, 0.2f, true, "200"},
         {FlowUnit::LitrePerHour, 99.9996f, true, "100000"}, // 99999.6 rounds to six digits, no K
         {FlowUnit::LitrePerHour, 150.0f, true, "150.0K"},
-        {FlowUnit::LitrePerHour, 999.96f, true, "1.0M"},    // 999.96 thousand rounds to 1000.0: millions
+        {FlowUnit::LitrePerHour, 999.96f, true, "1.0M"}, // 999.96 thousand rounds to 1000.0: millions
         {FlowUnit::LitrePerHour, 2000.0f, true, "2.0M"},
-        {FlowUnit::LitrePerHour, 5.0e6f, true, "5000M"},    // 5000.0M is too wide: the decimal goes, not the M
+        {FlowUnit::LitrePerHour, 5.0e6f, true, "5000M"}, // 5000.0M is too wide: the decimal goes, not the M
         {FlowUnit::LitrePerHour, 5.0e7f, true, "50000M"},
         {FlowUnit::LitrePerHour, -0.2f, true, "-200"},
         // l/s: q · 1000 / 3600 to 3 significant digits, 4 decimals below 0.3 m³/h.
@@ -172,8 +172,7 @@ TEST(InputFlowText, EachUnitWithItsShortening) {
         PrintSettings settings;
         settings.flowUnit = c.unit;
         settings.decimalPointFlag = c.decimalPoint;
-        EXPECT_EQ(inputFlowText(c.flow, g, settings), c.text)
-            << static_cast<int>(c.unit) << " " << c.flow;
+        EXPECT_EQ(inputFlowText(c.flow, g, settings), c.text) << static_cast<int>(c.unit) << " " << c.flow;
     }
 }
 
@@ -198,14 +197,14 @@ TEST(InputEntryTexts, EntryWithEveryLine) {
     SectionRecord s = fullSection("12", "7");
     PrintSettings settings;
     settings.flowUnit = FlowUnit::LitrePerHour;
-    InputEntryTexts e = inputEntryTexts(s, test::defaultGeneral(), SetPrintLanguage(ReportLanguage::Swedish),
-                                        settings);
+    InputEntryTexts e =
+        inputEntryTexts(s, test::defaultGeneral(), SetPrintLanguage(ReportLanguage::Swedish), settings);
     EXPECT_EQ(e.nodeText, "12 - 7");
     EXPECT_EQ(e.startPart, "12 - ");
     EXPECT_EQ(e.endPart, " - 7");
     // 12.345 with 1 decimal; 0.5 m³/h = 500 l/h; 123456 Pa in thousands; the throttle valve lower-cased.
-    EXPECT_EQ(e.mainLine, (std::array<std::string, 9>{"", "stål-25", "12.3", "500", " 2", "123.5K", "1.5", "3.0",
-                                                      "injust"}));
+    EXPECT_EQ(e.mainLine, (std::array<std::string, 9>{"", "stål-25", "12.3", "500", " 2", "123.5K", "1.5",
+                                                      "3.0", "injust"}));
     EXPECT_TRUE(e.secondLineDue);
     // The shut-off valve as stored, the offset with the basic-throttling mark.
     EXPECT_EQ(textsOf(e.secondLine), (std::vector<std::string>{"3:*0.80", "8:1-G", "1:KulVent"}));
@@ -272,7 +271,12 @@ TEST(InputEntryTexts, NumberCellsKeepTheirIntegerDigits) {
         {1234.56f, 0.5f, 0, 0.5f, 99999.4f, 12, {"1234.6", "12", "99999", "0.5", "0.0", "*0.50"}},
         // 123456.7 keeps six characters; 1234567.0 keeps its seven digits, where a plain cut
         // would show a value ten times smaller.
-        {123456.7f, 12345.5f, 123456, 1234.5f, 999999, 100,
+        {123456.7f,
+         12345.5f,
+         123456,
+         1234.5f,
+         999999,
+         100,
          {"123456", "100", "1.0M", "12345", "123456", "*1234.5"}},
         {1234567, -1234.5f, 1e7f, 0, 2.5e9f, -5, {"1234567", "-5", "2500M", "-1234", "10000000", "*0.00"}},
     };
@@ -284,8 +288,8 @@ TEST(InputEntryTexts, NumberCellsKeepTheirIntegerDigits) {
         s.FlowFactor = c.flowFactor;
         s.ExtraPressureDrop = c.pressure;
         s.TransitionCode = c.transition;
-        InputEntryTexts e = inputEntryTexts(s, test::defaultGeneral(), SetPrintLanguage(ReportLanguage::Swedish),
-                                            PrintSettings{});
+        InputEntryTexts e = inputEntryTexts(s, test::defaultGeneral(),
+                                            SetPrintLanguage(ReportLanguage::Swedish), PrintSettings{});
         EXPECT_EQ(e.mainLine[2], c.texts[0]) << c.length;
         EXPECT_EQ(e.mainLine[4], c.texts[1]) << c.transition;
         EXPECT_EQ(e.mainLine[5], c.texts[2]) << c.pressure;
@@ -299,18 +303,15 @@ TEST(InputEntryTexts, NumberCellsKeepTheirIntegerDigits) {
 
 TEST(DimensioningPathRows, WalksForwardFromTheIndexCircuit) {
     // 1 -> 3, 2 -> 3, 3 -> 4, 5 -> 4, 4 -> R; the path starts at record 2.
-    std::vector<SectionRecord> records{SectionRecord{},          bareSection("1", "3"), bareSection("2", "3"),
-                                       bareSection("3", "4"),    bareSection("5", "4"), bareSection("4", "R")};
+    std::vector<SectionRecord> records{SectionRecord{},       bareSection("1", "3"), bareSection("2", "3"),
+                                       bareSection("3", "4"), bareSection("5", "4"), bareSection("4", "R")};
     GeneralRecord g;
     struct Case {
         std::int16_t index;
         std::vector<std::size_t> rows;
     } cases[] = {
-        {2, {2, 3, 5}},
-        {1, {1, 3, 5}},
-        {5, {5}},
-        {0, {}},  // no calculation yet
-        {6, {}},  // sections deleted after the calculation
+        {2, {2, 3, 5}}, {1, {1, 3, 5}}, {5, {5}}, {0, {}}, // no calculation yet
+        {6, {}},                                           // sections deleted after the calculation
         {-1, {}},
     };
     for (const auto& c : cases) {
@@ -339,9 +340,12 @@ TEST_F(InputDataReportTest, HeadGeneralBlockAndColumnCaptions) {
     EXPECT_EQ(only("Skolan").x, X[1]); // values at 49 mm
     EXPECT_EQ(only(base.string() + ".rd1").x, X[1]);
 
-    const char* block[7][2] = {{"Systemtemp.", "60 - 40 Grader C"}, {"Densitet", "988 Kg/m3"},
-                               {"Viskositet", "0.5615 mm2/s"},      {"Värmekapacitet", "4182 J/kg*Grader C"},
-                               {"Min. Flöde", "10 l/h"},            {"Grundstrypning", "1500 Pa"},
+    const char* block[7][2] = {{"Systemtemp.", "60 - 40 Grader C"},
+                               {"Densitet", "988 Kg/m3"},
+                               {"Viskositet", "0.5615 mm2/s"},
+                               {"Värmekapacitet", "4182 J/kg*Grader C"},
+                               {"Min. Flöde", "10 l/h"},
+                               {"Grundstrypning", "1500 Pa"},
                                {"Styrt sluttryck", "5000 Pa"}};
     for (int i = 0; i < 7; ++i) {
         auto line = printer.line(1, BlockY + i * LH);
@@ -354,8 +358,9 @@ TEST_F(InputDataReportTest, HeadGeneralBlockAndColumnCaptions) {
     EXPECT_TRUE(printer.line(1, BlockY + 7 * LH).empty()); // one blank line
 
     auto caption1 = printer.line(1, CaptionY);
-    EXPECT_EQ(textsOf(caption1), (std::vector<std::string>{"Sträcka", "Material-Dim", "Längd", "Effekt", "Överg-",
-                                                           "Spec.-", "KSI", "Böjar", "Strypventil"}));
+    EXPECT_EQ(textsOf(caption1),
+              (std::vector<std::string>{"Sträcka", "Material-Dim", "Längd", "Effekt", "Överg-", "Spec.-",
+                                        "KSI", "Böjar", "Strypventil"}));
     std::vector<int> xs;
     for (const auto& t : caption1)
         xs.push_back(t.x);
@@ -380,7 +385,8 @@ TEST_F(InputDataReportTest, FlowColumnCaptionFollowsTheUnit) {
         const char* caption;
         const char* unitText;
         const char* flow;
-    } cases[] = {{FlowUnit::LitrePerHour, "Flöde", "l/h", "200"}, {FlowUnit::LitrePerSecond, "Flöde", "l/s", "0.0556"}};
+    } cases[] = {{FlowUnit::LitrePerHour, "Flöde", "l/h", "200"},
+                 {FlowUnit::LitrePerSecond, "Flöde", "l/s", "0.0556"}};
     for (const auto& c : cases) {
         printer = RecordingPrinter{};
         settings.flowUnit = c.unit;
@@ -396,8 +402,9 @@ TEST_F(InputDataReportTest, EntryLinesAndTheNextEntryBelowThem) {
     print();
     // 0.5 m³/h is 0.5 · 20 · 4182 / 3.6 = 11616.7 W.
     int y = FirstEntryY;
-    EXPECT_EQ(textsOf(printer.line(1, y)), (std::vector<std::string>{"12 - 7", "stål-25", "12.3", "11617", " 2",
-                                                                     "123.5K", "1.5", "3.0", "injust"}));
+    EXPECT_EQ(textsOf(printer.line(1, y)),
+              (std::vector<std::string>{"12 - 7", "stål-25", "12.3", "11617", " 2", "123.5K", "1.5", "3.0",
+                                        "injust"}));
     EXPECT_EQ(only("injust").x, X[8]);
     // The second line: no node text, the shut-off valve, the flow factor and the offset.
     auto second = printer.line(1, y + LH);
@@ -415,14 +422,15 @@ TEST_F(InputDataReportTest, EntryLinesAndTheNextEntryBelowThem) {
 
 TEST_F(InputDataReportTest, WideNodeTextIsSplitOverTwoLines) {
     // The first column holds 1176 - 408 - 40 = 728 pixels: 18 characters of 40 fit, 19 do not.
-    write({bareSection("1234567890", "12345678"), bareSection("12345678", "1234567"), bareSection("1234567", "R")});
+    write({bareSection("1234567890", "12345678"), bareSection("12345678", "1234567"),
+           bareSection("1234567", "R")});
     print();
     EXPECT_EQ(only("1234567890 - ").y, FirstEntryY);
     auto second = only(" - 12345678");
     EXPECT_EQ(second.y, FirstEntryY + LH);
     EXPECT_EQ(second.x, X[0]);
     EXPECT_EQ(printer.line(1, FirstEntryY + LH).back().text, "0-G"); // the offset stands on every second line
-    EXPECT_EQ(only("12345678 - 1234567").y, FirstEntryY + LH + RP); // 18 characters fit
+    EXPECT_EQ(only("12345678 - 1234567").y, FirstEntryY + LH + RP);  // 18 characters fit
     EXPECT_EQ(only("1234567 - R").y, FirstEntryY + LH + 2 * RP);
 }
 
@@ -441,8 +449,8 @@ TEST_F(InputDataReportTest, EnglishReportOverTwoPages) {
     for (int page = 1; page <= 2; ++page) {
         const int captionY = page == 1 ? CaptionY : 3 * LH;
         EXPECT_EQ(textsOf(printer.line(page, captionY)),
-                  (std::vector<std::string>{"Part", "Material-Dim", "Length", "Effect", "Conn.", "Spec.-", "KSI",
-                                            "Bends", "Balanc. valve"}))
+                  (std::vector<std::string>{"Part", "Material-Dim", "Length", "Effect", "Conn.", "Spec.-",
+                                            "KSI", "Bends", "Balanc. valve"}))
             << page;
         EXPECT_EQ(textsOf(printer.line(page, captionY + LH)),
                   (std::vector<std::string>{"StartNr-", "Close valve", "Code", "res.", "Loss", "Rel.dim"}));
@@ -466,7 +474,8 @@ TEST_F(InputDataReportTest, PageBreakAtTheThreshold) {
         write(chain(6));
         print();
         ASSERT_EQ(printer.pages, 2) << c.vertRes;
-        const std::string last = std::to_string(c.entriesOnPage1) + " - " + std::to_string(c.entriesOnPage1 + 1);
+        const std::string last =
+            std::to_string(c.entriesOnPage1) + " - " + std::to_string(c.entriesOnPage1 + 1);
         EXPECT_EQ(only(last).page, 1) << c.vertRes;
         const std::string next =
             std::to_string(c.entriesOnPage1 + 1) + " - " + std::to_string(c.entriesOnPage1 + 2);
@@ -588,7 +597,8 @@ TEST_F(InputDataReportTest, FailuresBeforeTheJobPrintNothing) {
         {"no section file", [&] { std::filesystem::remove(files.sections()); }, "filen finns inte"},
         {"empty general file", [&] { test::writeBytes(files.general(), {}); }, "filen är tom"},
         {"empty section file", [&] { test::writeBytes(files.sections(), {}); }, "filen är tom"},
-        {"record 0 only", [&] { test::writeProject(base, general, {}); }, "sträckfilen innehåller inga sträckor"},
+        {"record 0 only", [&] { test::writeProject(base, general, {}); },
+         "sträckfilen innehåller inga sträckor"},
         {"equal temperatures in W", [&] { test::writeProject(base, equalTemperatures, chain(2)); }, ""},
         {"heat capacity 0 in W", [&] { test::writeProject(base, noHeatCapacity, chain(2)); }, ""},
     };

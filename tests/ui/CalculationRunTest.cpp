@@ -370,7 +370,8 @@ TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {
         prompter.clear();
         calculate();
         EXPECT_EQ(printer->lastJob.reportName, report.name);
-        EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("Utskriften skrevs till ") + path(printer->file)});
+        EXPECT_EQ(prompter.messages(),
+                  Trace{QStringLiteral("Utskriften skrevs till ") + path(printer->file)});
         EXPECT_EQ(lastStatus(), report.printed);
         box->setChecked(false);
     }

@@ -69,7 +69,8 @@ TEST(QtReportPrinter, InputDataReportBecomesAPdfInEitherLanguage) {
     std::vector<SectionRecord> sections;
     // Entries of one line and of five lines: 80 of them take more than one A4 page.
     for (int i = 1; i <= 80; ++i) {
-        SectionRecord s = test::makeSection(std::to_string(i), i == 80 ? "R" : std::to_string(i + 1), "Stål", 5, 0.4f);
+        SectionRecord s =
+            test::makeSection(std::to_string(i), i == 80 ? "R" : std::to_string(i + 1), "Stål", 5, 0.4f);
         if (i % 4 == 0) {
             s.ThrottleValve = "Injust";
             s.ControlValve = "StyrVent";
