@@ -388,4 +388,11 @@ ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, con
     return out;
 }
 
+int halfColumnWidth(const GridGeometry& grid) {
+    // Integer division truncates towards zero, as the widths are cut.
+    const int width =
+        grid.verticalScrollBar ? (grid.width - (grid.scrollBarWidth + 3) - 3) / 2 : grid.width / 2 - 3;
+    return std::max(width, 0);
+}
+
 } // namespace vesklar::reports

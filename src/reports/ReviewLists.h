@@ -137,4 +137,8 @@ struct ColumnWidths {
 ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, const GridGeometry& grid,
                                 const TextWidth& textWidth);
 
+// Width of each of the two equal columns of a two-column grid (the dimension grids of the
+// general changes); never below 0.
+int halfColumnWidth(const GridGeometry& grid);
+
 } // namespace vesklar::reports

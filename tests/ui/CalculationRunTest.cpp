@@ -12,6 +12,7 @@
 #include "RegisterTable.h"
 #include "calc/CalculationRun.h"
 #include "reports/InputDataReport.h"
+#include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "support/RecordingPrinter.h"
 #include "support/TextFiles.h"
@@ -41,6 +42,8 @@ const QString PrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString ResultsPrinted = QStringLiteral("Utskrift klar        ");
 const QString PrintingInput = QStringLiteral("Skriver ut indata     ");
 const QString InputPrinted = QStringLiteral("Utskrift klar         ");
+const QString PrintingMaterial = QStringLiteral("Skriver ut material   ");
+const QString MaterialPrinted = QStringLiteral("Utskrift klar         ");
 
 // Records what a label shows each time it is painted: a status text that is set but not
 // repainted at once never shows while the run blocks the window.
@@ -439,6 +442,65 @@ TEST_F(CalculationRunWindow, InputReportFollowsTheResultsReportWithTheWindowsSet
     reports::PrintInputData(base, settings, false, expected);
     expectSamePrint(*printer, expected);
     EXPECT_TRUE(prompter.log.empty());
+}
+
+TEST_F(CalculationRunWindow, MaterialReportPrintsTheCalculatedQuantities) {
+    openVilla();
+    form->Kalkyl->MtrlCheckBox->setChecked(true);
+    form->Filhantering->TextStorlek->setValue(11);
+    auto* printer = usePrinter();
+    calculate();
+    EXPECT_EQ(trace->texts, (Trace{Checking, Calculating, Calculated, PrintingMaterial, MaterialPrinted}));
+    EXPECT_EQ(printer->jobsBegun, 1);
+    EXPECT_EQ(printer->jobsEnded, 1);
+    EXPECT_TRUE(printer->misuse.empty());
+    EXPECT_EQ(printer->lastJob.reportName, "material");
+    EXPECT_EQ(printer->lastJob.projectBase, base);
+
+    // The same report printed straight from the calculated files at 11 points.
+    RecordingPrinter expected;
+    reports::PrintSettings settings;
+    settings.textSize = 11;
+    reports::PrintMaterial(base, settings, expected);
+    ASSERT_EQ(printer->texts.size(), expected.texts.size());
+    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
+        const auto& a = printer->texts[i];
+        const auto& b = expected.texts[i];
+        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.points), std::tie(b.page, b.x, b.y, b.text, b.points))
+            << i << ": " << a.text;
+    }
+    // Every pipe material of the example heads a group.
+    for (const auto& s : villa.sections)
+        EXPECT_FALSE(printer->find(s.PipeMaterial).empty()) << s.PipeMaterial;
+    EXPECT_TRUE(prompter.log.empty());
+}
+
+TEST_F(CalculationRunWindow, ResultsThenMaterialEachInAJobOfItsOwn) {
+    openVilla();
+    form->Kalkyl->CheckBox1->setChecked(true);
+    form->Kalkyl->MtrlCheckBox->setChecked(true);
+    auto* printer = usePrinter<FilePrinter>();
+    printer->file = projects / "Villa.pdf";
+    calculate();
+    EXPECT_EQ(trace->texts, (Trace{Checking, Calculating, Calculated, PrintingResults, ResultsPrinted,
+                                   PrintingMaterial, MaterialPrinted}));
+    EXPECT_EQ(printer->jobsBegun, 2);
+    EXPECT_EQ(printer->jobsEnded, 2);
+    EXPECT_EQ(printer->lastJob.reportName, "material");
+    const QString written = QStringLiteral("Utskriften skrevs till ") + path(projects / "Villa.pdf");
+    EXPECT_EQ(prompter.messages(), (Trace{written, written}));
+}
+
+TEST_F(CalculationRunWindow, MaterialPrintFailureIsShownAndNeverReadsAsDone) {
+    openVilla();
+    form->Kalkyl->MtrlCheckBox->setChecked(true);
+    auto* printer = usePrinter();
+    printer->failAfterTexts = 3;
+    calculate();
+    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
+    EXPECT_EQ(lastStatus(), PrintingMaterial);
+    EXPECT_EQ(printer->jobsAborted, 1);
+    EXPECT_EQ(printer->jobsEnded, 0);
 }
 
 // --- Error search and error display ---

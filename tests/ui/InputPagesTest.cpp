@@ -268,9 +268,10 @@ TEST_F(InputPages, ChangesPageReadsSectionsOnlyWithAProject) {
     openProject(net.general());
     showPage(TForm1::ChangesPage);
     auto* existing = control<QComboBox>("BefRorComboBox");
+    // The box is sorted.
     ASSERT_EQ(existing->count(), 2);
-    EXPECT_EQ(existing->itemText(0), QStringLiteral("Stal"));
-    EXPECT_EQ(existing->itemText(1), QStringLiteral("Koppar"));
+    EXPECT_EQ(existing->itemText(0), QStringLiteral("Koppar"));
+    EXPECT_EQ(existing->itemText(1), QStringLiteral("Stal"));
 }
 
 TEST_F(InputPages, PagesThatNeedAProjectSaySo) {

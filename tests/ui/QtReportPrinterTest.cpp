@@ -4,8 +4,10 @@
 #include <fstream>
 #include <regex>
 
+#include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
 #include "reports/InputDataReport.h"
+#include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "support/DenyWrites.h"
 #include "support/ProjectFixture.h"
@@ -110,6 +112,30 @@ TEST(QtReportPrinter, InputDataReportBesideAReadOnlyProjectIsRefusedAndLeavesNoF
     EXPECT_TRUE(printer.writtenFile().empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "Net-indata.pdf"));
     EXPECT_EQ(test::readBytes(dir / "Net.rd2"), sectionsBefore);
+}
+
+TEST(QtReportPrinter, MaterialReportBecomesATwoPagePdf) {
+    test::TempDir dir;
+    const ProjectFiles project = test::writeProject(dir / "Net", test::defaultGeneral(), {});
+    // At 10 points a line is 4 mm: about 60 sizes fit on the first A4 page, 100 take two.
+    std::vector<MaterialQuantityRecord> rows(100);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].Name = "Stal";
+        rows[i].Dimension = static_cast<std::int16_t>(i + 1);
+        rows[i].Quantity = 2.5f;
+        rows[i].UnitText = "m";
+    }
+    writeAllRecords(project.materials(), rows);
+
+    QtReportPrinter printer(chooseFile, [] { return true; });
+    ASSERT_TRUE(printer.choosePrinter());
+    auto written = reports::PrintMaterial(dir / "Net", reports::PrintSettings{}, printer);
+
+    EXPECT_EQ(written, dir / "Net-material.pdf");
+    ASSERT_TRUE(std::filesystem::exists(written));
+    std::string pdf = fileText(written);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(pdfPages(pdf), 2);
 }
 
 TEST(QtReportPrinter, WithoutAPrinterJobsGoToFiles) {

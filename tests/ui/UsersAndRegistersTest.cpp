@@ -4,6 +4,8 @@
 
 #include "model/UsersFile.h"
 #include "ui/MainWindowFixture.h"
+#include <QToolButton>
+
 #include "ui/side/TChooseDirForm.h"
 
 namespace vesklar::test {

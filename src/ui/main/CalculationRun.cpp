@@ -19,6 +19,7 @@
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
 #include "reports/InputDataReport.h"
+#include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
@@ -37,6 +38,8 @@ const QString StatusPrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString StatusResultsPrinted = QStringLiteral("Utskrift klar        ");
 const QString StatusPrintingInput = QStringLiteral("Skriver ut indata     ");
 const QString StatusInputPrinted = QStringLiteral("Utskrift klar         ");
+const QString StatusPrintingMaterial = QStringLiteral("Skriver ut material   ");
+const QString StatusMaterialPrinted = QStringLiteral("Utskrift klar         ");
 
 // A button caption for the time a scope runs; the second caption comes back however it ends.
 class CaptionWhile {
@@ -173,6 +176,21 @@ void TForm1::printChosenReports() {
             return reports::PrintInputData(state_.ProjectPath, printSettings(), state_.DimPathView,
                                            reportPrinter());
         });
+    if (Kalkyl->MtrlCheckBox->isChecked())
+        printMaterialReport();
+}
+
+void TForm1::printMaterialReport() {
+    std::filesystem::path written;
+    {
+        platform::BusyCursor busy;
+        Kalkyl->setStatus(StatusPrintingMaterial);
+        written = reports::PrintMaterial(state_.ProjectPath, printSettings(), reportPrinter());
+        Kalkyl->setStatus(StatusMaterialPrinted);
+    }
+    if (!written.empty())
+        services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
+                                   platform::MessageKind::Information);
 }
 
 void TForm1::markResultsNotValid() noexcept {

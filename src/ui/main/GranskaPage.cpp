@@ -97,11 +97,8 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, A
     setFixedRows(reports::ReviewFixedRows);
     StringGrid1->setRowCount(reports::ReviewFixedRows + 1);
 
-    StringGrid2 = new QTableWidget(this);
-    StringGrid2->setObjectName("StringGrid2");
-    StringGrid2->hide();
-    grid->addWidget(StringGrid2, 4, 0, 1, column);
     grid->setRowStretch(3, 1);
+    setUpMaterialView();
 
     // A radio button's handler runs when it becomes checked, by a click or from code.
     connect(IndatListButton, &QRadioButton::toggled, this, [this](bool checked) {

@@ -63,6 +63,12 @@ public:
     void StringGrid1Click(int row);
     void StringGrid1Exit();
     void SoekSpeedButton1Click();
+    // The material view: built from the project's material file when checked, hidden when not.
+    void MtrlCheckBoxValClick();
+    // Switches the material view between aqua and the window colour.
+    void StringGrid2DblClick();
+    // Places the material view over the list and fits its width and columns to the list's width.
+    void layoutMaterialView();
 
     // Header rows and column widths of the input and of the result list.
     void VisaIndataGrid();
@@ -90,6 +96,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creates the material view over the list and connects its handlers.
+    void setUpMaterialView();
     void showList(reports::ReviewList list);
     void writeListHeader(reports::ReviewList list);
     // The fill under the hourglass, then the print hint and the top row.

@@ -79,7 +79,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
     Granska->showSectionPage = [this] { PageControl1->setCurrentIndex(SectionPage); };
     Granska->searchDialog = [this](const QString& caption) { return searchWithDialog(caption, {}); };
-    Generellt = new GenerelltPage(PageControl1);
+    Generellt = new GenerelltPage(state_, services_, PageControl1);
     PageControl1->addTab(Filhantering, QStringLiteral("Filhantering"));
     PageControl1->addTab(AllmIndata, QStringLiteral("Allmänna indata"));
     PageControl1->addTab(StrackInMatning, QStringLiteral("Sträckinmatning"));
@@ -94,8 +94,9 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
 
     // The side windows, in the order the program creates them; they live as long as this window.
     Form2 = new TForm2(this);
-    MyFilDlg = new TMyFilDlg(this);
-    ChooseDirForm = new TChooseDirForm(this);
+    MyFilDlg = new TMyFilDlg(this, services_.prompter);
+    MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) { return closeIfOpenProject(base); };
+    ChooseDirForm = new TChooseDirForm(this, services_.prompter);
     Form3 = new TForm3(this);
     StrakDlg = new TStrakDlg(this);
     SubBox = new TSubBox(this);
@@ -227,6 +228,7 @@ void TForm1::FormCreate(const QStringList& arguments, const std::function<void()
         guarded([this, &arguments] {
             state_.ProjectPath = std::filesystem::absolute(std::filesystem::path(toStd(arguments.at(1))));
             FilValKontroll();
+            pointSideWindowsAtProject();
         });
     AllmIndata->GroupBox1->setTitle(AllmIndata->GroupBox1->title() + QStringLiteral(" - Max antal tecken ") +
                                     QString::number(AllmIndata->Anl1->maxLength()) +
@@ -342,6 +344,7 @@ void TForm1::enterGeneralPage() {
 }
 
 void TForm1::enterChangesPage() {
+    Generellt->ValMtrlComboBoxChange();
     if (!state_.FileOpenFlag)
         return;
     const auto sections = readAllRecords<SectionRecord>(state_.project().sections());

@@ -169,6 +169,8 @@ private:
     void setProjectControlsEnabled(bool enabled);
     // Leaves the window with no project open; the path label shows the given text.
     void closeProject(const QString& pathLabel);
+    // Closes the open project when base names it (the same files on disk); true then.
+    bool closeIfOpenProject(const std::filesystem::path& base);
     void openProjectFiles();
     bool createProject();
     bool refuseUnusableName(const std::filesystem::path& path);
@@ -190,6 +192,7 @@ private:
     void wireCalculationHandlers();
     void showErrorList();
     void printChosenReports();
+    void printMaterialReport();
     void followSectionFile();
     void markResultsNotValid() noexcept;
     void followShownSection(const std::optional<std::string>& startNode);

@@ -1,0 +1,176 @@
+// The review page's material view: the project's material quantities in a small grid over the
+// list.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "model/RecordFile.h"
+#include "platform/BusyCursor.h"
+#include "reports/MaterialReport.h"
+#include "ui/main/Controls.h"
+#include "ui/main/GranskaPage.h"
+#include "ui/main/ProgramState.h"
+
+namespace vesklar::ui {
+namespace {
+
+const QColor Aqua(0, 255, 255);
+constexpr int DefaultColumnWidth = 60;
+constexpr int QuantityInset = 4;
+
+// Column 1: the text right-aligned 4 pixels inside the cell, centred in its height.
+class QuantityDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const QFontMetrics metrics(opt.font);
+        const int width = metrics.horizontalAdvance(text);
+        const int height = metrics.height();
+        const QRect& cell = opt.rect;
+        const int x = cell.x() + cell.width() - QuantityInset - width;
+        const int y = cell.y() + (cell.height() - height) / 2;
+        painter->save();
+        painter->setClipRect(cell);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                             : QPalette::Text));
+        painter->drawText(QRect(x, y, width, height), Qt::AlignLeft | Qt::AlignTop, text);
+        painter->restore();
+    }
+};
+
+// Follows the list's size and takes double-clicks anywhere on the view.
+class MaterialViewFilter : public QObject {
+public:
+    explicit MaterialViewFilter(GranskaPage* page) : QObject(page), page_(page) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == page_->StringGrid1 && (type == QEvent::Resize || type == QEvent::Move))
+            page_->layoutMaterialView();
+        if (watched == page_->StringGrid2->viewport() && type == QEvent::MouseButtonDblClick) {
+            page_->StringGrid2DblClick();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    GranskaPage* page_;
+};
+
+int widestQuantity(const QTableWidget* grid) {
+    const QFontMetrics metrics(grid->font());
+    int widest = 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (const QTableWidgetItem* item = grid->item(r, 1))
+            widest = std::max(widest, metrics.horizontalAdvance(item->text()));
+    return widest;
+}
+
+} // namespace
+
+void GranskaPage::setUpMaterialView() {
+    // It lies over the list, outside the page's layout.
+    StringGrid2 = new QTableWidget(0, 2, this);
+    StringGrid2->setObjectName("StringGrid2");
+    StringGrid2->setToolTip(QStringLiteral("Dubbelklicka för att byta färg"));
+    StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid2->setTextElideMode(Qt::ElideNone);
+    StringGrid2->setWordWrap(false);
+    StringGrid2->verticalHeader()->hide();
+    StringGrid2->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid2->verticalHeader()->setDefaultSectionSize(StringGrid1->verticalHeader()->defaultSectionSize());
+    StringGrid2->horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
+    StringGrid2->horizontalHeader()->setMinimumSectionSize(0);
+    StringGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    StringGrid2->horizontalHeader()->setStretchLastSection(false);
+    StringGrid2->setHorizontalHeaderLabels({QStringLiteral("Material"), QStringLiteral("Mängd")});
+    StringGrid2->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StringGrid2->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StringGrid2->setItemDelegateForColumn(1, new QuantityDelegate(StringGrid2));
+    QPalette palette = StringGrid2->palette();
+    palette.setColor(QPalette::Base, Aqua);
+    StringGrid2->setPalette(palette);
+    StringGrid2->hide();
+
+    auto* filter = new MaterialViewFilter(this);
+    StringGrid1->installEventFilter(filter);
+    StringGrid2->viewport()->installEventFilter(filter);
+    connect(StringGrid2->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this] { StringGrid2DblClick(); });
+    connect(MtrlCheckBoxVal, &QCheckBox::toggled, this,
+            [this] { guarded([this] { MtrlCheckBoxValClick(); }); });
+}
+
+void GranskaPage::MtrlCheckBoxValClick() {
+    if (!MtrlCheckBoxVal->isChecked() || !state_.FileOpenFlag) {
+        StringGrid2->hide();
+        PrintHint();
+        return;
+    }
+    // Read whole before the grid is touched: a missing file leaves the view as it was.
+    const auto records = readAllRecords<MaterialQuantityRecord>(state_.project().materials());
+    {
+        const platform::BusyCursor busy;
+        const auto rows = reports::materialGridRows(records, state_.DecimalPointFlag);
+        StringGrid2->setUpdatesEnabled(false);
+        StringGrid2->clearContents();
+        StringGrid2->setRowCount(static_cast<int>(rows.size()) - 1);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const int row = static_cast<int>(r) - 1;
+            StringGrid2->setItem(row, 0, new QTableWidgetItem(toQt(rows[r].material)));
+            StringGrid2->setItem(row, 1, new QTableWidgetItem(toQt(rows[r].quantity)));
+        }
+        layoutMaterialView();
+        const int lineWidth = StringGrid2->showGrid() ? 1 : 0;
+        const auto widths = reports::materialGridBuildWidths(StringGrid2->width(), DefaultColumnWidth,
+                                                             lineWidth, widestQuantity(StringGrid2));
+        StringGrid2->setColumnWidth(0, widths.column0);
+        StringGrid2->setColumnWidth(1, widths.column1);
+        StringGrid2->setUpdatesEnabled(true);
+        StringGrid2->show();
+        StringGrid2->raise();
+    }
+    PrintHint();
+}
+
+void GranskaPage::StringGrid2DblClick() {
+    QPalette palette = StringGrid2->palette();
+    const QColor window = QApplication::palette(StringGrid2).color(QPalette::Base);
+    palette.setColor(QPalette::Base, palette.color(QPalette::Base) == Aqua ? window : Aqua);
+    StringGrid2->setPalette(palette);
+}
+
+void GranskaPage::layoutMaterialView() {
+    const QRect list = StringGrid1->geometry();
+    const bool scrollBar = StringGrid2->verticalHeader()->length() > StringGrid2->viewport()->height();
+    const int chrome =
+        2 * StringGrid2->frameWidth() +
+        (scrollBar ? StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2) : 0);
+    const auto widths = reports::materialGridWidths(list.width(), chrome, widestQuantity(StringGrid2));
+    StringGrid2->setGeometry(list.x(), list.y(), widths.grid, list.height());
+    StringGrid2->setColumnWidth(0, widths.column0);
+    StringGrid2->setColumnWidth(1, widths.column1);
+}
+
+} // namespace vesklar::ui
