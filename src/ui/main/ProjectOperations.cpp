@@ -99,18 +99,30 @@ bool TForm1::refuseUnusableName(const fs::path& path) {
 
 void TForm1::closeProject(const QString& pathLabel) {
     state_.FileOpenFlag = false;
-    StrackInMatning->clearAsBlank();
+    emptySectionPage();
     // No list of a closed project stays on the review page to be clicked.
     Granska->NollstaelGrid1();
-    state_.InputChangedFlag = false;
-    state_.NumberCheckPending = false;
+    state_.GeneralInputChanged = false;
+    state_.PrintSettingsChanged = false;
     setProjectControlsEnabled(false);
     state_.ProjectPath.clear();
     VisaFilNamn->setText(pathLabel);
 }
 
+void TForm1::emptySectionPage() {
+    // The page's widgets belong to the project they were loaded from: nothing of them may be
+    // saved into another one.
+    const bool calcValid = state_.CalcValidFlag;
+    StrackInMatning->emptyPage();
+    state_.CalcValidFlag = calcValid;
+    state_.SectionInputChanged = false;
+    state_.NumberCheckPending = false;
+}
+
 void TForm1::NyFilButtonClick() {
-    SkallSparaTest();
+    // A pending edit that could not be saved keeps the project open.
+    if (!SkallSparaTest())
+        return;
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Öppna");
     options.confirmCreate = true;
@@ -141,6 +153,7 @@ void TForm1::FilValKontroll() {
         closeProject(QStringLiteral("..."));
         return;
     }
+    emptySectionPage();
     setProjectControlsEnabled(true);
     state_.FileOpenFlag = true;
     state_.NewProjectFlag = false;
