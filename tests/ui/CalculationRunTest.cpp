@@ -45,6 +45,7 @@ const QString PrintingInput = QStringLiteral("Skriver ut indata     ");
 const QString InputPrinted = QStringLiteral("Utskrift klar         ");
 const QString PrintingMaterial = QStringLiteral("Skriver ut material   ");
 const QString MaterialPrinted = QStringLiteral("Utskrift klar         ");
+const QString ValveListPrinted = QStringLiteral("Utskrift klar         ");
 
 // Records what a label shows each time it is painted: a status text that is set but not
 // repainted at once never shows while the run blocks the window.
@@ -385,7 +386,7 @@ TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {
 }
 
 TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
-    const QString notYet = QStringLiteral(": rapporten finns inte ännu, ingenting skrevs ut");
+    const QString ValveListLine = QStringLiteral("Ventilförteckning: utskriven på skrivaren");
     struct Case {
         bool results, input, material, valves;
         QStringList lines;
@@ -393,11 +394,10 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
     } cases[] = {
         {true, true, true, true,
          {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata: utskriven på skrivaren"),
-          QStringLiteral("Materialmängd: utskriven på skrivaren"), QStringLiteral("Ventilförteckning") + notYet},
-         MaterialPrinted},
+          QStringLiteral("Materialmängd: utskriven på skrivaren"), ValveListLine},
+         ValveListPrinted},
         {false, true, false, false, {QStringLiteral("Indata: utskriven på skrivaren")}, InputPrinted},
-        // A report not built yet never reads as printed.
-        {false, false, false, true, {QStringLiteral("Ventilförteckning") + notYet}, Calculated},
+        {false, false, false, true, {ValveListLine}, ValveListPrinted},
         {false, false, false, false, {}, Calculated},
     };
     openVilla();
