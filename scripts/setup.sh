@@ -4,7 +4,7 @@
 set -euo pipefail
 
 VESKLAR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev fonts-liberation2)
+                  libbenchmark-dev fonts-liberation2 qt6-translations-l10n)
 
 vesklar_install_packages() {
     local missing=()

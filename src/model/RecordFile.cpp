@@ -106,9 +106,15 @@ std::vector<std::uint8_t> RecordFile::read(std::size_t records) {
 }
 
 void RecordFile::write(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() != recordSize_)
+        throw IoError(path_.string(), "wrong record size");
+    writeRecords(bytes);
+}
+
+void RecordFile::writeRecords(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0)
         throw IoError(path_.string(), "file not open");
-    if (bytes.size() != recordSize_)
+    if (bytes.size() % recordSize_ != 0)
         throw IoError(path_.string(), "wrong record size");
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
@@ -120,7 +126,7 @@ void RecordFile::write(std::span<const std::uint8_t> bytes) {
         writeFully(fd_, zeros.data(), zeros.size(), st.st_size, path_.string());
     }
     writeFully(fd_, bytes.data(), bytes.size(), offset, path_.string());
-    ++position_;
+    position_ += bytes.size() / recordSize_;
 }
 
 void RecordFile::truncate() {

@@ -40,6 +40,8 @@ public:
     std::vector<std::uint8_t> read(std::size_t records);
     // Writes at the current position and moves on; records skipped over are written as zeros.
     void write(std::span<const std::uint8_t> bytes);
+    // The same for several whole records in one go.
+    void writeRecords(std::span<const std::uint8_t> bytes);
     // Cuts the file at the current position.
     void truncate();
     void close();

@@ -333,7 +333,7 @@ int topRowAfterFill(bool dimPathView, int reviewTopRow, int rowCount) {
 }
 
 ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, const GridGeometry& grid,
-                                const TextWidth& tw) {
+                                const TextWidth& tw, const CellWidths& cells) {
     ColumnWidths out;
     auto& w = out.widths;
     int rest = 0; // the column that takes the rest
@@ -375,16 +375,23 @@ ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, con
     case ReviewList::None:
         return out;
     }
+    // The sample texts give the starting width; a wider cell widens its column.
+    for (int c = 0; c < out.columnCount; ++c) {
+        auto& width = w[static_cast<std::size_t>(c)];
+        if (c != rest && width > 0)
+            width = std::max(width, cells[static_cast<std::size_t>(c)]);
+    }
     int others = 0;
     for (int c = 0; c < out.columnCount; ++c)
         others += c == rest ? 0 : w[static_cast<std::size_t>(c)];
     const int margin = grid.verticalScrollBar ? grid.scrollBarWidth + 3 : 3;
     const int restWidth = grid.width - others - out.columnCount * grid.lineWidth - margin;
-    w[static_cast<std::size_t>(rest)] = std::max(restWidth, 0);
+    w[static_cast<std::size_t>(rest)] = std::max({restWidth, 0, cells[static_cast<std::size_t>(rest)]});
     // "STRACKA NR" must fit into column 0.
     const int needed = tw("STRACKA NR") + 10;
-    const int column0 = rest == 0 ? restWidth : w[0];
-    out.windowWidening = std::max(needed - column0, 0);
+    // A column 0 that its widest cell already makes wide enough needs no wider window.
+    const int column0 = rest != 0 ? w[0] : restWidth;
+    out.windowWidening = w[0] >= needed ? 0 : std::max(needed - column0, 0);
     return out;
 }
 

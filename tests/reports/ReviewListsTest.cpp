@@ -746,3 +746,25 @@ TEST(ReviewLists, ColumnWidths) {
     EXPECT_EQ(w.widths, (std::array<int, 12>{80, 94, 55, 59, 80, 73, 80, 368, 0, 0, 0, 0}));
     EXPECT_EQ(w.windowWidening, 0);
 }
+
+TEST(ReviewLists, NoColumnIsNarrowerThanItsWidestCell) {
+    const GridGeometry grid{.width = 900, .lineWidth = 1, .verticalScrollBar = false, .scrollBarWidth = 17};
+    const ReviewHeader header = resultListHeader(FlowUnit::Watt);
+    // The rule alone (see above): {250, 0, 114, 59, 38, 45, 47, 47, 52, 52, 52, 129}.
+    CellWidths cells{};
+    cells[2] = 140; // "radvent(Kv=0.70)-10" with its margins
+    cells[1] = 60;  // the hidden length column stays hidden
+    cells[7] = 40;  // narrower than its rule width: the rule stands
+    const ColumnWidths w = reviewColumnWidths(ReviewList::Result, header, grid, sevenPerChar, cells);
+    // Column 2 widens by 26, so the rest column 0 gives up the same: 250 − 26 = 224.
+    EXPECT_EQ(w.widths, (std::array<int, 12>{224, 0, 140, 59, 38, 45, 47, 47, 52, 52, 52, 129}));
+
+    // The rest column never goes below its own widest cell, even when the grid then scrolls.
+    cells[0] = 300;
+    EXPECT_EQ(reviewColumnWidths(ReviewList::Result, header, grid, sevenPerChar, cells).widths[0], 300);
+    // Nor does the valve list's last column.
+    ReviewHeader valve{};
+    CellWidths valveCells{};
+    valveCells[7] = 2000;
+    EXPECT_EQ(reviewColumnWidths(ReviewList::Valve, valve, grid, sevenPerChar, valveCells).widths[7], 2000);
+}

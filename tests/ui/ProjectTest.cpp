@@ -88,7 +88,7 @@ TEST_F(Project, OpenedProjectShowsItsLastSection) {
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("3"));
     EXPECT_EQ(control<QLabel>("StrackNr")->text(), QStringLiteral("3"));
     EXPECT_TRUE(state().CalcValidFlag);
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
     EXPECT_FALSE(state().NewProjectFlag);
 }
 
@@ -170,7 +170,7 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
     // Typed on the general page while no project is open.
     edit("Grundstryp")->setText(QStringLiteral("15OO"));
     openProject(projects / "New.rd1");
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'15OO' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Grundstrypn. ventil: '15OO' är inget giltigt tal")});
     expectNoProject(QStringLiteral("..."));
     EXPECT_TRUE(filesIn(projects.path()).empty());
 

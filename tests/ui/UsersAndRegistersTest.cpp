@@ -4,6 +4,8 @@
 
 #include "model/UsersFile.h"
 #include "ui/MainWindowFixture.h"
+#include <QToolButton>
+
 #include "ui/side/TChooseDirForm.h"
 
 namespace vesklar::test {
@@ -87,7 +89,8 @@ TEST_F(UsersAndRegisters, SectionOfAMissingMaterialWarnsAndOffersDimensionZero) 
     start({path(net.general())});
     showPage(TForm1::SectionPage);
     EXPECT_EQ(prompter.messages(),
-              std::vector<QString>{QStringLiteral("Detta material finns ej i register")});
+              std::vector<QString>{QStringLiteral("Detta material finns ej i register\rHittar inte filen ") +
+                                   path(programDir.path() / "Gjut.rrm")});
     auto* dimensions = control<QComboBox>("RorDimValBox");
     ASSERT_EQ(dimensions->count(), 1);
     EXPECT_EQ(dimensions->itemText(0), QStringLiteral("0"));

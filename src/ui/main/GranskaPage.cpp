@@ -155,6 +155,9 @@ void GranskaPage::setCell(int row, int column, const QString& text) {
     if (!item) {
         if (text.isEmpty() && row >= fixedRows_)
             return;
+    }
+    cellWidthsDirty_ = true;
+    if (!item) {
         item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         StringGrid1->setItem(row, column, item);
@@ -229,6 +232,25 @@ void GranskaPage::VisaResultatGrid() {
     writeListHeader(ReviewList::Result);
 }
 
+const reports::CellWidths& GranskaPage::cellWidths() {
+    if (!cellWidthsDirty_)
+        return cellWidths_;
+    cellWidths_.fill(0);
+    const QFontMetrics metrics(StringGrid1->font());
+    const int margin = cellTextMargin(StringGrid1);
+    const int columns = std::min(StringGrid1->columnCount(), reports::ReviewColumns);
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        for (int c = 0; c < columns; ++c)
+            if (const QTableWidgetItem* item = StringGrid1->item(r, c); item && !item->text().isEmpty()) {
+                // A header cell shows as one line of the column's header.
+                int& widest = cellWidths_[static_cast<std::size_t>(c)];
+                for (const QString& line : item->text().split(QLatin1Char('\n')))
+                    widest = std::max(widest, metrics.horizontalAdvance(line) + margin);
+            }
+    cellWidthsDirty_ = false;
+    return cellWidths_;
+}
+
 void GranskaPage::KolumnBredd() {
     if (headerList_ != ReviewList::Input && headerList_ != ReviewList::Result)
         return;
@@ -240,7 +262,7 @@ void GranskaPage::KolumnBredd() {
     geometry.scrollBarWidth =
         StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
     const reports::ColumnWidths widths =
-        reports::reviewColumnWidths(headerList_, header_, geometry, textWidth());
+        reports::reviewColumnWidths(headerList_, header_, geometry, textWidth(), cellWidths());
     StringGrid1->setColumnCount(widths.columnCount);
     for (int c = 0; c < widths.columnCount; ++c)
         StringGrid1->setColumnWidth(c, widths.widths[static_cast<std::size_t>(c)]);

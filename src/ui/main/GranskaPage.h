@@ -106,6 +106,8 @@ private:
     void showRows(const reports::ReviewGrid& grid);
     void setViewBoxes(bool resultsValid);
     reports::TextWidth textWidth() const;
+    // The widest text of each column with the cell's margins, measured again after cells changed.
+    const reports::CellWidths& cellWidths();
     bool guarded(const std::function<void()>& handler);
 
     ProgramState& state_;
@@ -118,6 +120,8 @@ private:
     // What the last fill showed: the row -> section map and the records read, for the clicks and
     // the search. Emptied with the grid.
     reports::ReviewGrid shown_;
+    reports::CellWidths cellWidths_{};
+    bool cellWidthsDirty_ = true;
 };
 
 } // namespace vesklar::ui

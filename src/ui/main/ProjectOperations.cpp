@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model/Errors.h"
+#include "model/FileDeletion.h"
 #include "model/RecordFile.h"
 #include "model/Win1252.h"
 #include "platform/AppServices.h"
@@ -28,9 +29,6 @@
 namespace vesklar::ui {
 namespace fs = std::filesystem;
 namespace {
-
-// Every file a project consists of, by extension as this program writes them.
-const std::array<const char*, 6> ProjectExtensions = {".rd1", ".rd2", ".rf", ".rmd", ".rs", ".rtl"};
 
 const QString ProjectFilter = QStringLiteral("Indata filer (*.rd1);;Alla filer (*)");
 
@@ -59,25 +57,6 @@ bool sameProject(const fs::path& a, const fs::path& b) {
         }
     }
     return false;
-}
-
-// The files of a project in its folder: the base name exactly, an extension of the project's
-// in any case (files copied from Windows), in the order of the extensions.
-std::vector<fs::path> projectFilesOf(const fs::path& base) {
-    const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
-    const std::string stem = base.filename().string();
-    std::vector<fs::path> found;
-    for (const char* extension : ProjectExtensions) {
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.size() == stem.size() + std::strlen(extension) &&
-                name.compare(0, stem.size(), stem) == 0 &&
-                win1252::toLower(name.substr(stem.size())) == extension && !it->is_directory(ec))
-                found.push_back(base.parent_path() / name);
-        }
-    }
-    return found;
 }
 
 // Another file that differs from the wanted name only in case, where the resolver cannot pick one.
@@ -120,18 +99,30 @@ bool TForm1::refuseUnusableName(const fs::path& path) {
 
 void TForm1::closeProject(const QString& pathLabel) {
     state_.FileOpenFlag = false;
-    StrackInMatning->clearAsBlank();
+    emptySectionPage();
     // No list of a closed project stays on the review page to be clicked.
     Granska->NollstaelGrid1();
-    state_.InputChangedFlag = false;
-    state_.NumberCheckPending = false;
+    state_.GeneralInputChanged = false;
+    state_.PrintSettingsChanged = false;
     setProjectControlsEnabled(false);
     state_.ProjectPath.clear();
     VisaFilNamn->setText(pathLabel);
 }
 
+void TForm1::emptySectionPage() {
+    // The page's widgets belong to the project they were loaded from: nothing of them may be
+    // saved into another one.
+    const bool calcValid = state_.CalcValidFlag;
+    StrackInMatning->emptyPage();
+    state_.CalcValidFlag = calcValid;
+    state_.SectionInputChanged = false;
+    state_.NumberCheckPending = false;
+}
+
 void TForm1::NyFilButtonClick() {
-    SkallSparaTest();
+    // A pending edit that could not be saved keeps the project open.
+    if (!SkallSparaTest())
+        return;
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Öppna");
     options.confirmCreate = true;
@@ -162,6 +153,7 @@ void TForm1::FilValKontroll() {
         closeProject(QStringLiteral("..."));
         return;
     }
+    emptySectionPage();
     setProjectControlsEnabled(true);
     state_.FileOpenFlag = true;
     state_.NewProjectFlag = false;
@@ -373,11 +365,7 @@ void TForm1::RaderaFilButtonClick() {
     if (!services_.prompter.askYesNo(QStringLiteral("Radera ") + *chosen + QStringLiteral("?")))
         return;
     const fs::path base = withoutExtension(fs::path(toStd(*chosen)));
-    if (state_.FileOpenFlag && sameProject(base, state_.ProjectPath)) {
-        StrackInMatning->clearAsBlank();
-        ResetDialog();
-        closeProject(QStringLiteral("..."));
-    }
+    closeIfOpenProject(base);
     // Exactly the project's own files: never "Net.rtf", nor another project's files.
     for (const fs::path& file : projectFilesOf(base)) {
         std::error_code ec;
@@ -390,7 +378,20 @@ void TForm1::RaderaFilButtonClick() {
     }
 }
 
+bool TForm1::closeIfOpenProject(const fs::path& base) {
+    if (!state_.FileOpenFlag || !sameProject(base, state_.ProjectPath))
+        return false;
+    StrackInMatning->clearAsBlank();
+    ResetDialog();
+    closeProject(QStringLiteral("..."));
+    return true;
+}
+
 void TForm1::RaderBiblButtonClick() {
+    std::vector<std::pair<fs::path, QString>> kept{{state_.ProgramDir, QStringLiteral("programmets katalog")}};
+    if (state_.FileOpenFlag)
+        kept.emplace_back(state_.ProjectPath.parent_path(), QStringLiteral("det öppna projektets katalog"));
+    ChooseDirForm->setKeptFolders(std::move(kept));
     ChooseDirForm->setWindowTitle(QStringLiteral("Bibliotekshantering - Radera bibliotek"));
     ChooseDirForm->Edit1->clear();
     ChooseDirForm->RaderaButton->setVisible(true);

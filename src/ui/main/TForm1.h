@@ -99,13 +99,16 @@ public:
     QString ManualFil;
 
     // Page changes.
-    // Runs the save test of the page being left; false when its input could not be converted, so
-    // the page stays to be mended.
+    // Runs the save test of the page being left; false when its edit could not be saved, so the
+    // page stays with the edit pending.
     bool PageControl1Changing(int leavingPage);
     void PageControl1Change();
-    // The save test, for the page given (the page showing by default).
-    void SkallSparaTest();
-    void SkallSparaTest(int page);
+    // The save test, for the page given (the page showing by default); false when the page's edit
+    // could not be saved and is still pending, so the step that asked stops.
+    bool SkallSparaTest();
+    bool SkallSparaTest(int page);
+    // Whether the page holds input of the open project not yet saved.
+    bool pendingEditOf(int page) const;
 
     // Project operations.
     void NyFilButtonClick();
@@ -169,6 +172,10 @@ private:
     void setProjectControlsEnabled(bool enabled);
     // Leaves the window with no project open; the path label shows the given text.
     void closeProject(const QString& pathLabel);
+    // Empties the section page, with no edit pending.
+    void emptySectionPage();
+    // Closes the open project when base names it (the same files on disk); true then.
+    bool closeIfOpenProject(const std::filesystem::path& base);
     void openProjectFiles();
     bool createProject();
     bool refuseUnusableName(const std::filesystem::path& path);
@@ -190,10 +197,14 @@ private:
     void wireCalculationHandlers();
     void showErrorList();
     void printChosenReports();
-    void printMaterialReport();
     void followSectionFile();
     void markResultsNotValid() noexcept;
     void followShownSection(const std::optional<std::string>& startNode);
+    // The start node of the section the section page shows, as stored; nullopt when none is.
+    std::optional<std::string> shownSectionStart();
+    // After a check or calculation that may have reordered the file: the section page follows its
+    // section, and the review list shown is filled again.
+    void followFileAfterCheck(const std::optional<std::string>& shownStart);
     void reloadSectionPage();
     void showSectionPageQuietly();
 

@@ -1,44 +1,142 @@
 #include "ui/side/TChooseDirForm.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/main/Controls.h"
+#include "model/FileDeletion.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Prompter.h"
+#include "ui/common/FolderTree.h"
 
 namespace vesklar::ui {
+namespace fs = std::filesystem;
+namespace {
 
-TChooseDirForm::TChooseDirForm(QWidget* mainWindow) : QDialog(mainWindow) {
+fs::path toPath(const QString& folder) {
+    return fs::path(folder.toStdString());
+}
+
+// The last name of a folder path ("/" for the root).
+QString lastName(const QString& folder) {
+    const QString name = QFileInfo(folder).fileName();
+    return name.isEmpty() ? folder : name;
+}
+
+} // namespace
+
+TChooseDirForm::TChooseDirForm(QWidget* mainWindow, platform::Prompter& prompter)
+    : QDialog(mainWindow), prompter_(prompter) {
     setObjectName("ChooseDirForm");
     setWindowTitle(QStringLiteral("Välj katalog"));
     resize(359, 213);
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    DirectoryListBox1 = new QListWidget(this);
-    DirectoryListBox1->setObjectName("DirectoryListBox1");
-    Edit1 = newEdit(this, "Edit1");
-    RaderaButton = new QPushButton(QStringLiteral("&Radera"), this);
-    RaderaButton->setObjectName("RaderaButton");
-    RaderaButton->hide();
-    BitBtn2 = new QPushButton(QStringLiteral("Stäng"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    Label1->setFrameShape(QFrame::Panel);
+    Label1->setFrameShadow(QFrame::Sunken);
     layout->addWidget(Label1);
-    layout->addWidget(DirectoryListBox1);
-    layout->addWidget(Edit1);
-    layout->addWidget(RaderaButton);
-    layout->addWidget(BitBtn2);
+
+    auto* folderLabel = new QLabel(QStringLiteral("&Katalog"), this);
+    DirectoryListBox1 = new FolderTree(this, "DirectoryListBox1");
+    folderLabel->setBuddy(DirectoryListBox1);
+    layout->addWidget(folderLabel);
+    layout->addWidget(DirectoryListBox1, 1);
+
+    auto* row = new QHBoxLayout;
+    auto* editLabel = new QLabel(QStringLiteral("Katalog&val"), this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    // Typing is limited to 8 characters; a longer folder name is still shown whole.
+    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,8}")), Edit1));
+    editLabel->setBuddy(Edit1);
+    RaderaButton = new QToolButton(this);
+    RaderaButton->setObjectName("RaderaButton");
+    RaderaButton->setText(QStringLiteral("&Radera"));
+    RaderaButton->setFocusPolicy(Qt::NoFocus);
+    RaderaButton->hide();
+    BitBtn2 = new QPushButton(QStringLiteral("Avbryt"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    row->addWidget(editLabel);
+    row->addWidget(Edit1, 1);
+    row->addWidget(RaderaButton);
+    row->addWidget(BitBtn2);
+    layout->addLayout(row);
+
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RaderaButton, &QToolButton::clicked, this,
+            [this] { platform::runGuarded(prompter_, [this] { RaderaButtonClick(); }); });
+    connect(DirectoryListBox1, &FolderTree::folderChanged, this,
+            [this](const QString& folder) { DirectoryListBox1Change(folder); });
+    setDirectory(QDir::currentPath());
 }
 
 void TChooseDirForm::setDirectory(const QString& folder) {
-    directory_ = folder;
+    DirectoryListBox1->setFolder(folder);
+}
+
+QString TChooseDirForm::directory() const {
+    return DirectoryListBox1->folder();
+}
+
+void TChooseDirForm::setKeptFolders(std::vector<std::pair<fs::path, QString>> folders) {
+    kept_ = std::move(folders);
+}
+
+void TChooseDirForm::DirectoryListBox1Change(const QString& folder) {
     Label1->setText(folder);
-    DirectoryListBox1->clear();
-    DirectoryListBox1->addItems(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+    Edit1->setText(lastName(folder));
+}
+
+void TChooseDirForm::showEvent(QShowEvent* event) {
+    DirectoryListBox1->refresh();
+    QDialog::showEvent(event);
+}
+
+void TChooseDirForm::RaderaButtonClick() {
+    const QString folder = directory();
+    Edit1->setText(lastName(folder));
+
+    std::vector<std::pair<fs::path, QString>> kept = kept_;
+    kept.emplace_back(toPath(QDir::homePath()), QStringLiteral("hemkatalogen"));
+    std::vector<fs::path> keptPaths;
+    for (const auto& [path, words] : kept)
+        keptPaths.push_back(path);
+
+    // Only an empty folder that nothing uses goes; what it would take is never removed with it.
+    const FolderRemoval check = checkFolderRemoval(toPath(folder), keptPaths);
+    QString why;
+    switch (check.verdict) {
+    case FolderRemoval::Allowed:
+        break;
+    case FolderRemoval::NoFolder:
+        why = QStringLiteral("Katalogen finns inte.");
+        break;
+    case FolderRemoval::FileSystemRoot:
+        why = QStringLiteral("Det är filsystemets rot.");
+        break;
+    case FolderRemoval::Protected:
+        why = QStringLiteral("Det är ") + kept[check.protectedIndex].second + QStringLiteral(".");
+        break;
+    case FolderRemoval::NotEmpty:
+        why = QStringLiteral("Katalogen är inte tom.");
+        break;
+    }
+    if (!why.isEmpty()) {
+        prompter_.beep();
+        prompter_.message(QStringLiteral("Kan ej radera katalogen\r") + folder + QStringLiteral("\r") + why);
+        return;
+    }
+    if (!prompter_.askYesNo(QStringLiteral("Radera ") + folder + QStringLiteral(" ?")))
+        return;
+    removeEmptyFolder(toPath(folder));
+    DirectoryListBox1->setFolder(QFileInfo(folder).path());
 }
 
 } // namespace vesklar::ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTreeWidget>
+
+namespace vesklar::ui {
+
+// The folders from "/" down to the chosen one, with the folders of every level on the way; deeper
+// levels are read when opened. The chosen folder is the current item.
+class FolderTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    FolderTree(QWidget* parent, const char* name);
+
+    // Shows the way down to the folder and chooses it (the nearest existing folder above it when it
+    // is gone). Emits folderChanged once.
+    void setFolder(const QString& folder);
+    QString folder() const;
+    // Reads the shown levels again, keeping the chosen folder.
+    void refresh() { setFolder(folder()); }
+
+signals:
+    void folderChanged(const QString& folder);
+
+private:
+    void fill(QTreeWidgetItem* item);
+};
+
+} // namespace vesklar::ui

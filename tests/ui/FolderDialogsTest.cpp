@@ -1,0 +1,197 @@
+// The folder dialog from "Radera Bibl" and the file-list dialog: nothing outside the chosen empty
+// folder or the chosen project's files is ever removed.
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "support/DenyWrites.h"
+#include "support/ProjectFixture.h"
+#include "ui/MainWindowFixture.h"
+#include "ui/common/FolderTree.h"
+#include "ui/side/TChooseDirForm.h"
+#include "ui/side/TMyFilDlg.h"
+
+namespace vesklar::test {
+namespace {
+namespace fs = std::filesystem;
+
+class FolderDialogs : public MainWindowFixture {
+protected:
+    QString q(const fs::path& p) const { return QString::fromStdString(p.string()); }
+
+    // "Radera Bibl" with the folder chosen in the dialog and "&Radera" clicked once.
+    void deleteFolderFromDialog(const fs::path& folder) {
+        dialogs.next([&](QDialog& dialog) {
+            auto& form = static_cast<ui::TChooseDirForm&>(dialog);
+            form.setDirectory(q(folder));
+            EXPECT_EQ(form.Label1->text(), q(folder));
+            form.RaderaButton->click();
+            return false;
+        });
+        control<QPushButton>("RaderBiblButton")->click();
+    }
+};
+
+TEST_F(FolderDialogs, AnEmptyFolderIsRemovedAfterTheQuestionAndTheTreeMovesUp) {
+    start();
+    const fs::path folder = projects / "Gamla";
+    fs::create_directory(folder);
+    const QString workingFolder = QDir::currentPath();
+    prompter.answer(QStringLiteral("Radera ") + q(folder) + QStringLiteral(" ?"), true);
+    deleteFolderFromDialog(folder);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(form->ChooseDirForm->directory(), q(projects.path()));
+    EXPECT_EQ(QDir::currentPath(), workingFolder) << "the program's working folder stays";
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(FolderDialogs, NoKeepsTheFolder) {
+    start();
+    const fs::path folder = projects / "Gamla";
+    fs::create_directory(folder);
+    prompter.answer(QStringLiteral("Radera ") + q(folder) + QStringLiteral(" ?"), false);
+    deleteFolderFromDialog(folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(FolderDialogs, FoldersThatMayNotGoAreRefusedWithoutAQuestion) {
+    const ProjectFiles net = writeNet({makeSection("1", "2", "Stal")});
+    fs::create_directories(projects / "Full");
+    writeBytes(projects / "Full" / "Annat.rd1", {7});
+    start({path(net.general())});
+    struct Case {
+        fs::path folder;
+        QString why;
+    };
+    const std::vector<Case> cases = {
+        {projects / "Full", QStringLiteral("Katalogen är inte tom.")},
+        {"/", QStringLiteral("Det är filsystemets rot.")},
+        {fs::path(QDir::homePath().toStdString()), QStringLiteral("Det är hemkatalogen.")},
+        {programDir.path(), QStringLiteral("Det är programmets katalog.")},
+        {projects.path(), QStringLiteral("Det är det öppna projektets katalog.")},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        deleteFolderFromDialog(c.folder);
+        ASSERT_EQ(prompter.messages().size(), 1u) << c.folder;
+        EXPECT_EQ(prompter.messages()[0], QStringLiteral("Kan ej radera katalogen\r") +
+                                              form->ChooseDirForm->directory() + QStringLiteral("\r") + c.why);
+        EXPECT_EQ(prompter.beeps(), 1);
+        EXPECT_TRUE(fs::is_directory(c.folder));
+    }
+    EXPECT_EQ(readBytes(projects / "Full" / "Annat.rd1"), std::vector<std::uint8_t>{7});
+    EXPECT_TRUE(fs::exists(net.general()));
+}
+
+TEST_F(FolderDialogs, AFolderThatCannotBeRemovedIsNamedInTheMessage) {
+    start();
+    const fs::path parent = projects / "Låst";
+    fs::create_directories(parent / "Gamla");
+    prompter.answer(QStringLiteral("Radera ") + q(parent / "Gamla") + QStringLiteral(" ?"), true);
+    {
+        DenyWrites deny(parent);
+        deleteFolderFromDialog(parent / "Gamla");
+    }
+    EXPECT_TRUE(fs::is_directory(parent / "Gamla"));
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(prompter.messages()[0].contains(q(parent / "Gamla"))) << prompter.messages()[0].toStdString();
+}
+
+TEST_F(FolderDialogs, TheLastNameShowsWholeThoughTypingIsLimited) {
+    start();
+    const fs::path folder = projects / "EttMycketLångtNamn";
+    fs::create_directory(folder);
+    form->ChooseDirForm->setDirectory(q(folder));
+    EXPECT_EQ(form->ChooseDirForm->Edit1->text(), QStringLiteral("EttMycketLångtNamn"));
+    form->ChooseDirForm->Edit1->clear();
+    QTest::keyClicks(form->ChooseDirForm->Edit1, QStringLiteral("abcdefghijk"));
+    EXPECT_EQ(form->ChooseDirForm->Edit1->text(), QStringLiteral("abcdefgh"));
+}
+
+// The file-list dialog on the projects folder, shown as the main window keeps it.
+class FileListDialog : public FolderDialogs {
+protected:
+    ui::TMyFilDlg& dialog() { return *form->MyFilDlg; }
+};
+
+TEST_F(FileListDialog, RaderaDeletesExactlyTheListedProjectFilesAndClosesTheOpenProject) {
+    const ProjectFiles net = writeNet({makeSection("1", "2", "Stal")});
+    for (const char* name : {"Net.rf", "Net.rmd", "Net.rs", "Net.RTL", "Net.pdf", "Net.Bak", "Other.rd1"})
+        writeBytes(projects / name, {1});
+    start({path(net.general())});
+    ASSERT_TRUE(state().FileOpenFlag);
+    dialog().show();
+    EXPECT_EQ(dialog().Label3->text(), q(projects.path()));
+    dialog().Edit1->setText(QStringLiteral("Net.rd1"));
+    EXPECT_TRUE(dialog().BitBtn3->isEnabled());
+    prompter.answer(QStringLiteral("Radera ") + q(projects / "Net") +
+                        QStringLiteral("?\rNet.rd1\rNet.rd2\rNet.rf\rNet.rmd\rNet.rs\rNet.RTL"),
+                    true);
+    dialog().BitBtn3->click();
+    for (const char* gone : {"Net.rd1", "Net.rd2", "Net.rf", "Net.rmd", "Net.rs", "Net.RTL"})
+        EXPECT_FALSE(fs::exists(projects / gone)) << gone;
+    for (const char* kept : {"Net.pdf", "Net.Bak", "Other.rd1"})
+        EXPECT_TRUE(fs::exists(projects / kept)) << kept;
+    EXPECT_FALSE(state().FileOpenFlag) << "the deleted project is closed first";
+    EXPECT_TRUE(dialog().NuFilNamn);
+    QStringList listed;
+    for (int i = 0; i < dialog().FileListBox1->count(); ++i)
+        listed << dialog().FileListBox1->item(i)->text();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Other.rd1")});
+    dialog().hide();
+}
+
+TEST_F(FileListDialog, NamesThatLeaveTheFolderOrNameNoProjectDeleteNothing) {
+    const ProjectFiles net = writeNet({makeSection("1", "2", "Stal")});
+    fs::create_directories(projects / "Under");
+    writeBytes(projects / "Under" / "Net.rd1", {1});
+    start({path(net.general())});
+    dialog().DirectoryListBox1->setFolder(q(projects / "Under"));
+    for (const QString& name : {QStringLiteral("../Net.rd1"), QStringLiteral(".."), QStringLiteral("Saknas.rd1")}) {
+        prompter.clear();
+        dialog().Edit1->setText(name);
+        dialog().BitBtn3->click();
+        EXPECT_EQ(prompter.messages().size(), 1u) << name.toStdString();
+    }
+    EXPECT_TRUE(fs::exists(net.general()));
+    EXPECT_TRUE(fs::exists(projects / "Under" / "Net.rd1"));
+    EXPECT_TRUE(state().FileOpenFlag);
+    EXPECT_FALSE(dialog().NuFilNamn);
+}
+
+TEST_F(FileListDialog, AWildcardDisablesRaderaAndBecomesTheMaskOnOk) {
+    writeNet({makeSection("1", "2", "Stal")});
+    writeBytes(projects / "Net.txt", {1});
+    start();
+    dialog().setFileName(q(projects / "Net.rd1"));
+    dialog().Edit1->setText(QStringLiteral("*.txt"));
+    EXPECT_FALSE(dialog().BitBtn3->isEnabled());
+    dialog().BitBtn1->click();
+    ASSERT_EQ(dialog().FileListBox1->count(), 1);
+    EXPECT_EQ(dialog().FileListBox1->item(0)->text(), QStringLiteral("Net.txt"));
+    dialog().Edit1->setText(QStringLiteral("Net.rd1"));
+    EXPECT_TRUE(dialog().BitBtn3->isEnabled());
+    dialog().BitBtn1->click();
+    EXPECT_EQ(dialog().FileName, q(projects / "Net.rd1"));
+}
+
+TEST_F(FileListDialog, AFailedEraseIsNamedAndTheRestStay) {
+    const ProjectFiles net = writeNet({makeSection("1", "2", "Stal")});
+    start();
+    dialog().setFileName(q(net.general()));
+    dialog().Edit1->setText(QStringLiteral("Net"));
+    prompter.answer(QStringLiteral("Radera ") + q(projects / "Net") + QStringLiteral("?\rNet.rd1\rNet.rd2"), true);
+    {
+        DenyWrites deny(projects.path());
+        dialog().BitBtn3->click();
+    }
+    EXPECT_TRUE(fs::exists(net.general()));
+    EXPECT_TRUE(fs::exists(net.sections()));
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Gick ej att radera filen\r") +
+                                                        q(net.general()) + QStringLiteral("\rradera manuellt")});
+}
+
+} // namespace
+} // namespace vesklar::test
