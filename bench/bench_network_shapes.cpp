@@ -68,8 +68,15 @@ void BM_Check(benchmark::State& state) {
 void BM_Calculate(benchmark::State& state) {
     Project p(shapeOf(state), static_cast<int>(state.range(1)), state.range(2) != 0);
     p.check();
-    for (auto _ : state)
-        p.calculate();
+    for (auto _ : state) {
+        try {
+            p.calculate();
+        } catch (const std::exception& e) {
+            // Some generated networks do not settle; the run goes on with the others.
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
     label(state);
 }
 
@@ -83,7 +90,12 @@ void BM_CheckAndCalculate(benchmark::State& state) {
             state.ResumeTiming();
         }
         p.check();
-        p.calculate();
+        try {
+            p.calculate();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
     }
     label(state);
 }
