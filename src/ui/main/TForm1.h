@@ -19,6 +19,10 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
+namespace vesklar {
+class IoError;
+}
+
 namespace vesklar::platform {
 struct AppServices;
 }
@@ -149,6 +153,10 @@ public:
     void StrackSoekClick();
     void KopiaStrackaClick();
 
+    // The multi-section copy from the section page and the copy-in of another project.
+    void SubrutinButtonClick();
+    void KopieraInFilClick();
+
     // The calculation run and the error list.
     void BeraeknaClick();
     void SearchFelSpeedButtonClick();
@@ -169,6 +177,8 @@ protected:
 private:
     void buildMenus();
     void wireHandlers();
+    // The radiator list window's ties to the pages (RadiatorListLink.cpp).
+    void wireRadiatorList();
     void setProjectControlsEnabled(bool enabled);
     // Leaves the window with no project open; the path label shows the given text.
     void closeProject(const QString& pathLabel);
@@ -179,7 +189,11 @@ private:
     void openProjectFiles();
     bool createProject();
     bool refuseUnusableName(const std::filesystem::path& path);
+    // A project file shorter than one record: says so, naming it; true then.
+    bool refuseDamagedFile(const std::filesystem::path& file, std::size_t recordSize);
     void pointSideWindowsAtProject();
+    // One warning that the users file failed; the operation goes on without it.
+    void usersFileMessage(const IoError& error);
     void enterSectionPage();
     void enterGeneralPage();
     void enterReviewPage();
@@ -192,6 +206,16 @@ private:
     void openHelpDocument(const QString& document, const QString& missing);
     // Runs a handler the user triggered inside the error guard.
     bool guarded(const std::function<void()>& handler);
+
+    // Multi-section copy (MultiCopy.cpp).
+    void wireMultiCopy();
+    // A copy from the modeless copy dialog: the numbering guard and the save test run first, and
+    // the section page shows the last section afterwards.
+    void runCopyFromModelessDialog(const std::function<void()>& copy);
+    // The save test, and the section page's pending edit saved; false when an edit stays pending.
+    bool saveBeforeCopy();
+    // The section count read again, the last section shown, "Ny sträcka" as the count allows.
+    void followAppendedSections();
 
     // Calculation run and error search (CalculationRun.cpp).
     void wireCalculationHandlers();
