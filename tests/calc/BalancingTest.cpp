@@ -190,6 +190,21 @@ TEST_F(DiffStepTest, AboveItsRangeNothingIsRaisedAndTheResultsSayMax) {
     EXPECT_EQ(sec(2).FlowStatus, "Max=1234,56774");
 }
 
+TEST_F(DiffStepTest, BalancingThatKeepsChangingIsRefused) {
+    // P2 = 1e12 Pa: floats there lie 2^16 = 65536 Pa apart, so c = float(P2 + S1) is a whole
+    // thousand only at multiples of 125 · 65536 Pa; float(1e12) = 15258789 · 65536 and
+    // 15258789 mod 125 = 39, so the first lies 86 steps higher. Each pass raises by 1000 - r,
+    // some 500 Pa on average, which terminal 1 takes; c moves one step every ~130 passes, and a
+    // stable pass would come only after some 11 000 passes.
+    build(1e12f, 0, 3e38f);
+    try {
+        balance();
+        ADD_FAILURE() << "the balancing settled";
+    } catch (const CalcError& e) {
+        EXPECT_STREQ(e.what(), "injusteringen blir ej stabil");
+    }
+}
+
 TEST_F(DiffStepTest, ControlledPressureIsKeptAsAFloat) {
     // Terminal 1 with an open "Stryp" valve: V1 = dp(Kv 1.25) = 15696, S1 = 15696. Section 2:
     // P2 = 304.5, fixed Kv 221.4 (dp = 0.50033 Pa), minimum 16000: S2 = 16000.5 and
