@@ -391,7 +391,9 @@ ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, con
     const int needed = tw("STRACKA NR") + 10;
     // A column 0 that its widest cell already makes wide enough needs no wider window.
     const int column0 = rest != 0 ? w[0] : restWidth;
-    out.windowWidening = w[0] >= needed ? 0 : std::max(needed - column0, 0);
+    // Only the input and result lists widen the window: the valve list's column 0 is fixed.
+    if (list == ReviewList::Input || list == ReviewList::Result)
+        out.windowWidening = w[0] >= needed ? 0 : std::max(needed - column0, 0);
     return out;
 }
 

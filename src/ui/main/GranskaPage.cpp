@@ -267,8 +267,12 @@ void GranskaPage::KolumnBredd() {
     for (int c = 0; c < widths.columnCount; ++c)
         StringGrid1->setColumnWidth(c, widths.widths[static_cast<std::size_t>(c)]);
     // Before the window is shown its grid has no real width to measure.
-    if (widths.windowWidening > 0 && window()->isVisible())
+    // The wider window resizes the grid, which runs this again: once is enough.
+    if (widths.windowWidening > 0 && window()->isVisible() && !widening_) {
+        widening_ = true;
         window()->resize(window()->width() + widths.windowWidening, window()->height());
+        widening_ = false;
+    }
 }
 
 // --- The fill ---------------------------------------------------------------------------------

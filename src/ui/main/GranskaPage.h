@@ -122,6 +122,8 @@ private:
     reports::ReviewGrid shown_;
     reports::CellWidths cellWidths_{};
     bool cellWidthsDirty_ = true;
+    // The window is being widened for column 0.
+    bool widening_ = false;
 };
 
 } // namespace vesklar::ui
