@@ -42,6 +42,7 @@ const QString PrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString ResultsPrinted = QStringLiteral("Utskrift klar        ");
 const QString PrintingMaterial = QStringLiteral("Skriver ut material   ");
 const QString MaterialPrinted = QStringLiteral("Utskrift klar         ");
+const QString ValveListPrinted = QStringLiteral("Utskrift klar         ");
 
 // Records what a label shows each time it is painted: a status text that is set but not
 // repainted at once never shows while the run blocks the window.
@@ -357,6 +358,7 @@ TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {
 
 TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
     const QString notYet = QStringLiteral(": rapporten finns inte ännu, ingenting skrevs ut");
+    const QString ValveListLine = QStringLiteral("Ventilförteckning: utskriven på skrivaren");
     struct Case {
         bool results, input, material, valves;
         QStringList lines;
@@ -364,11 +366,11 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
     } cases[] = {
         {true, true, true, true,
          {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata") + notYet,
-          QStringLiteral("Materialmängd: utskriven på skrivaren"), QStringLiteral("Ventilförteckning") + notYet},
-         MaterialPrinted},
+          QStringLiteral("Materialmängd: utskriven på skrivaren"), ValveListLine},
+         ValveListPrinted},
         // A report not built yet never reads as printed.
         {false, true, false, false, {QStringLiteral("Indata") + notYet}, Calculated},
-        {false, false, false, true, {QStringLiteral("Ventilförteckning") + notYet}, Calculated},
+        {false, false, false, true, {ValveListLine}, ValveListPrinted},
         {false, false, false, false, {}, Calculated},
     };
     openVilla();

@@ -20,6 +20,7 @@
 #include "platform/BusyCursor.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
+#include "reports/ValveListReport.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
@@ -163,8 +164,13 @@ void TForm1::printChosenReports() {
         {Kalkyl->MtrlCheckBox, QStringLiteral("Materialmängd"), QStringLiteral("Skriver ut material   "),
          QStringLiteral("Utskrift klar         "),
          [this] { return reports::PrintMaterial(state_.ProjectPath, printSettings(), reportPrinter()); }},
+        // Built from the calculated file, not from the grid: the fitter needs the new presettings.
         {Kalkyl->VentilFortCheckBox, QStringLiteral("Ventilförteckning"),
-         QStringLiteral("Skriver ut ventillista   "), QStringLiteral("Utskrift klar         "), {}},
+         QStringLiteral("Skriver ut ventillista   "), QStringLiteral("Utskrift klar         "),
+         [this] {
+             return reports::PrintValveList(state_.ProjectPath, printSettings(),
+                                            Granska->SortCheckBox->isChecked(), reportPrinter());
+         }},
     };
     // One line per ticked report says what became of it, shown as soon as it is known.
     QStringList outcomes;

@@ -108,15 +108,6 @@ void setBoxText(QComboBox* box, const QString& text) {
     box->setEditText(text);
 }
 
-QToolButton* newSpeedButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 int cellTextMargin(const QTableView* grid) {
     // The item delegate keeps the focus frame's margin + 1 free on each side of the text.
     const int textMargin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;

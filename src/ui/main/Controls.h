@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ErrorGuard.h"
+#include "ui/common/SpeedButton.h"
 
 namespace vesklar::ui {
 
@@ -45,9 +46,6 @@ void sortSwedish(QStringList& items);
 // A group box with a vertical layout.
 QGroupBox* newGroup(QWidget* parent, const char* name, const QString& caption);
 QSpinBox* newSpin(QWidget* parent, const char* name, int min, int max, int value);
-// A speed button: it never takes the focus, so the focused control's exit check does not run.
-QToolButton* newSpeedButton(QWidget* parent, const char* name, const QString& caption,
-                            const QString& hint = {});
 
 // The caption a refusal of the field's text names ("Längd"); a combo box's caption belongs to its
 // line edit.

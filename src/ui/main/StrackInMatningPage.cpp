@@ -911,6 +911,13 @@ void StrackInMatningPage::VisaRadiatorCheckBoxClick() {
         showRadiatorList(VisaRadiatorCheckBox->isChecked());
 }
 
+void StrackInMatningPage::takeOverRadiator(const QString& flow, const QString& volume) {
+    Flode->setText(flow);
+    VattenVolym->setText(volume);
+    // Also when a text was already the same: the section is to be saved with the radiator.
+    markChanged(true);
+}
+
 void StrackInMatningPage::showPanelsOfSection() {
     VentilPanel->setVisible(!VentilValBox->currentText().isEmpty());
     StyrPanel->setVisible(!StyrValBox->currentText().isEmpty());

@@ -156,6 +156,8 @@ public:
     void VisaRadiatorCheckBoxClick();
     // Shows (true) or closes the radiator list window; set by the main window.
     std::function<void(bool)> showRadiatorList;
+    // Puts a radiator's flow (in the page's unit) and water volume into the page as typed input.
+    void takeOverRadiator(const QString& flow, const QString& volume);
 
     // Writes the input fields of another section into the page as typed input, so the next
     // save stores them; the start and end numbers stay.

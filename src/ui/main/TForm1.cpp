@@ -98,7 +98,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     MyFilDlg = new TMyFilDlg(this, services_.prompter);
     MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) { return closeIfOpenProject(base); };
     ChooseDirForm = new TChooseDirForm(this, services_.prompter);
-    Form3 = new TForm3(this);
+    Form3 = new TForm3(services_, this);
     StrakDlg = new TStrakDlg(this);
     SubBox = new TSubBox(this);
 
@@ -182,12 +182,7 @@ void TForm1::wireHandlers() {
     onAction(Om1, &TForm1::Om1Click);
     onClick(StrackInMatning->StrackSoek, &TForm1::StrackSoekClick);
     onClick(StrackInMatning->KopiaStracka, &TForm1::KopiaStrackaClick);
-    StrackInMatning->showRadiatorList = [this](bool shown) {
-        if (shown)
-            Form3->show();
-        else
-            Form3->close();
-    };
+    wireRadiatorList();
     connect(Filhantering->UserComboBox, &QComboBox::textActivated, this,
             [this] { guarded([this] { UserComboBoxClick(); }); });
     Filhantering->onUserDoubleClick = [this] { guarded([this] { UserComboBoxDblClick(); }); };

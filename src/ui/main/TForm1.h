@@ -19,6 +19,10 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
+namespace vesklar {
+class IoError;
+}
+
 namespace vesklar::platform {
 struct AppServices;
 }
@@ -169,6 +173,8 @@ protected:
 private:
     void buildMenus();
     void wireHandlers();
+    // The radiator list window's ties to the pages (RadiatorListLink.cpp).
+    void wireRadiatorList();
     void setProjectControlsEnabled(bool enabled);
     // Leaves the window with no project open; the path label shows the given text.
     void closeProject(const QString& pathLabel);
@@ -179,7 +185,11 @@ private:
     void openProjectFiles();
     bool createProject();
     bool refuseUnusableName(const std::filesystem::path& path);
+    // A project file shorter than one record: says so, naming it; true then.
+    bool refuseDamagedFile(const std::filesystem::path& file, std::size_t recordSize);
     void pointSideWindowsAtProject();
+    // One warning that the users file failed; the operation goes on without it.
+    void usersFileMessage(const IoError& error);
     void enterSectionPage();
     void enterGeneralPage();
     void enterReviewPage();
