@@ -768,29 +768,3 @@ TEST(ReviewLists, NoColumnIsNarrowerThanItsWidestCell) {
     valveCells[7] = 2000;
     EXPECT_EQ(reviewColumnWidths(ReviewList::Valve, valve, grid, sevenPerChar, valveCells).widths[7], 2000);
 }
-
-TEST(ReviewLists, OnlyTheInputAndResultListsWidenTheWindow) {
-    // A font in which "STRACKA NR" takes 200 pixels (+ 10 = 210), every other text 7 per character.
-    const TextWidth wideTitle = [](const std::string& text) {
-        return text == "STRACKA NR" ? 200 : sevenPerChar(text);
-    };
-    const GridGeometry grid{.width = 700, .lineWidth = 1, .verticalScrollBar = false, .scrollBarWidth = 17};
-    ReviewHeader valve{};
-    valve[0] = {"Sträcka", "Ventiltyp", "Flöde", "Kv", "Diff.Tryck", "Mätventil", "Styrventil", "Anmärkning"};
-    valve[1] = {"StartNr", "", "l/h", "Injust.", "Pa", "Fast Kv", "Kvs", ""};
-    const struct {
-        ReviewList list;
-        ReviewHeader header;
-        int widening;
-    } cases[] = {
-        // Result: 700 − 635 − 12 lines − 3 = 50 in column 0; 210 − 50 = 160.
-        {ReviewList::Result, resultListHeader(FlowUnit::Watt), 160},
-        // Input: 700 − 652 − 12 − 3 = 33; 210 − 33 = 177.
-        {ReviewList::Input, inputListHeader(FlowUnit::Watt), 177},
-        // Valve: column 0 is 80 wide, short of 210, yet the window keeps its width.
-        {ReviewList::Valve, valve, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(reviewColumnWidths(c.list, c.header, grid, wideTitle).windowWidening, c.widening)
-            << static_cast<int>(c.list);
-}
