@@ -48,7 +48,7 @@ TEST(LayoutScaling, TabsTakeTheirCaptionWidthWhenTheShareIsTooNarrow) {
     EXPECT_EQ(ui::layout::tabWidth(1000, {}), 0);
 }
 
-const ui::layout::FontMetrics metrics{.editHeight = 21, .labelHeight = 13};
+const ui::layout::FontMetrics metrics{.editHeight = 21, .labelHeight = 13, .textWidth = {}};
 
 Bounds at(const ui::layout::PageLayout& page, const char* name) {
     const Bounds* b = page.find(name);
@@ -155,10 +155,12 @@ TEST(LayoutScaling, ControlsStayInsideTheirParentAndApartAtEverySize) {
                 EXPECT_GE(c.bounds.top, 0) << c.name;
                 EXPECT_LE(c.bounds.right(), parent.width) << c.name;
                 EXPECT_LE(c.bounds.bottom(), parent.height) << c.name;
-                for (std::size_t j = i + 1; j < page.controls.size(); ++j)
-                    if (page.controls[j].parent == c.parent)
+                for (std::size_t j = i + 1; j < page.controls.size(); ++j) {
+                    if (page.controls[j].parent == c.parent) {
                         EXPECT_FALSE(overlap(c.bounds, page.controls[j].bounds))
                             << c.name << " and " << page.controls[j].name;
+                    }
+                }
             }
         }
 }
@@ -184,9 +186,10 @@ protected:
             } else if (auto* button = qobject_cast<QPushButton*>(w))
                 text = button->text();
             text.remove(QLatin1Char('&'));
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(text) + extra)
                     << w->objectName().toStdString() << " \"" << text.toStdString() << "\"";
+            }
         }
         QList<QWidget*> parents = page->findChildren<QWidget*>();
         parents << page;
@@ -196,9 +199,10 @@ protected:
                 if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisibleTo(page) && !w->isWindow())
                     shown << w;
             for (int i = 0; i < shown.size(); ++i)
-                for (int j = i + 1; j < shown.size(); ++j)
+                for (int j = i + 1; j < shown.size(); ++j) {
                     EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
                         << shown[i]->objectName().toStdString() << " and " << shown[j]->objectName().toStdString();
+                }
         }
     }
 };
