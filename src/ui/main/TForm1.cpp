@@ -32,6 +32,7 @@
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
+#include "ui/main/PageScaling.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TForm2.h"
@@ -107,6 +108,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     wireMultiCopy();
     // The window sees keys before its controls.
     qApp->installEventFilter(this);
+    new Omskalning(*this);
     resize(1000, 700);
 }
 

@@ -1,0 +1,181 @@
+#include "ui/main/PageScaling.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLayout>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <algorithm>
+#include <vector>
+
+#include "ui/main/AllmIndataPage.h"
+#include "ui/main/FilhanteringPage.h"
+#include "ui/main/GranskaPage.h"
+#include "ui/main/Omskalning.h"
+#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/TForm1.h"
+
+namespace vesklar::ui {
+namespace {
+
+// Removes a widget's layout; its controls stay where they are until placed.
+void dropLayout(QWidget* widget) {
+    delete widget->layout();
+}
+
+void setPointSize(QWidget* widget, int size) {
+    size = std::max(size, 1);
+    if (widget->font().pointSize() == size)
+        return;
+    QFont font = widget->font();
+    font.setPointSize(size);
+    widget->setFont(font);
+}
+
+layout::FontMetrics metricsOf(QWidget* page) {
+    layout::FontMetrics m;
+    m.labelHeight = QFontMetrics(page->font()).height();
+    // The users box is the tallest single-line control the layout places.
+    QComboBox probe;
+    probe.setEditable(true);
+    probe.setFont(page->font());
+    m.editHeight = probe.sizeHint().height();
+    const QFontMetrics font(page->font());
+    m.textWidth = [font](const std::string& text) { return font.horizontalAdvance(QString::fromStdString(text)); };
+    return m;
+}
+
+void place(QWidget* page, const layout::PageLayout& bounds) {
+    for (const layout::Placed& p : bounds.controls) {
+        auto* control = page->findChild<QWidget*>(QString::fromStdString(p.name));
+        if (!control)
+            continue;
+        control->setGeometry(p.bounds.left, p.bounds.top, p.bounds.width, p.bounds.height);
+    }
+}
+
+} // namespace
+
+Omskalning::Omskalning(TForm1& form) : QObject(&form), form_(form) {
+    dropLayout(form.Filhantering);
+    for (QWidget* group : {static_cast<QWidget*>(form.Filhantering->AnvGroupBox),
+                           static_cast<QWidget*>(form.Filhantering->GroupBox6),
+                           static_cast<QWidget*>(form.Filhantering->GroupBox12),
+                           static_cast<QWidget*>(form.Filhantering->MaterialData)})
+        dropLayout(group);
+    // The water data's captions are placed by the name of the edit they stand before.
+    if (auto* water = qobject_cast<QGridLayout*>(form.AllmIndata->Vattendata->layout()))
+        for (int row = 0; row < water->rowCount(); ++row)
+            if (QLayoutItem* caption = water->itemAtPosition(row, 0); caption && qobject_cast<QLabel*>(caption->widget()))
+                if (QLayoutItem* edit = water->itemAtPosition(row, 1); edit && edit->widget())
+                    caption->widget()->setObjectName(edit->widget()->objectName() + QStringLiteral("Label"));
+    dropLayout(form.AllmIndata);
+    for (QWidget* group : form.AllmIndata->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        dropLayout(group);
+    dropLayout(form.StrackInMatning);
+    dropLayout(form.StrackInMatning->Panel3);
+    for (QLabel* caption : form.StrackInMatning->GroupBox8->findChildren<QLabel*>())
+        if (caption->text() == QStringLiteral("Max"))
+            caption->setObjectName(QStringLiteral("MaxLabel"));
+    for (QWidget* group : {form.StrackInMatning->GroupBox8, form.StrackInMatning->GroupBox9,
+                           form.StrackInMatning->GroupBox10, form.StrackInMatning->GroupBox11})
+        dropLayout(group);
+    // The window may shrink below what the pages' own layouts would ask for.
+    if (form.layout())
+        form.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    if (form.centralWidget() && form.centralWidget()->layout())
+        form.centralWidget()->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    form.setMinimumSize(layout::MinimumWindowWidth, layout::MinimumWindowHeight);
+    form.installEventFilter(this);
+    for (QWidget* page : {static_cast<QWidget*>(form.Filhantering), static_cast<QWidget*>(form.AllmIndata),
+                          static_cast<QWidget*>(form.StrackInMatning), static_cast<QWidget*>(form.PageControl1)})
+        page->installEventFilter(this);
+    apply();
+}
+
+void Omskalning::apply() {
+    if (applying_)
+        return;
+    applying_ = true;
+    applyFonts();
+    applyFilePage();
+    applyGeneralPage();
+    applySectionPage();
+    applyReviewRows();
+    applyTabWidths();
+    applying_ = false;
+}
+
+bool Omskalning::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && !applying_) {
+        applying_ = true;
+        if (watched == &form_ || watched == form_.PageControl1) {
+            applyFonts();
+            applyReviewRows();
+            applyTabWidths();
+        } else if (watched == form_.Filhantering) {
+            applyFonts();
+            applyFilePage();
+        } else if (watched == form_.AllmIndata) {
+            applyFonts();
+            applyGeneralPage();
+        } else if (watched == form_.StrackInMatning) {
+            applySectionPage();
+        }
+        applying_ = false;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Omskalning::applyFonts() {
+    // The review page and the pages without a font of their own follow the page control.
+    setPointSize(form_.PageControl1, layout::pageControlFontSize(form_.height()));
+    setPointSize(form_.Filhantering, layout::pageFontSize(form_.Filhantering->height()));
+    setPointSize(form_.AllmIndata, layout::pageFontSize(form_.AllmIndata->height()));
+}
+
+void Omskalning::applyFilePage() {
+    QWidget* page = form_.Filhantering;
+    place(page, layout::filePage(page->width(), page->height(), metricsOf(page)));
+}
+
+void Omskalning::applyGeneralPage() {
+    QWidget* page = form_.AllmIndata;
+    place(page, layout::generalPage(page->width(), page->height(), metricsOf(page)));
+}
+
+void Omskalning::applySectionPage() {
+    StrackInMatningPage* page = form_.StrackInMatning;
+    const layout::PageLayout bounds = layout::sectionPage(page->width(), page->height(), metricsOf(page));
+    // The panels first: the page's font follows the right panel's new height.
+    place(page, bounds);
+    setPointSize(page, layout::pageFontSize(page->Panel2->height()));
+    place(page, layout::sectionPage(page->width(), page->height(), metricsOf(page)));
+}
+
+void Omskalning::applyReviewRows() {
+    const int rowHeight = layout::gridRowHeight(std::max(form_.PageControl1->font().pointSize(), 1));
+    for (QTableWidget* grid : {form_.Granska->StringGrid1, form_.Granska->StringGrid2})
+        if (grid)
+            grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+void Omskalning::applyTabWidths() {
+    QTabWidget* tabs = form_.PageControl1;
+    const QFontMetrics metrics(form_.font());
+    std::vector<int> captions;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions.push_back(metrics.horizontalAdvance(tabs->tabText(i).remove(QLatin1Char('&'))));
+    const int width = layout::tabWidth(tabs->width(), captions);
+    const QString sheet = width > 0 ? QStringLiteral("QTabBar::tab { width: %1px; }").arg(width) : QString();
+    if (tabs->tabBar()->styleSheet() != sheet)
+        tabs->tabBar()->setStyleSheet(sheet);
+}
+
+} // namespace vesklar::ui
