@@ -104,6 +104,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     setProjectControlsEnabled(false);
     wireHandlers();
     wireCalculationHandlers();
+    wirePrintHandlers();
     // The window sees keys before its controls.
     qApp->installEventFilter(this);
     resize(1000, 700);
