@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "calc/BalancingState.h"
@@ -163,17 +164,22 @@ private:
     void writeResults(int k) {
         auto& s = b_.section(k);
         const float q = s.CalcFlow;
-        s.RequiredPressure = b_.S(k);
+        // A pressure that ran out of range never reaches the file.
+        const std::string section = "sträcka " + std::to_string(k) + ": ";
+        auto finite = [&section](float value, const char* what) {
+            return storedFloat(value, (section + what + " är inget ändligt tal").c_str());
+        };
+        s.RequiredPressure = finite(b_.S(k), "erforderligt tryck");
         if (b_.isTerminal(k) && s.ThrottleValve.empty()) {
             s.ValveStatus = "Ej vent";
-            s.ThrottlePressure = b_.V(k);
+            s.ThrottlePressure = finite(b_.V(k), "strypningstryck");
         } else {
             s.ValveStatus.clear();
         }
         if (s.ThrottleValve.empty() || !isBalancingKind(s.ThrottleValveKind))
             return;
 
-        s.ThrottlePressure = b_.V(k);
+        s.ThrottlePressure = finite(b_.V(k), "strypningstryck");
         s.ThrottleKvSetting = KvFromPressureDrop(q, s.ThrottlePressure);
         if (s.ThrottleValveKind == KindDiff) {
             if (s.ThrottleKvSetting < s.ThrottleKvMin)

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <filesystem>
+#include <new>
 
 #include "model/Errors.h"
 #include "reports/ReportPrinter.h"
@@ -37,7 +38,13 @@ QString errorMessage(const std::exception& error) {
         return numberRefusalText({}, QString::fromStdString(conversion->text()));
     if (auto* calc = dynamic_cast<const CalcError*>(&error))
         return QStringLiteral("Beräkningsfel: ") + QString::fromStdString(calc->what());
-    return QString::fromStdString(error.what());
+    if (auto* input = dynamic_cast<const InputError*>(&error))
+        return QString::fromStdString(input->what());
+    if (auto* print = dynamic_cast<const reports::PrintError*>(&error))
+        return QString::fromStdString(print->what());
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("Minnet räckte inte till. Åtgärden avbröts.");
+    return QStringLiteral("Oväntat fel, åtgärden avbröts: ") + QString::fromStdString(error.what());
 }
 
 bool runGuarded(Prompter& prompter, const std::function<void()>& handler) {
@@ -56,6 +63,16 @@ bool runGuarded(Prompter& prompter, const std::function<void()>& handler) {
     } catch (const reports::PrintError& e) {
         // A job that did not start or finish is said so; it never reads as printed.
         prompter.message(errorMessage(e), MessageKind::Error);
+    } catch (const InputError& e) {
+        prompter.beep();
+        prompter.message(errorMessage(e), MessageKind::Error);
+    } catch (const std::exception& e) {
+        // The last resort (memory exhausted included): the handler stops, the program goes on.
+        try {
+            prompter.message(errorMessage(e), MessageKind::Error);
+        } catch (...) {
+            // Not even the message could be shown; the program still goes on.
+        }
     }
     return false;
 }

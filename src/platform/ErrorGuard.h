@@ -36,8 +36,8 @@ void focusRefusedField(const std::exception& error);
 // The Swedish message for an error a handler may raise.
 QString errorMessage(const std::exception& error);
 
-// Runs a handler the user triggered. An IoError, ConversionError or CalcError (or a file-system
-// error) or a PrintError ends it with its message; false then.
+// Runs a handler the user triggered. Any error it raises ends it with its message (an InputError
+// after a beep); false then. Nothing escapes into the event loop.
 bool runGuarded(Prompter& prompter, const std::function<void()>& handler);
 
 } // namespace vesklar::platform

@@ -58,9 +58,8 @@ void addThrottleValveTexts(const SectionRecord& s, bool dp, std::vector<PlacedTe
     else
         out.push_back({MaterialColumn, name + "-" + dimension(s.ThrottleValveDimension)});
     if (kind == "Diff") {
-        double controlled = static_cast<double>(s.RequiredPressure) - s.ThrottlePressure -
-                            calc::ValvePressureDrop(s.CalcFlow, s.ThrottleKvFixed);
-        out.push_back({FlowColumn, "Difftryck=" + formatWhole(controlled) + " " + s.FlowStatus});
+        out.push_back(
+            {FlowColumn, "Difftryck=" + formatWhole(controlledDiffPressure(s)) + " " + s.FlowStatus});
     }
     const std::string setting = "Kv=" + fixed2(s.ThrottleKvSetting, dp);
     if (s.ValveStatus.empty()) {

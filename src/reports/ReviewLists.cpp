@@ -67,10 +67,8 @@ void writeThrottleValve(const SectionRecord& s, bool dp, SectionRows& rows) {
     else
         r2[ResMaterial] = name + "-" + dimension;
     if (s.ThrottleValveKind == "Diff") {
-        const double controlled = static_cast<double>(s.RequiredPressure) - s.ThrottlePressure -
-                                  calc::ValvePressureDrop(s.CalcFlow, s.ThrottleKvFixed);
         r2[ResFlow] = "Difftryck=";
-        r2[ResVelocity] = formatWhole(controlled);
+        r2[ResVelocity] = formatWhole(controlledDiffPressure(s));
         r2[ResSingle] = s.FlowStatus;
     }
     if (!hasValveBlock(s.ThrottleValveKind))
@@ -387,11 +385,12 @@ ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, con
     const int margin = grid.verticalScrollBar ? grid.scrollBarWidth + 3 : 3;
     const int restWidth = grid.width - others - out.columnCount * grid.lineWidth - margin;
     w[static_cast<std::size_t>(rest)] = std::max({restWidth, 0, cells[static_cast<std::size_t>(rest)]});
-    // "STRACKA NR" must fit into column 0.
+    // "STRACKA NR" must fit into column 0. Only a column 0 that takes the rest grows with the
+    // window (widening for the valve list's fixed column 0 would repeat on every resize), and one
+    // that its widest cell already makes wide enough needs no wider window.
     const int needed = tw("STRACKA NR") + 10;
-    // A column 0 that its widest cell already makes wide enough needs no wider window.
-    const int column0 = rest != 0 ? w[0] : restWidth;
-    out.windowWidening = w[0] >= needed ? 0 : std::max(needed - column0, 0);
+    if (rest == 0 && w[0] < needed)
+        out.windowWidening = needed - restWidth;
     return out;
 }
 

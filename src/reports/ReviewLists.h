@@ -129,7 +129,9 @@ struct GridGeometry {
 struct ColumnWidths {
     std::array<int, ReviewColumns> widths{}; // columns beyond the list's column count are 0
     int columnCount = ReviewColumns;
-    int windowWidening = 0; // widen the main window by this much ("STRACKA NR" must fit column 0)
+    // Widen the main window by this much ("STRACKA NR" must fit column 0); only where column 0
+    // takes the rest (input and result lists).
+    int windowWidening = 0;
 };
 
 // Per column: the width its widest cell text needs, the cell's margins included.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "calc/Balancing.h"
 #include "calc/Hydraulics.h"
 #include "model/Errors.h"
@@ -260,6 +262,18 @@ TEST_F(EndPressureTest, SmallSurplusStaysInTheRootValveAndEqualEndPressureChange
     balance();
     EXPECT_FLOAT_EQ(sec(3).ThrottlePressure, 2481);
     EXPECT_FLOAT_EQ(sec(3).RequiredPressure, 4881);
+}
+
+TEST_F(EndPressureTest, PressureOutOfRangeIsNeverStored) {
+    // An infinite end pressure lands on the valveless terminals: their required pressure would
+    // be stored as inf. The run ends instead, naming the first such value.
+    build(false, std::numeric_limits<float>::infinity());
+    try {
+        balance();
+        ADD_FAILURE() << "balanced";
+    } catch (const CalcError& e) {
+        EXPECT_EQ(std::string(e.what()), "sträcka 1: erforderligt tryck är inget ändligt tal");
+    }
 }
 
 TEST_F(BalanceNetworkTest, OneSectionProjectIgnoresTheEndPressure) {

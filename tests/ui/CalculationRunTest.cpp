@@ -42,6 +42,7 @@ const QString PrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString ResultsPrinted = QStringLiteral("Utskrift klar        ");
 const QString PrintingMaterial = QStringLiteral("Skriver ut material   ");
 const QString MaterialPrinted = QStringLiteral("Utskrift klar         ");
+const QString ValveListPrinted = QStringLiteral("Utskrift klar         ");
 
 // Records what a label shows each time it is painted: a status text that is set but not
 // repainted at once never shows while the run blocks the window.
@@ -236,7 +237,7 @@ TEST_F(CalculationRunWindow, BlankLastSectionIsCutAndTheWindowFollows) {
     const auto shown = readRecordAt<SectionRecord>(files.sections(), static_cast<std::size_t>(n));
     EXPECT_EQ(form->StrackInMatning->Startnr->text(), toQt(shown.StartNode));
     EXPECT_EQ(form->StrackInMatning->Slutnr->text(), toQt(shown.EndNode));
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
 }
 
 TEST_F(CalculationRunWindow, LoneBlankSectionIsReportedNotCut) {
@@ -357,6 +358,7 @@ TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {
 
 TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
     const QString notYet = QStringLiteral(": rapporten finns inte ännu, ingenting skrevs ut");
+    const QString ValveListLine = QStringLiteral("Ventilförteckning: utskriven på skrivaren");
     struct Case {
         bool results, input, material, valves;
         QStringList lines;
@@ -364,11 +366,11 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
     } cases[] = {
         {true, true, true, true,
          {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata") + notYet,
-          QStringLiteral("Materialmängd: utskriven på skrivaren"), QStringLiteral("Ventilförteckning") + notYet},
-         MaterialPrinted},
+          QStringLiteral("Materialmängd: utskriven på skrivaren"), ValveListLine},
+         ValveListPrinted},
         // A report not built yet never reads as printed.
         {false, true, false, false, {QStringLiteral("Indata") + notYet}, Calculated},
-        {false, false, false, true, {QStringLiteral("Ventilförteckning") + notYet}, Calculated},
+        {false, false, false, true, {ValveListLine}, ValveListPrinted},
         {false, false, false, false, {}, Calculated},
     };
     openVilla();
@@ -578,7 +580,7 @@ TEST_F(CalculationRunWindow, ErrorSearchFollowsTheShownSectionWhenTheOrderCheckM
     auto* page = form->StrackInMatning;
     ASSERT_EQ(page->Startnr->text(), QStringLiteral("2"));
     page->Langd->setText(QStringLiteral("12.0"));
-    ASSERT_TRUE(state().InputChangedFlag);
+    ASSERT_TRUE(state().SectionInputChanged);
     form->SearchFelSpeedButton->click();
     EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("Inga fatala fel registrerade")});
     auto sections = readAllRecords<SectionRecord>(files.sections());
@@ -614,7 +616,7 @@ TEST_F(CalculationRunWindow, ErrorSearchStopsWhenTheShownSectionCannotBeSaved) {
     EXPECT_EQ(prompter.messages(),
               Trace{QStringLiteral("Ett skrivfel uppstod för sträckdata.\rKan ej spara sista ändringen")});
     EXPECT_EQ(form->SearchFelSpeedButton->text(), QStringLiteral("Sök fel"));
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
     auto sections = readAllRecords<SectionRecord>(files.sections());
     ASSERT_EQ(sections[1].StartNode, "2") << "no check ran while the edit is pending";
 
@@ -683,7 +685,7 @@ TEST_F(ErrorListWindow, DoubleClickOpensTheSectionByNumberOrByNodes) {
             readRecordAt<SectionRecord>(files.sections(), static_cast<std::size_t>(c.expected));
         EXPECT_EQ(form->StrackInMatning->Startnr->text(), toQt(shown.StartNode));
         EXPECT_TRUE(state().NumberCheckOk);
-        EXPECT_FALSE(state().InputChangedFlag);
+        EXPECT_FALSE(state().SectionInputChanged);
         EXPECT_EQ(prompter.messages(), c.removed ? Trace{QStringLiteral("Sträckan är borttagen")} : Trace{});
         EXPECT_EQ(prompter.beeps(), c.removed ? 1 : 0);
     }
@@ -693,7 +695,7 @@ TEST_F(ErrorListWindow, DoubleClickSavesThePendingInputFirst) {
     showPage(TForm1::SectionPage);
     ASSERT_EQ(state().CurrentSection, 3);
     form->StrackInMatning->StrakInfo->setText(QStringLiteral("ändrad"));
-    ASSERT_TRUE(state().InputChangedFlag);
+    ASSERT_TRUE(state().SectionInputChanged);
     doubleClickRow(2);
     EXPECT_EQ(readRecordAt<SectionRecord>(files.sections(), 3).InfoText, "ändrad");
     EXPECT_EQ(state().CurrentSection, 2);

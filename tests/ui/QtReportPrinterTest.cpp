@@ -10,6 +10,7 @@
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
 #include "reports/MaterialReport.h"
+#include "reports/RadiatorListReport.h"
 #include "reports/ResultsReport.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
@@ -63,6 +64,20 @@ TEST(QtReportPrinter, ResultsReportBecomesATwoPagePdfBesideTheProject) {
     std::string pdf = fileText(written);
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
     EXPECT_EQ(pdfPages(pdf), 2);
+}
+
+TEST(QtReportPrinter, RadiatorListBecomesAPdfBesideTheProject) {
+    test::TempDir dir;
+    test::writeProject(dir / "Villa", test::defaultGeneral(), {test::makeSection("1", "R")});
+    const std::vector<reports::RadiatorListRow> rows = {
+        {"101 Hall", "C22 600x1000", "1000", "A12"}, {"", "", "", ""}, {"102 Kök", "C11", "450", ""}};
+    QtReportPrinter printer(nullptr, [] { return false; });
+    auto written = reports::PrintRadiatorList(dir / "Villa", reports::PrintSettings{}, "/hus/plan1.tdi", rows,
+                                              printer);
+    EXPECT_EQ(written, dir / "Villa-radiatorer.pdf");
+    const std::string pdf = fileText(written);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(pdfPages(pdf), 1);
 }
 
 TEST(QtReportPrinter, MaterialReportBecomesATwoPagePdf) {

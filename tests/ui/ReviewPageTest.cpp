@@ -291,7 +291,7 @@ TEST_F(ReviewPage, DoubleClickOpensTheSectionOfTheRow) {
         EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
         EXPECT_EQ(state().CurrentSection, c.section);
         EXPECT_EQ(startNode->text(), QString::fromUtf8(c.start));
-        EXPECT_FALSE(state().InputChangedFlag);
+        EXPECT_FALSE(state().SectionInputChanged);
     }
 
     // Path view: the row's section, found without reading a node text back out of a cell.

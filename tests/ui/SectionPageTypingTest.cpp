@@ -108,7 +108,7 @@ TEST_F(SectionPageTyping, NameTypedIntoTheSectionBeforeIsNotCheckedOnTheNextOne)
     focusOn(material);
     focusOn(edit("Langd"));
     EXPECT_TRUE(prompter.messages().empty());
-    EXPECT_FALSE(state().InputChangedFlag) << "the section shown now was not changed";
+    EXPECT_FALSE(state().SectionInputChanged) << "the section shown now was not changed";
     EXPECT_TRUE(state().CalcValidFlag);
 }
 

@@ -354,7 +354,7 @@ TEST_P(CopySection, InputFieldsInTheGeneralFormAndTheFlowUnit) {
     EXPECT_EQ(control<QSpinBox>("Auktoritet")->value(), 40);
     EXPECT_EQ(control<QSpinBox>("RelativVentStorlek")->value(), -2);
     EXPECT_FALSE(control<QCheckBox>("GrundStrypCheck")->isChecked());
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
     EXPECT_FALSE(state().CalcValidFlag);
     EXPECT_EQ(state().CopySourceIndex, 1);
     EXPECT_EQ(state().CopySourceStart, "7");
@@ -389,7 +389,7 @@ TEST_F(SectionSearch, CopyProposesTheSectionCopiedLast) {
     });
     control<QPushButton>("KopiaStracka")->click();
     EXPECT_EQ(prompter.messages(), strings({"Felaktigt nummer"}));
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
 
     showing([](TStrakDlg& d) {
         type(d.StartNr, "Väst");

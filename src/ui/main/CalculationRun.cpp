@@ -20,6 +20,7 @@
 #include "platform/BusyCursor.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
+#include "reports/ValveListReport.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
@@ -44,6 +45,9 @@ struct ChosenReport {
     QString printed;
     std::function<std::filesystem::path()> print;
 };
+
+const QString TooManySectionsText =
+    QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor");
 
 // A button caption for the time a scope runs; the second caption comes back however it ends.
 class CaptionWhile {
@@ -137,8 +141,7 @@ void TForm1::BeraeknaClick() {
     switch (result.outcome) {
     case calc::CalculationOutcome::TooManySections:
         services_.prompter.beep();
-        services_.prompter.message(
-            QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor"));
+        services_.prompter.message(TooManySectionsText);
         return;
     case calc::CalculationOutcome::FaultsFound:
         return;
@@ -162,8 +165,13 @@ void TForm1::printChosenReports() {
         {Kalkyl->MtrlCheckBox, QStringLiteral("Materialmängd"), QStringLiteral("Skriver ut material   "),
          QStringLiteral("Utskrift klar         "),
          [this] { return reports::PrintMaterial(state_.ProjectPath, printSettings(), reportPrinter()); }},
+        // Built from the calculated file, not from the grid: the fitter needs the new presettings.
         {Kalkyl->VentilFortCheckBox, QStringLiteral("Ventilförteckning"),
-         QStringLiteral("Skriver ut ventillista   "), QStringLiteral("Utskrift klar         "), {}},
+         QStringLiteral("Skriver ut ventillista   "), QStringLiteral("Utskrift klar         "),
+         [this] {
+             return reports::PrintValveList(state_.ProjectPath, printSettings(),
+                                            Granska->SortCheckBox->isChecked(), reportPrinter());
+         }},
     };
     // One line per ticked report says what became of it, shown as soon as it is known.
     QStringList outcomes;
@@ -251,20 +259,24 @@ void TForm1::SearchFel() {
         noProjectMessage();
         return;
     }
+    // The check's tables hold as many sections as a calculation's.
+    if (sectionCount(state_.project().sections()) > calc::MaxCalculatedSections) {
+        services_.prompter.beep();
+        services_.prompter.message(TooManySectionsText);
+        return;
+    }
     const int page = PageControl1->currentIndex();
     std::optional<std::string> shownStart;
     {
         CaptionWhile caption(SearchFelSpeedButton, QStringLiteral("Kontroll"), QStringLiteral("Sök fel"));
         // A section that could not be saved is not checked: a reordering would give its number
         // to another section, which the pending edit would then overwrite.
-        if (page == SectionPage && state_.InputChangedFlag && !StrackInMatning->SparaTillStrackFil())
+        if (page == SectionPage && state_.SectionInputChanged && !StrackInMatning->SparaTillStrackFil())
             return;
-        if (page == GeneralPage && state_.InputChangedFlag)
-            AllmIndata->SparaAllmIndata();
-        // The section page follows its section whichever page the search started from; only an
-        // edit still pending there (not saved) is not followed.
-        if (page != SectionPage || !state_.InputChangedFlag)
-            shownStart = shownSectionStart();
+        if (page == GeneralPage && state_.GeneralInputChanged && !AllmIndata->SparaAllmIndata())
+            return;
+        // The section page follows its section whichever page the search started from.
+        shownStart = shownSectionStart();
         calc::KontrolleraIndata(
             state_.ProjectPath, state_.ProgramDir, toStd(AllmIndata->KopplLednVentil->currentText()),
             {[this](const std::string& text) { Kalkyl->setStatus(toQt(text)); }, [this] { Form2->close(); }});
@@ -321,7 +333,9 @@ void TForm1::showErrorList() {
 }
 
 void TForm1::FelAendra() {
-    SkallSparaTest();
+    // An edit that could not be saved keeps its section on the page.
+    if (!SkallSparaTest())
+        return;
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;

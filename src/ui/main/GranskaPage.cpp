@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -109,6 +110,11 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, A
         if (checked)
             guarded([this] { ResultListButtonClick(); });
     });
+    connect(VentilFortButton, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            guarded([this] { VentilFortButtonClick(); });
+    });
+    connect(SortCheckBox, &QCheckBox::toggled, this, [this] { guarded([this] { SortCheckBoxClick(); }); });
     connect(DimWayCheckBox, &QCheckBox::toggled, this,
             [this] { guarded([this] { DimWayCheckBoxClick(); }); });
     connect(StringGrid1, &QTableWidget::cellClicked, this,
@@ -207,6 +213,7 @@ void GranskaPage::NollstaelGrid1() {
             setCell(r, c, QString());
     StringGrid1->setRowCount(fixedRows_ + 1);
     shown_ = reports::ReviewGrid{};
+    valveRows_.clear();
 }
 
 // --- Header rows and column widths ------------------------------------------------------------
@@ -252,7 +259,7 @@ const reports::CellWidths& GranskaPage::cellWidths() {
 }
 
 void GranskaPage::KolumnBredd() {
-    if (headerList_ != ReviewList::Input && headerList_ != ReviewList::Result)
+    if (headerList_ == ReviewList::None)
         return;
     reports::GridGeometry geometry;
     geometry.width = StringGrid1->width();
@@ -267,8 +274,10 @@ void GranskaPage::KolumnBredd() {
     for (int c = 0; c < widths.columnCount; ++c)
         StringGrid1->setColumnWidth(c, widths.widths[static_cast<std::size_t>(c)]);
     // Before the window is shown its grid has no real width to measure.
-    if (widths.windowWidening > 0 && window()->isVisible())
+    if (widths.windowWidening > 0 && window()->isVisible() && !wideningWindow_) {
+        const QScopedValueRollback widening(wideningWindow_, true);
         window()->resize(window()->width() + widths.windowWidening, window()->height());
+    }
 }
 
 // --- The fill ---------------------------------------------------------------------------------
@@ -369,6 +378,14 @@ void GranskaPage::ResultListButtonClick() {
 
 void GranskaPage::refillView() {
     const ReviewList list = shownList();
+    if (list == ReviewList::Valve) {
+        {
+            const platform::BusyCursor busy;
+            VisaVentilFortGrid();
+        }
+        PrintHint();
+        return;
+    }
     if (list != ReviewList::Input && list != ReviewList::Result)
         return;
     writeListHeader(list);

@@ -21,7 +21,11 @@ struct ProgramState {
     int FileVersion = 0;
 
     bool FileOpenFlag = false;
-    bool InputChangedFlag = false;
+    // Input not yet saved, one flag per owner: the section page's shown section, the general
+    // page, and the print settings of the file page (saved with the general record).
+    bool SectionInputChanged = false;
+    bool GeneralInputChanged = false;
+    bool PrintSettingsChanged = false;
     bool CalcValidFlag = false;
     bool RevisionStampPending = false;
     bool NewProjectFlag = false;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "model/Errors.h"
+#include "model/RecordFile.h"
 
 namespace vesklar::ui {
 
@@ -18,6 +19,12 @@ GeneralRecord readGeneralLenient(const std::filesystem::path& file) {
     std::array<std::uint8_t, GeneralRecord::Size> bytes{};
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return decodeRecord<GeneralRecord>(bytes);
+}
+
+void storeResultsValid(const std::filesystem::path& file, bool valid) {
+    GeneralRecord general = readGeneralLenient(file);
+    general.ResultsValid = valid ? 1 : 0;
+    writeRecordAt(file, 0, general);
 }
 
 } // namespace vesklar::ui

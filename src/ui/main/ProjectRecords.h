@@ -10,4 +10,7 @@ namespace vesklar::ui {
 // reads with version 0. A missing file is an IoError.
 GeneralRecord readGeneralLenient(const std::filesystem::path& file);
 
+// Stores the results-valid flag into record 0 of the general file, the other fields as read.
+void storeResultsValid(const std::filesystem::path& file, bool valid);
+
 } // namespace vesklar::ui

@@ -178,6 +178,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     VentilPanel->setObjectName("VentilPanel");
     auto* valvePanel = new QHBoxLayout(VentilPanel);
     RelativVentStorlek = newSpin(VentilPanel, "RelativVentStorlek", -3, 1, 0);
+    offsetStored_.attach(RelativVentStorlek);
     RelativVentStorlek->setToolTip(QStringLiteral("Minskning av ventildimension"));
     GrundStrypCheck = new QCheckBox(QStringLiteral("Grundstrypning"), VentilPanel);
     GrundStrypCheck->setObjectName("GrundStrypCheck");
@@ -195,6 +196,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     AuktoritetsPanel->setObjectName("AuktoritetsPanel");
     auto* authority = new QHBoxLayout(AuktoritetsPanel);
     Auktoritet = newSpin(AuktoritetsPanel, "Auktoritet", 0, 100, 50);
+    authorityStored_.attach(Auktoritet);
     authority->addWidget(new QLabel(QStringLiteral("Auktoritet %"), AuktoritetsPanel));
     authority->addWidget(Auktoritet);
     controlPanel->addWidget(new QLabel(QStringLiteral("Kvs"), StyrPanel));
@@ -308,7 +310,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
 }
 
 void StrackInMatningPage::markChanged(bool calcInput) {
-    state_.InputChangedFlag = true;
+    state_.SectionInputChanged = true;
     if (calcInput)
         state_.CalcValidFlag = false;
 }
@@ -335,7 +337,7 @@ void StrackInMatningPage::LaesFraanStrackFil() {
     Slutnr->setText(toQt(s.EndNode));
     setBoxText(VentilValBox, toQt(s.ThrottleValve));
     setBoxText(AventilValBox, toQt(s.ShutOffValve));
-    RelativVentStorlek->setValue(s.ValveSizeOffset);
+    offsetStored_.load(s.ValveSizeOffset);
     const std::string previousMaterial = toStd(RorMaterialBox->currentText());
     setBoxText(RorMaterialBox, toQt(s.PipeMaterial));
     // A section without pipe material yet has the dimension "0" only; it is no missing register.
@@ -359,7 +361,7 @@ void StrackInMatningPage::LaesFraanStrackFil() {
     setBoxText(StyrValBox, toQt(s.ControlValve));
     if (previousValve != s.ControlValve)
         LaesInStyr();
-    Auktoritet->setValue(s.Authority);
+    authorityStored_.load(s.Authority);
     setBoxText(KvsVal, s.ControlValveKvsWanted == 0.0f
                            ? QStringLiteral("0")
                            : toQt(formatFixedCut7(s.ControlValveKvsWanted, 2, dp)));
@@ -371,31 +373,44 @@ void StrackInMatningPage::LaesFraanStrackFil() {
 SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
     const bool dp = state_.DecimalPointFlag;
     const WaterInputs water = generalPage_.readWaterInputs();
+    auto notNegative = [](double value, const char* message) {
+        if (value < 0)
+            throw InputError(message);
+    };
     r.StartNode = toStd(Startnr->text());
     r.EndNode = toStd(Slutnr->text());
     r.TransitionCode = convertField(OvergKod, [this] { return parseInt16(toStd(OvergKod->text())); });
+    // However the page is left, a code the calculation does not know is never stored.
+    if (r.TransitionCode < 0 || r.TransitionCode > 4)
+        throw InputError("Felaktig övergångskod");
     r.PipeMaterial = toStd(RorMaterialBox->currentText());
     r.FixedDimension = convertField(RorDimValBox->lineEdit(),
                                     [this] { return parseInt16(toStd(RorDimValBox->currentText())); });
     r.PipeDimension = r.FixedDimension;
-    r.Length = static_cast<float>(readNumber(Langd, dp));
+    r.Length = readFloat(Langd, dp);
+    notNegative(r.Length, "Längden får inte vara negativ");
     const double flow = readNumber(Flode, dp);
     const FlowUnit unit = generalPage_.flowUnit();
+    notNegative(flow, unit == FlowUnit::Watt ? "Effekten får inte vara negativ" : "Flödet får inte vara negativt");
     if (unit == FlowUnit::Watt && !(std::fabs(water.supplyTemp - water.returnTemp) * water.heatCapacity > 0))
         throw CalcError("flöde i W kräver olika tillopps- och returtemperatur och en värmekapacitet över 0");
-    r.Flow = static_cast<float>(
-        flowToCubicMetresPerHour(flow, unit, water.supplyTemp, water.returnTemp, water.heatCapacity));
-    r.FlowFactor = static_cast<float>(readNumber(RedFakt, dp));
+    // The stored value counts: 1e38 l/s is no float once in m³/h.
+    r.Flow = convertField(Flode, [&] {
+        return toStoredFloat(
+            flowToCubicMetresPerHour(flow, unit, water.supplyTemp, water.returnTemp, water.heatCapacity), Flode->text());
+    });
+    r.FlowFactor = readFloat(RedFakt, dp);
     r.ThrottleValve = toStd(VentilValBox->currentText());
-    r.ValveSizeOffset = static_cast<std::int16_t>(RelativVentStorlek->value());
+    r.ValveSizeOffset = static_cast<std::int16_t>(offsetStored_.value());
     r.BasicThrottlingFlag = GrundStrypCheck->isChecked() ? 1 : 0;
     r.ControlValve = toStd(StyrValBox->currentText());
-    r.ControlValveKvsWanted = static_cast<float>(readNumber(KvsVal->lineEdit(), dp));
-    r.Authority = static_cast<std::int16_t>(Auktoritet->value());
+    r.ControlValveKvsWanted = readFloat(KvsVal->lineEdit(), dp);
+    r.Authority = static_cast<std::int16_t>(authorityStored_.value());
     r.ShutOffValve = toStd(AventilValBox->currentText());
-    r.Bends = static_cast<float>(readNumber(Bojar, dp));
-    r.ExtraPressureDrop = static_cast<float>(readNumber(SpecMotst, dp));
-    r.ZetaSum = static_cast<float>(readNumber(KSI, dp));
+    r.Bends = readFloat(Bojar, dp);
+    r.ExtraPressureDrop = readFloat(SpecMotst, dp);
+    notNegative(r.ExtraPressureDrop, "Specifikt motstånd får inte vara negativt");
+    r.ZetaSum = readFloat(KSI, dp);
     r.InfoText = toStd(StrakInfo->text());
     if (VattenVolym->text().isEmpty())
         VattenVolym->setText(QStringLiteral("0"));
@@ -403,6 +418,7 @@ SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
     while (volume.endsWith(QLatin1Char(' ')))
         volume.chop(1);
     r.ExtraVolume = convertField(VattenVolym, [&volume] { return parseInt16(toStd(volume.left(10).trimmed())); });
+    notNegative(r.ExtraVolume, "Vattenvolymen får inte vara negativ");
     return r;
 }
 
@@ -421,7 +437,6 @@ bool StrackInMatningPage::SparaTillStrackFil() {
         }
     }
     const SectionRecord record = pageToRecord(stored);
-    state_.RevisionStampPending = true;
     auto writeFailed = [this] {
         services_.prompter.beep();
         services_.prompter.message(
@@ -434,15 +449,14 @@ bool StrackInMatningPage::SparaTillStrackFil() {
     } catch (const IoError&) {
         return writeFailed();
     }
+    // Only a record that reached the file is worth a revision date.
+    state_.RevisionStampPending = true;
     try {
-        const auto generalFile = state_.project().general();
-        GeneralRecord general = readGeneralLenient(generalFile);
-        general.ResultsValid = state_.CalcValidFlag ? 1 : 0;
-        writeRecordAt(generalFile, 0, general);
+        storeResultsValid(state_.project().general(), state_.CalcValidFlag);
     } catch (const IoError&) {
         return writeFailed();
     }
-    state_.InputChangedFlag = false;
+    state_.SectionInputChanged = false;
     return true;
 }
 
@@ -466,17 +480,27 @@ void StrackInMatningPage::clearAsBlank() {
     showPanelsOfSection();
 }
 
+void StrackInMatningPage::emptyPage() {
+    for (auto* edit : {Startnr, Slutnr, OvergKod, Langd, Flode, RedFakt, SpecMotst, KSI, Bojar, VattenVolym, StrakInfo})
+        edit->clear();
+    for (auto* box : {VentilValBox, StyrValBox, AventilValBox, RorDimValBox, KvsVal})
+        setBoxText(box, {});
+    RelativVentStorlek->setValue(0);
+    GrundStrypCheck->setChecked(true);
+    showPanelsOfSection();
+}
+
 void StrackInMatningPage::NollstaelBlanket() {
     clearAsBlank();
     const SectionRecord blank = SectionRecord::blank(toStd(RorMaterialBox->currentText()),
-                                                     static_cast<std::int16_t>(Auktoritet->value()));
+                                                     static_cast<std::int16_t>(authorityStored_.value()));
     writeRecordAt(state_.project().sections(), static_cast<std::size_t>(state_.CurrentSection), blank);
 }
 
 void StrackInMatningPage::Uppfriska() {
     StrackNr->setText(QString::number(state_.CurrentSection));
     update();
-    state_.InputChangedFlag = false;
+    state_.SectionInputChanged = false;
     state_.NumberCheckPending = false;
 }
 
@@ -567,7 +591,7 @@ void StrackInMatningPage::browse(int step) {
         if (atEnd)
             services_.prompter.beep();
         // A save that failed keeps the page as it is, with its edit pending.
-        if (state_.InputChangedFlag && !SparaTillStrackFil())
+        if (state_.SectionInputChanged && !SparaTillStrackFil())
             return;
         if (!atEnd) {
             state_.CurrentSection += step;
@@ -589,7 +613,7 @@ void StrackInMatningPage::BlaeddraDownClick() {
 void StrackInMatningPage::NyStrackaClick() {
     if (!commandAllowed())
         return;
-    if (state_.InputChangedFlag && !SparaTillStrackFil())
+    if (state_.SectionInputChanged && !SparaTillStrackFil())
         return;
     const auto last = readRecordAt<SectionRecord>(state_.project().sections(),
                                                   static_cast<std::size_t>(state_.SectionCount));
@@ -623,8 +647,12 @@ void StrackInMatningPage::RaderaButtonClick() {
     prompter.beep();
     if (prompter.askYesCancel(QStringLiteral("Skall sträcka raderas ?"))) {
         const auto sectionFile = state_.project().sections();
-        auto records = readAllRecords<SectionRecord>(sectionFile);
-        const int last = static_cast<int>(records.size()) - 1;
+        std::vector<std::uint8_t> bytes;
+        {
+            auto file = RecordFile::open(sectionFile, SectionRecord::Size, RecordFile::Mode::ReadOnly);
+            bytes = file.read(file.count());
+        }
+        const int last = static_cast<int>(bytes.size() / SectionRecord::Size) - 1;
         if (state_.CurrentSection > last) {
             // The shown section was never written.
             --state_.CurrentSection;
@@ -632,18 +660,21 @@ void StrackInMatningPage::RaderaButtonClick() {
             LaesFraanStrackFil();
             Uppfriska();
         } else if (state_.CurrentSection >= 1) {
-            // The later sections move one down and the file is one record shorter, written whole
-            // through a temporary file so a failure leaves the old file as it was.
-            records.erase(records.begin() + state_.CurrentSection);
-            writeAllRecords(sectionFile, records);
+            // The results go first: a deletion that then fails leaves them marked, never a
+            // changed network with results that look valid.
+            storeResultsValid(state_.project().general(), false);
+            state_.CalcValidFlag = false;
+            // The later sections move one down as stored, byte for byte; the file is written
+            // whole through a temporary file, so a failure leaves the old one as it was.
+            const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(state_.CurrentSection * SectionRecord::Size);
+            bytes.erase(at, at + static_cast<std::ptrdiff_t>(SectionRecord::Size));
+            replaceFileContents(sectionFile, bytes);
             if (state_.CurrentSection == last)
                 --state_.CurrentSection;
             --state_.SectionCount;
+            // The section moved in is shown as stored: no edit of the user's to save.
             LaesFraanStrackFil();
             Uppfriska();
-            // The next save stores the results as no longer valid.
-            state_.InputChangedFlag = true;
-            state_.CalcValidFlag = false;
         }
     }
     if (state_.SectionCount < MaxSections)
@@ -880,6 +911,13 @@ void StrackInMatningPage::VisaRadiatorCheckBoxClick() {
         showRadiatorList(VisaRadiatorCheckBox->isChecked());
 }
 
+void StrackInMatningPage::takeOverRadiator(const QString& flow, const QString& volume) {
+    Flode->setText(flow);
+    VattenVolym->setText(volume);
+    // Also when a text was already the same: the section is to be saved with the radiator.
+    markChanged(true);
+}
+
 void StrackInMatningPage::showPanelsOfSection() {
     VentilPanel->setVisible(!VentilValBox->currentText().isEmpty());
     StyrPanel->setVisible(!StyrValBox->currentText().isEmpty());
@@ -937,10 +975,10 @@ void StrackInMatningPage::copyInputOf(const SectionRecord& s) {
     auto general = [dp](double value) { return toQt(formatGeneral(value, dp)); };
     setRegisterBox(VentilValBox, s.ThrottleValve, &StrackInMatningPage::VentilValBoxChange);
     setRegisterBox(StyrValBox, s.ControlValve, &StrackInMatningPage::StyrValBoxChange);
-    Auktoritet->setValue(s.Authority);
+    authorityStored_.load(s.Authority);
     setRegisterBox(KvsVal, formatGeneral(s.ControlValveKvsWanted, dp), &StrackInMatningPage::KvsValChange);
     setRegisterBox(AventilValBox, s.ShutOffValve, &StrackInMatningPage::AventilValBoxChange);
-    RelativVentStorlek->setValue(s.ValveSizeOffset);
+    offsetStored_.load(s.ValveSizeOffset);
     GrundStrypCheck->setChecked(s.BasicThrottlingFlag == 1);
     setRegisterBox(RorMaterialBox, s.PipeMaterial, &StrackInMatningPage::RorMaterialBoxChange);
     if (RorDimValBox->currentText() != toQt(formatWhole(s.FixedDimension))) {

@@ -9,6 +9,7 @@
 
 #include "model/Records.h"
 #include "model/Registers.h"
+#include "ui/main/Controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -103,6 +104,8 @@ public:
     void NollstaelBlanket();
     // Clears the page as for a blank section without writing anything.
     void clearAsBlank();
+    // Empties the page's edits and valve boxes as at start-up; material and authority stay.
+    void emptyPage();
     void Uppfriska();
 
     // Register lists of the pipe-material and control-valve boxes; false when the register named
@@ -153,6 +156,8 @@ public:
     void VisaRadiatorCheckBoxClick();
     // Shows (true) or closes the radiator list window; set by the main window.
     std::function<void(bool)> showRadiatorList;
+    // Puts a radiator's flow (in the page's unit) and water volume into the page as typed input.
+    void takeOverRadiator(const QString& flow, const QString& volume);
 
     // Writes the input fields of another section into the page as typed input, so the next
     // save stores them; the start and end numbers stay.
@@ -196,6 +201,9 @@ private:
     QComboBox* typedBox_ = nullptr;
     QComboBox* checkedBox_ = nullptr;
     QString checkedText_;
+    // The stored offset and authority, kept when the boxes cannot show them.
+    KeptSpinValue offsetStored_;
+    KeptSpinValue authorityStored_;
 
     ProgramState& state_;
     platform::AppServices& services_;
