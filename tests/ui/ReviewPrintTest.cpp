@@ -120,6 +120,9 @@ TEST_F(ReviewPrint, EachViewPrintsItsReport) {
         {View::Result, false, true, "Utskrift av material", "material", "MATERIALMÄNGD"},
         {View::Input, true, true, "Utskrift av material", "material", "MATERIALMÄNGD"},
         {View::Input, false, true, "Utskrift av material", "material", "MATERIALMÄNGD"},
+        {View::Valve, false, true, "Utskrift av material", "material", "MATERIALMÄNGD"},
+        {View::Valve, false, false, "Utskrift av ventilförteckning med injusteringsdata", "ventillista",
+         "INJUSTERINGSLISTA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.memoTitle) + (c.pathView ? ", path view" : ""));
@@ -138,6 +141,17 @@ TEST_F(ReviewPrint, EachViewPrintsItsReport) {
         EXPECT_EQ(memo().value(1), QStringLiteral("Klar"));
         EXPECT_FALSE(buttonCursorSet());
     }
+}
+
+TEST_F(ReviewPrint, InputDataReportNotAvailableSaysSoAndPrintsNothing) {
+    openCalculated();
+    RecordingPrinter* printer = usePrinter();
+    choose(View::Input, false, false);
+    print();
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral(
+                                       "Indatarapporten finns inte i denna version; ingenting skrevs ut")});
+    EXPECT_EQ(printer->jobsBegun, 0);
+    EXPECT_EQ(memo(), (QStringList{QStringLiteral("Utskrift av indata"), QString()}));
 }
 
 TEST_F(ReviewPrint, CancelledSetUpStillPrintsTheViewShown) {
@@ -218,6 +232,22 @@ TEST_F(ReviewPrint, FailedReportShowsItsMessageWithoutKlar) {
     }
 }
 
+TEST_F(ReviewPrint, ValveListPrintsTheGridAsItStands) {
+    openCalculated();
+    RecordingPrinter* printer = usePrinter();
+    choose(View::Valve, false, false);
+    const std::vector<reports::ValveListRow> shown = page().valveRows();
+    ASSERT_FALSE(shown.empty());
+    // A list built again would need the section file.
+    std::filesystem::remove(files.sections());
+    print();
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(printer->jobsEnded, 1);
+    for (const reports::ValveListRow& row : shown)
+        EXPECT_FALSE(printer->find(row[1]).empty()) << row[1];
+    EXPECT_EQ(memo().value(1), QStringLiteral("Klar"));
+}
+
 // Real PDF files through the dispatch, where the system has no print queue.
 TEST_F(ReviewPrint, PdfOfEveryReportBesideTheProject) {
     openCalculated();
@@ -235,6 +265,7 @@ TEST_F(ReviewPrint, PdfOfEveryReportBesideTheProject) {
     } cases[] = {
         {View::Result, true, false, "Villa-resultat.pdf"},
         {View::Result, false, true, "Villa-material.pdf"},
+        {View::Valve, false, false, "Villa-ventillista.pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -9,6 +9,7 @@
 #include "platform/AppServices.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
+#include "reports/ValveListReport.h"
 #include "ui/main/Controls.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/PrintOutcome.h"
@@ -89,9 +90,11 @@ void TForm1::UtskriftButtonClick() {
               [&] { return reports::PrintResults(project, printSettings(), state_.DimPathView, printer); });
     if (page.IndatListButton->isChecked())
         notAvailable(QStringLiteral("Utskrift av indata"), QStringLiteral("Indatarapporten"));
+    // The list as it stands in the grid, not built again.
     if (page.VentilFortButton->isChecked())
-        notAvailable(QStringLiteral("Utskrift av ventilförteckning med injusteringsdata"),
-                     QStringLiteral("Ventilförteckningen"));
+        print(QStringLiteral("Utskrift av ventilförteckning med injusteringsdata"), true, [&] {
+            return reports::PrintValveListRows(project, page.valveRows(), printSettings(), printer);
+        });
 }
 
 } // namespace vesklar::ui
