@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/GeneralFile.h"
 #include "model/NumberText.h"
 #include "model/Paths.h"
 
@@ -61,6 +62,6 @@ struct ProgramState {
 
 inline constexpr int MaxSections = 1000;
 inline constexpr int FileVersionNumber = 2;
-inline const char* const ProgramVersionText = "2.22";
+inline const char* const ProgramVersionText = vesklar::ProgramVersion;
 
 } // namespace vesklar::ui

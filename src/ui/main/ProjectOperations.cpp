@@ -200,13 +200,8 @@ void TForm1::FilValKontroll() {
             AllmIndata->HamtaAllmIndata();
             if (state_.FileVersion != FileVersionNumber) {
                 services_.prompter.beep();
-                services_.prompter.message(
-                    QStringLiteral("Filen är skapad av programversion ") +
-                        QString::number(state_.FileVersion) +
-                        QStringLiteral(".x. Konvertering till denna programversion ") +
-                        QString::fromLatin1(ProgramVersionText) +
-                        QStringLiteral(" behövs. Använd medföljande konverteringsprogram. Se manual"),
-                    platform::MessageKind::Information);
+                services_.prompter.message(toQt(fileVersionRefusalText(state_.FileVersion)),
+                                           platform::MessageKind::Information);
                 closeProject(QString());
                 return;
             }

@@ -99,12 +99,13 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     ChooseDirForm = new TChooseDirForm(this, services_.prompter);
     Form3 = new TForm3(services_, this);
     StrakDlg = new TStrakDlg(this);
-    SubBox = new TSubBox(this);
+    SubBox = new TSubBox(this, services_);
 
     setProjectControlsEnabled(false);
     wireHandlers();
     wireCalculationHandlers();
     wirePrintHandlers();
+    wireMultiCopy();
     // The window sees keys before its controls.
     qApp->installEventFilter(this);
     resize(1000, 700);

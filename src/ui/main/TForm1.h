@@ -153,6 +153,10 @@ public:
     void StrackSoekClick();
     void KopiaStrackaClick();
 
+    // The multi-section copy from the section page and the copy-in of another project.
+    void SubrutinButtonClick();
+    void KopieraInFilClick();
+
     // The calculation run and the error list.
     void BeraeknaClick();
     void SearchFelSpeedButtonClick();
@@ -207,6 +211,16 @@ private:
 
     // The review page's print button (ReviewPrint.cpp).
     void wirePrintHandlers();
+
+    // Multi-section copy (MultiCopy.cpp).
+    void wireMultiCopy();
+    // A copy from the modeless copy dialog: the numbering guard and the save test run first, and
+    // the section page shows the last section afterwards.
+    void runCopyFromModelessDialog(const std::function<void()>& copy);
+    // The save test, and the section page's pending edit saved; false when an edit stays pending.
+    bool saveBeforeCopy();
+    // The section count read again, the last section shown, "Ny sträcka" as the count allows.
+    void followAppendedSections();
 
     // Calculation run and error search (CalculationRun.cpp).
     void wireCalculationHandlers();

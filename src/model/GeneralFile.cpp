@@ -1,5 +1,6 @@
-#include "ui/main/ProjectRecords.h"
+#include "model/GeneralFile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -7,7 +8,7 @@
 #include "model/Errors.h"
 #include "model/RecordFile.h"
 
-namespace vesklar::ui {
+namespace vesklar {
 
 GeneralRecord readGeneralLenient(const std::filesystem::path& file) {
     std::error_code ec;
@@ -21,10 +22,16 @@ GeneralRecord readGeneralLenient(const std::filesystem::path& file) {
     return decodeRecord<GeneralRecord>(bytes);
 }
 
+std::string fileVersionRefusalText(int fileVersion) {
+    return "Filen är skapad av programversion " + std::to_string(fileVersion) +
+           ".x. Konvertering till denna programversion " + ProgramVersion +
+           " behövs. Använd medföljande konverteringsprogram. Se manual";
+}
+
 void storeResultsValid(const std::filesystem::path& file, bool valid) {
     GeneralRecord general = readGeneralLenient(file);
     general.ResultsValid = valid ? 1 : 0;
     writeRecordAt(file, 0, general);
 }
 
-} // namespace vesklar::ui
+} // namespace vesklar
