@@ -163,6 +163,23 @@ std::filesystem::path reportBasePath(const std::filesystem::path& projectPath) {
     return base;
 }
 
+PageHead bilingualPageHead(const ReportCaptions& captions, const std::string& title, bool dimPathView,
+                           double titleMm, double valueMm) {
+    return PageHead{
+        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
+        .title = title + (dimPathView ? captions.DimPath : ""),
+        .pageCaption = captions.Page,
+        .plantCaption = captions.Plant,
+        .signatureCaption = captions.Name,
+        .dateCaption = captions.Date,
+        .revisedCaption = captions.Revised,
+        .pathCaption = captions.Path,
+        .titleMm = titleMm,
+        .valueMm = valueMm,
+        .pageNumberMm = 180,
+    };
+}
+
 PageHead ownCaptionsPageHead(const std::string& title, double titleMm, double pageNumberMm) {
     return PageHead{
         .productLine = "VESKLAR ver. 2.22,  Velbo DATA",

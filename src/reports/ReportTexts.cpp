@@ -18,20 +18,24 @@ double perSecondRounded(double q) {
 
 } // namespace
 
-std::string pressureText(double pascal, bool decimalPointFlag) {
+std::string kiloMegaText(double value, bool decimalPointFlag) {
     std::string number;
     std::string letter;
-    if (pascal >= 100000.0) {
-        number = formatFixed(pascal / 1000.0, 1, true);
+    if (value >= 100000.0) {
+        number = formatFixed(value / 1000.0, 1, true);
         letter = "K";
-        if (pascal >= 1000000.0 || parseNumber(number) >= 1000.0) {
-            number = formatFixed(pascal / 1000000.0, 1, true);
+        if (value >= 1000000.0 || parseNumber(number) >= 1000.0) {
+            number = formatFixed(value / 1000000.0, 1, true);
             letter = "M";
         }
     } else {
-        number = formatWhole(pascal);
+        number = formatWhole(value);
     }
     return DecimalFormat(number, decimalPointFlag) + letter;
+}
+
+std::string pressureText(double pascal, bool decimalPointFlag) {
+    return kiloMegaText(pascal, decimalPointFlag);
 }
 
 std::string flowTextLitresPerSecond(double q, bool decimalPointFlag) {

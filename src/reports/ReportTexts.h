@@ -10,9 +10,12 @@
 
 namespace vesklar::reports {
 
-// Pressure in Pa: from 1,000,000 in millions with one decimal and "M", from 100,000 in thousands
-// with one decimal and "K", else a whole number. The letter is chosen after rounding, so a value
-// that rounds to 1000.0 thousands is written in millions.
+// From 1,000,000 in millions with one decimal and "M", from 100,000 in thousands with one decimal
+// and "K", else a whole number. The letter is chosen after rounding, so a value that rounds to
+// 1000.0 thousands is written in millions.
+std::string kiloMegaText(double value, bool decimalPointFlag);
+
+// Pressure in Pa, shortened as kiloMegaText.
 std::string pressureText(double pascal, bool decimalPointFlag);
 
 // Flow q (m³/h) in l/s, rounded to three significant digits: 4 decimals when q < 0.3, else 2.

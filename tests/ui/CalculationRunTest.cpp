@@ -12,6 +12,7 @@
 #include "ProjectTable.h"
 #include "RegisterTable.h"
 #include "calc/CalculationRun.h"
+#include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "support/RecordingPrinter.h"
@@ -40,6 +41,8 @@ const QString Calculating = QStringLiteral("Beräkning pågår      ");
 const QString Calculated = QStringLiteral("Beräkning klar       ");
 const QString PrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString ResultsPrinted = QStringLiteral("Utskrift klar        ");
+const QString PrintingInput = QStringLiteral("Skriver ut indata     ");
+const QString InputPrinted = QStringLiteral("Utskrift klar         ");
 const QString PrintingMaterial = QStringLiteral("Skriver ut material   ");
 const QString MaterialPrinted = QStringLiteral("Utskrift klar         ");
 const QString ValveListPrinted = QStringLiteral("Utskrift klar         ");
@@ -70,6 +73,18 @@ public:
     std::filesystem::path file;
     std::filesystem::path writtenFile() const override { return file; }
 };
+
+// The same texts at the same places in the same fonts, in the same order.
+void expectSamePrint(const RecordingPrinter& printed, const RecordingPrinter& expected) {
+    ASSERT_EQ(printed.texts.size(), expected.texts.size());
+    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
+        const auto& a = printed.texts[i];
+        const auto& b = expected.texts[i];
+        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.font, a.points),
+                  std::tie(b.page, b.x, b.y, b.text, b.font, b.points))
+            << i << ": " << a.text;
+    }
+}
 
 ErrorRecord errorRecord(std::uint8_t kind, int number, const char* start, const char* end, const char* text) {
     ErrorRecord e;
@@ -306,7 +321,7 @@ TEST_F(CalculationRunWindow, BasicThrottlingThatIsNoWholeNumberStopsTheRunUntouc
     EXPECT_FALSE(fileExists(files.errors()));
 }
 
-// --- Printing the results report ---
+// --- Printing the reports ---
 
 TEST_F(CalculationRunWindow, ResultsReportPrintsWithTheSettingsTheWindowShows) {
     openVilla();
@@ -330,34 +345,47 @@ TEST_F(CalculationRunWindow, ResultsReportPrintsWithTheSettingsTheWindowShows) {
     RecordingPrinter expected;
     reports::PrintSettings settings{12, 18, reports::ReportLanguage::English, FlowUnit::LitrePerSecond, true};
     reports::PrintResults(base, settings, false, expected);
-    ASSERT_EQ(printer->texts.size(), expected.texts.size());
-    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
-        const auto& a = printer->texts[i];
-        const auto& b = expected.texts[i];
-        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.font, a.points),
-                  std::tie(b.page, b.x, b.y, b.text, b.font, b.points))
-            << i << ": " << a.text;
-    }
+    expectSamePrint(*printer, expected);
     // Every section of the example is a row: its section text is printed.
     for (const auto& s : villa.sections)
         EXPECT_FALSE(printer->find(s.StartNode + " - " + s.EndNode).empty()) << s.StartNode;
     EXPECT_TRUE(prompter.log.empty());
 }
 
+// Each report of the run by itself: its file name, its check box, its name on the page and its
+// two status texts.
+struct RunReport {
+    const char* name;
+    QCheckBox* ui::KalkylPage::*box;
+    QString pageName;
+    QString printing;
+    QString printed;
+};
+const RunReport RunReports[] = {
+    {"resultat", &ui::KalkylPage::CheckBox1, QStringLiteral("Resultat"), PrintingResults, ResultsPrinted},
+    {"indata", &ui::KalkylPage::CheckBox2, QStringLiteral("Indata"), PrintingInput, InputPrinted},
+};
+
 TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {
     openVilla();
-    form->Kalkyl->CheckBox1->setChecked(true);
     auto* printer = usePrinter<FilePrinter>();
-    printer->file = projects / "Villa-resultat.pdf";
-    calculate();
-    EXPECT_EQ(form->Kalkyl->Utskrifter->text(),
-              QStringLiteral("Resultat: skriven till ") + path(projects / "Villa-resultat.pdf"));
-    EXPECT_TRUE(prompter.messages().empty()) << "the page says it; no box to close";
-    EXPECT_EQ(lastStatus(), ResultsPrinted);
+    for (const auto& report : RunReports) {
+        SCOPED_TRACE(report.name);
+        QCheckBox* box = form->Kalkyl->*report.box;
+        box->setChecked(true);
+        printer->file = projects / ("Villa-" + std::string(report.name) + ".pdf");
+        prompter.clear();
+        calculate();
+        EXPECT_EQ(printer->lastJob.reportName, report.name);
+        EXPECT_EQ(form->Kalkyl->Utskrifter->text(),
+                  report.pageName + QStringLiteral(": skriven till ") + path(printer->file));
+        EXPECT_TRUE(prompter.messages().empty()) << "the page says it; no box to close";
+        EXPECT_EQ(lastStatus(), report.printed);
+        box->setChecked(false);
+    }
 }
 
 TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
-    const QString notYet = QStringLiteral(": rapporten finns inte ännu, ingenting skrevs ut");
     const QString ValveListLine = QStringLiteral("Ventilförteckning: utskriven på skrivaren");
     struct Case {
         bool results, input, material, valves;
@@ -365,11 +393,10 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
         QString status; // the last status shown
     } cases[] = {
         {true, true, true, true,
-         {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata") + notYet,
+         {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata: utskriven på skrivaren"),
           QStringLiteral("Materialmängd: utskriven på skrivaren"), ValveListLine},
          ValveListPrinted},
-        // A report not built yet never reads as printed.
-        {false, true, false, false, {QStringLiteral("Indata") + notYet}, Calculated},
+        {false, true, false, false, {QStringLiteral("Indata: utskriven på skrivaren")}, InputPrinted},
         {false, false, false, true, {ValveListLine}, ValveListPrinted},
         {false, false, false, false, {}, Calculated},
     };
@@ -394,17 +421,26 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
 
 TEST_F(CalculationRunWindow, PrintFailureIsShownAndNeverReadsAsDone) {
     openVilla();
-    form->Kalkyl->CheckBox1->setChecked(true);
     auto* printer = usePrinter();
-    printer->failAfterTexts = 3;
-    calculate();
-    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
-    EXPECT_EQ(lastStatus(), PrintingResults);
-    EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QStringLiteral("Resultat: ej utskriven"));
-    EXPECT_EQ(printer->jobsAborted, 1);
-    EXPECT_EQ(printer->jobsEnded, 0);
-    // The calculation itself stands.
-    EXPECT_EQ(storedGeneral().ResultsValid, 1);
+    int aborted = 0;
+    for (const auto& report : RunReports) {
+        SCOPED_TRACE(report.name);
+        QCheckBox* box = form->Kalkyl->*report.box;
+        box->setChecked(true);
+        printer->texts.clear();
+        printer->failAfterTexts = 3;
+        prompter.clear();
+        calculate();
+        EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
+        EXPECT_EQ(lastStatus(), report.printing);
+        EXPECT_EQ(form->Kalkyl->Utskrifter->text(), report.pageName + QStringLiteral(": ej utskriven"));
+        EXPECT_EQ(printer->lastJob.reportName, report.name);
+        EXPECT_EQ(printer->jobsAborted, ++aborted);
+        EXPECT_EQ(printer->jobsEnded, 0);
+        // The calculation itself stands.
+        EXPECT_EQ(storedGeneral().ResultsValid, 1);
+        box->setChecked(false);
+    }
 }
 
 TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
@@ -418,6 +454,34 @@ TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
     calculate();
     EXPECT_EQ(lastStatus(), Calculated);
     EXPECT_FALSE(made);
+}
+
+TEST_F(CalculationRunWindow, InputReportFollowsTheResultsReportWithTheWindowsSettings) {
+    openVilla();
+    form->Kalkyl->CheckBox1->setChecked(true);
+    form->Kalkyl->CheckBox2->setChecked(true);
+    form->Filhantering->TextStorlek->setValue(9);
+    form->Filhantering->RadAvst->setValue(11);
+    form->Filhantering->EngelskaButton->setChecked(true);
+    form->AllmIndata->LiterButton->setChecked(true);
+    auto* printer = usePrinter();
+    calculate();
+    EXPECT_EQ(trace->texts, (Trace{Checking, Calculating, Calculated, PrintingResults, ResultsPrinted,
+                                   PrintingInput, InputPrinted}));
+    EXPECT_EQ(printer->jobsBegun, 2);
+    EXPECT_EQ(printer->jobsEnded, 2);
+    EXPECT_TRUE(printer->misuse.empty());
+    EXPECT_EQ(printer->lastJob.reportName, "indata");
+    EXPECT_EQ(printer->lastJob.projectBase, base);
+    EXPECT_EQ(printer->find("INPUT").size(), 1u);
+
+    // Both reports as printed straight from the calculated files with those settings.
+    RecordingPrinter expected;
+    reports::PrintSettings settings{9, 11, reports::ReportLanguage::English, FlowUnit::LitrePerHour, true};
+    reports::PrintResults(base, settings, false, expected);
+    reports::PrintInputData(base, settings, false, expected);
+    expectSamePrint(*printer, expected);
+    EXPECT_TRUE(prompter.log.empty());
 }
 
 TEST_F(CalculationRunWindow, MaterialReportPrintsTheCalculatedQuantities) {

@@ -262,9 +262,9 @@ TEST_F(PendingEdits, ValuesTheRecordCannotHoldAreRefusedWithThePageKept) {
     };
     const Case cases[] = {
         // 1e39 is a double but no float; 1e38 l/s is 3.6e38 m³/h, beyond the float range.
-        {TForm1::SectionPage, nullptr, "Langd", "1e39", "'1e39' är inget giltigt tal"},
-        {TForm1::SectionPage, "LiterSekButton", "Flode", "1e38", "'1e38' är inget giltigt tal"},
-        {TForm1::SectionPage, nullptr, "KSI", "9e99", "'9e99' är inget giltigt tal"},
+        {TForm1::SectionPage, nullptr, "Langd", "1e39", "Längd: '1e39' är inget giltigt tal"},
+        {TForm1::SectionPage, "LiterSekButton", "Flode", "1e38", "Flöde: '1e38' är inget giltigt tal"},
+        {TForm1::SectionPage, nullptr, "KSI", "9e99", "Summa engångsmotstånd: '9e99' är inget giltigt tal"},
         {TForm1::SectionPage, nullptr, "Langd", "-1", "Längden får inte vara negativ"},
         {TForm1::SectionPage, nullptr, "Flode", "-500", "Effekten får inte vara negativ"},
         {TForm1::SectionPage, "LiterButton", "Flode", "-5", "Flödet får inte vara negativt"},
@@ -272,8 +272,8 @@ TEST_F(PendingEdits, ValuesTheRecordCannotHoldAreRefusedWithThePageKept) {
         {TForm1::SectionPage, nullptr, "VattenVolym", "-3", "Vattenvolymen får inte vara negativ"},
         {TForm1::SectionPage, nullptr, "OvergKod", "7", "Felaktig övergångskod"},
         {TForm1::SectionPage, nullptr, "OvergKod", "-1", "Felaktig övergångskod"},
-        {TForm1::GeneralPage, nullptr, "Sluttryck", "9e99", "'9e99' är inget giltigt tal"},
-        {TForm1::GeneralPage, nullptr, "Densiteten", "1e39", "'1e39' är inget giltigt tal"},
+        {TForm1::GeneralPage, nullptr, "Sluttryck", "9e99", "Sluttryck: '9e99' är inget giltigt tal"},
+        {TForm1::GeneralPage, nullptr, "Densiteten", "1e39", "Densitet: '1e39' är inget giltigt tal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.text);

@@ -116,6 +116,8 @@ TEST_F(ReviewPrint, EachViewPrintsItsReport) {
     } cases[] = {
         {View::Result, false, false, "Utskrift av resultat", "resultat", "RESULTAT"},
         {View::Result, true, false, "Utskrift av resultat", "resultat", "RESULTAT  Dim. väg"},
+        {View::Input, false, false, "Utskrift av indata", "indata", "INDATA"},
+        {View::Input, true, false, "Utskrift av indata", "indata", "INDATA  Dim. väg"},
         // The material view wins over the list shown.
         {View::Result, false, true, "Utskrift av material", "material", "MATERIALMÄNGD"},
         {View::Input, true, true, "Utskrift av material", "material", "MATERIALMÄNGD"},
@@ -141,17 +143,6 @@ TEST_F(ReviewPrint, EachViewPrintsItsReport) {
         EXPECT_EQ(memo().value(1), QStringLiteral("Klar"));
         EXPECT_FALSE(buttonCursorSet());
     }
-}
-
-TEST_F(ReviewPrint, InputDataReportNotAvailableSaysSoAndPrintsNothing) {
-    openCalculated();
-    RecordingPrinter* printer = usePrinter();
-    choose(View::Input, false, false);
-    print();
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral(
-                                       "Indatarapporten finns inte i denna version; ingenting skrevs ut")});
-    EXPECT_EQ(printer->jobsBegun, 0);
-    EXPECT_EQ(memo(), (QStringList{QStringLiteral("Utskrift av indata"), QString()}));
 }
 
 TEST_F(ReviewPrint, CancelledSetUpStillPrintsTheViewShown) {
@@ -264,6 +255,7 @@ TEST_F(ReviewPrint, PdfOfEveryReportBesideTheProject) {
         const char* file;
     } cases[] = {
         {View::Result, true, false, "Villa-resultat.pdf"},
+        {View::Input, false, false, "Villa-indata.pdf"},
         {View::Result, false, true, "Villa-material.pdf"},
         {View::Valve, false, false, "Villa-ventillista.pdf"},
     };

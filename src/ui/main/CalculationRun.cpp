@@ -18,6 +18,7 @@
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
+#include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "reports/ValveListReport.h"
@@ -161,7 +162,11 @@ void TForm1::printChosenReports() {
                                           reportPrinter());
          }},
         {Kalkyl->CheckBox2, QStringLiteral("Indata"), QStringLiteral("Skriver ut indata     "),
-         QStringLiteral("Utskrift klar         "), {}},
+         QStringLiteral("Utskrift klar         "),
+         [this] {
+             return reports::PrintInputData(state_.ProjectPath, printSettings(), state_.DimPathView,
+                                            reportPrinter());
+         }},
         {Kalkyl->MtrlCheckBox, QStringLiteral("Materialmängd"), QStringLiteral("Skriver ut material   "),
          QStringLiteral("Utskrift klar         "),
          [this] { return reports::PrintMaterial(state_.ProjectPath, printSettings(), reportPrinter()); }},

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/AppServices.h"
+#include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "reports/ValveListReport.h"
@@ -73,12 +74,6 @@ void TForm1::UtskriftButtonClick() {
                     written.empty() ? QStringLiteral("Klar")
                                     : QStringLiteral("Klar, ") + printOutcome(written));
     };
-    auto notAvailable = [this, &page](const QString& title, const QString& report) {
-        setMemoLine(page.Memo1, 0, title);
-        setMemoLine(page.Memo1, 1, QString());
-        services_.prompter.message(report +
-                                   QStringLiteral(" finns inte i denna version; ingenting skrevs ut"));
-    };
 
     if (page.MtrlCheckBoxVal->isChecked()) {
         print(QStringLiteral("Utskrift av material"), false,
@@ -89,7 +84,8 @@ void TForm1::UtskriftButtonClick() {
         print(QStringLiteral("Utskrift av resultat"), true,
               [&] { return reports::PrintResults(project, printSettings(), state_.DimPathView, printer); });
     if (page.IndatListButton->isChecked())
-        notAvailable(QStringLiteral("Utskrift av indata"), QStringLiteral("Indatarapporten"));
+        print(QStringLiteral("Utskrift av indata"), true,
+              [&] { return reports::PrintInputData(project, printSettings(), state_.DimPathView, printer); });
     // The list as it stands in the grid, not built again.
     if (page.VentilFortButton->isChecked())
         print(QStringLiteral("Utskrift av ventilförteckning med injusteringsdata"), true, [&] {

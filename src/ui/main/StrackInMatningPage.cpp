@@ -392,8 +392,8 @@ SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
     const double flow = readNumber(Flode, dp);
     const FlowUnit unit = generalPage_.flowUnit();
     notNegative(flow, unit == FlowUnit::Watt ? "Effekten får inte vara negativ" : "Flödet får inte vara negativt");
-    if (unit == FlowUnit::Watt && !(std::fabs(water.supplyTemp - water.returnTemp) * water.heatCapacity > 0))
-        throw CalcError("flöde i W kräver olika tillopps- och returtemperatur och en värmekapacitet över 0");
+    if (unit == FlowUnit::Watt)
+        requireWattConversion(water.supplyTemp, water.returnTemp, water.heatCapacity);
     // The stored value counts: 1e38 l/s is no float once in m³/h.
     r.Flow = convertField(Flode, [&] {
         return toStoredFloat(
