@@ -1,5 +1,6 @@
 #include "platform/QtReportPrinter.h"
 
+#include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMarginsF>
@@ -8,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace vesklar::platform {
 namespace {
@@ -18,10 +20,17 @@ QString toQt(const std::string& text) {
 
 } // namespace
 
+std::unique_ptr<QPrintDialog> printerSetUpDialog(QPrinter& printer, QWidget* parent) {
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+        if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
+            accept->setText(QStringLiteral("OK"));
+    return dialog;
+}
+
 PrintDialogRunner qtPrintDialog(QWidget* parent) {
     return [parent](QPrinter& printer) {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        return printerSetUpDialog(printer, parent)->exec() == QDialog::Accepted;
     };
 }
 

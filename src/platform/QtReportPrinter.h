@@ -10,6 +10,7 @@
 
 #include "reports/ReportPrinter.h"
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -18,7 +19,11 @@ namespace vesklar::platform {
 // Shows the print dialog for the printer; false when the user cancelled it.
 using PrintDialogRunner = std::function<bool(QPrinter&)>;
 
-// The modal QPrintDialog, parented to the given window.
+// Qt's print dialog as the printer set-up: its accept button reads "OK", since it only chooses
+// the printer (Qt labels it "Print").
+std::unique_ptr<QPrintDialog> printerSetUpDialog(QPrinter& printer, QWidget* parent);
+
+// The set-up dialog, modal, parented to the given window.
 PrintDialogRunner qtPrintDialog(QWidget* parent);
 
 class QtReportPrinter : public reports::ReportPrinter {
@@ -27,8 +32,7 @@ public:
     explicit QtReportPrinter(PrintDialogRunner runDialog, std::function<bool()> systemHasPrinter = {});
     ~QtReportPrinter() override;
 
-    // The printer set-up: the next jobs go where the dialog chose. False when cancelled.
-    bool choosePrinter();
+    bool choosePrinter() override;
     // Jobs become PDF files beside the project.
     bool printsToFile() const { return toFile_; }
 

@@ -32,6 +32,9 @@ class ReportPrinter {
 public:
     virtual ~ReportPrinter() = default;
 
+    // The printer set-up dialog: the next jobs go where the user chose. False when cancelled; the
+    // printer chosen before then stays.
+    virtual bool choosePrinter() = 0;
     virtual PrinterCapabilities capabilities() = 0;
     // Throws PrintError when the job cannot start.
     virtual void beginJob(const PrintJobInfo& info) = 0;

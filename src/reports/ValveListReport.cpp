@@ -2,7 +2,6 @@
 
 #include "model/Paths.h"
 #include "model/RecordFile.h"
-#include "reports/ValveList.h"
 
 namespace vesklar::reports {
 namespace {
@@ -31,9 +30,16 @@ void PrintValveListHeader(ReportFrame& frame) {
 std::filesystem::path PrintValveList(const std::filesystem::path& projectPath, const PrintSettings& settings,
                                      bool sorted, ReportPrinter& printer) {
     const std::filesystem::path base = reportBasePath(projectPath);
+    return PrintValveListRows(projectPath,
+                              readValveList(base, {settings.flowUnit, settings.decimalPointFlag, sorted}),
+                              settings, printer);
+}
+
+std::filesystem::path PrintValveListRows(const std::filesystem::path& projectPath,
+                                         const std::vector<ValveListRow>& rows, const PrintSettings& settings,
+                                         ReportPrinter& printer) {
+    const std::filesystem::path base = reportBasePath(projectPath);
     const GeneralRecord general = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0);
-    const std::vector<ValveListRow> rows =
-        readValveList(base, {settings.flowUnit, settings.decimalPointFlag, sorted});
 
     ReportFrame frame(printer, settings);
     frame.setColumns(ValveListColumnsMm);

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "reports/ReportFrame.h"
 #include "reports/ReportPrinter.h"
+#include "reports/ValveList.h"
 
 namespace vesklar::reports {
 
@@ -23,5 +25,10 @@ inline constexpr std::array<double, 9> ValveListColumnsMm{17, 49, 76, 95, 106, 1
 // to a printer.
 std::filesystem::path PrintValveList(const std::filesystem::path& projectPath, const PrintSettings& settings,
                                      bool sorted, ReportPrinter& printer);
+
+// The same report of the rows given, as the review page shows them, without building the list again.
+std::filesystem::path PrintValveListRows(const std::filesystem::path& projectPath,
+                                         const std::vector<ValveListRow>& rows, const PrintSettings& settings,
+                                         ReportPrinter& printer);
 
 } // namespace vesklar::reports

@@ -33,6 +33,10 @@ public:
     // textOut throws once this many texts have been printed (negative: never).
     int failAfterTexts = -1;
 
+    // What the set-up dialog answers, and how often it was shown.
+    bool setUpConfirmed = true;
+    int setUps = 0;
+
     int jobsBegun = 0;
     int jobsEnded = 0;
     int jobsAborted = 0;
@@ -44,6 +48,10 @@ public:
     std::vector<std::string> fontsSet; // "Arial 12" in order
     std::vector<std::string> misuse;   // calls outside a job and the like
 
+    bool choosePrinter() override {
+        ++setUps;
+        return setUpConfirmed;
+    }
     reports::PrinterCapabilities capabilities() override { return caps; }
     void beginJob(const reports::PrintJobInfo& info) override {
         if (jobOpen)

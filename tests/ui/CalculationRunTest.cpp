@@ -843,7 +843,8 @@ TEST_F(ErrorListWindow, ColumnsFillTheGridWhateverItsWidth) {
     for (int c = 0; c < 3; ++c)
         headers << grid->horizontalHeaderItem(c)->text();
     EXPECT_EQ(headers, (QStringList{"Nr", "Start - slutnr", "Felmeddelande"}));
-    EXPECT_FALSE(errorList()->SpeedButton1->isEnabled()) << "the error list report does not exist yet";
+    EXPECT_TRUE(errorList()->SpeedButton1->isEnabled());
+    EXPECT_EQ(errorList()->SpeedButton1->text(), QStringLiteral("Print"));
 }
 
 TEST_F(ErrorListWindow, RefilledOnEveryActivationAndAFailureIsToldOnce) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <fstream>
 #include <regex>
 
@@ -192,4 +195,16 @@ TEST(QtReportPrinter, MetricsOfArialAtThePrintersResolution) {
     EXPECT_LT(height12, 260);
     EXPECT_NEAR(printer.textHeight("X") * 2, height12, 4);
     EXPECT_NEAR(printer.textWidth("Sträcka") * 2, width12, 4);
+}
+
+TEST(QtReportPrinter, SetUpDialogAcceptsWithOK) {
+    // The dialog only chooses the printer; the report prints after it, so its button says "OK".
+    QPrinter printer;
+    auto dialog = platform::printerSetUpDialog(printer, nullptr);
+    dialog->open();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Ok), nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+    dialog->reject();
 }

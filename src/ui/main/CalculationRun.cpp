@@ -27,6 +27,7 @@
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
+#include "ui/main/PrintOutcome.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TForm1.h"
@@ -200,8 +201,7 @@ void TForm1::printChosenReports() {
             tell(report.name + QStringLiteral(": ej utskriven"));
             throw;
         }
-        tell(written.empty() ? report.name + QStringLiteral(": utskriven på skrivaren")
-                             : report.name + QStringLiteral(": skriven till ") + toQt(written.string()));
+        tell(report.name + QStringLiteral(": ") + printOutcome(written));
     }
 }
 

@@ -78,6 +78,8 @@ public:
     // Sorts the valve list's rows in place.
     void SorteraVentilFortGrid();
     void SortCheckBoxClick();
+    // The valve list's rows as the grid shows them, for its report.
+    const std::vector<reports::ValveListRow>& valveRows() const { return valveRows_; }
 
     // Header rows and column widths of the input and of the result list.
     void VisaIndataGrid();

@@ -105,6 +105,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     setProjectControlsEnabled(false);
     wireHandlers();
     wireCalculationHandlers();
+    wirePrintHandlers();
     wireMultiCopy();
     // The window sees keys before its controls.
     qApp->installEventFilter(this);

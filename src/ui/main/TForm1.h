@@ -165,6 +165,8 @@ public:
     void VisaFel();
     // Opens the section of the error double-clicked in the error list window.
     void FelAendra();
+    // The review page's print button: the printer set-up, then the report of the view shown.
+    void UtskriftButtonClick();
     // The printer the reports draw on, made once by the services.
     reports::ReportPrinter& reportPrinter();
     // The print settings as the file and general pages show them, saved or not.
@@ -206,6 +208,9 @@ private:
     void openHelpDocument(const QString& document, const QString& missing);
     // Runs a handler the user triggered inside the error guard.
     bool guarded(const std::function<void()>& handler);
+
+    // The review page's print button (ReviewPrint.cpp).
+    void wirePrintHandlers();
 
     // Multi-section copy (MultiCopy.cpp).
     void wireMultiCopy();

@@ -11,8 +11,11 @@
 
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
+#include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
+#include "reports/ErrorListReport.h"
 #include "ui/main/Controls.h"
+#include "ui/main/PrintOutcome.h"
 #include "ui/main/TForm1.h"
 
 namespace vesklar::ui {
@@ -26,8 +29,6 @@ TForm2::TForm2(TForm1* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainW
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText(QStringLiteral("Print"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    // The error list report does not exist yet.
-    SpeedButton1->setEnabled(false);
     StringGrid1 = new QTableWidget(0, 3, this);
     StringGrid1->setObjectName("StringGrid1");
     StringGrid1->setToolTip(QStringLiteral("Dubbelklicka på sträcka som skall ändras"));
@@ -40,6 +41,8 @@ TForm2::TForm2(TForm1* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainW
     layout->addWidget(SpeedButton1);
     layout->addWidget(StringGrid1);
     KolumnBredd();
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { platform::runGuarded(main_.services().prompter, [this] { SpeedButton1Click(); }); });
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         platform::runGuarded(main_.services().prompter, [this, row] { StringGrid1DblClick(row); });
     });
@@ -94,6 +97,25 @@ void TForm2::StringGrid1DblClick(int row) {
     SlutNr = e.EndNode;
     StrackNr = e.SectionNumber;
     main_.FelAendra();
+}
+
+void TForm2::SpeedButton1Click() {
+    auto cellText = [this](int row, int column) {
+        const QTableWidgetItem* item = StringGrid1->item(row, column);
+        return item ? toStd(item->text()) : std::string();
+    };
+    std::vector<reports::ErrorListRow> rows;
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        rows.push_back({cellText(r, 0), cellText(r, 1), cellText(r, 2)});
+    std::filesystem::path written;
+    {
+        const platform::BusyCursor busy;
+        written = reports::PrintErrorList(main_.state().ProjectPath, rows, main_.printSettings(),
+                                          main_.reportPrinter());
+    }
+    if (!written.empty())
+        main_.services().prompter.message(QStringLiteral("Felmeddelande: ") + printOutcome(written),
+                                          platform::MessageKind::Information);
 }
 
 void TForm2::FormActivate() {

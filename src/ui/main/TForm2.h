@@ -34,6 +34,8 @@ public:
     // Column widths and headers.
     void KolumnBredd();
     void StringGrid1DblClick(int row);
+    // Prints the rows as the grid shows them now.
+    void SpeedButton1Click();
     void FormActivate();
     // Shows the window modeless and fills it.
     void showList();

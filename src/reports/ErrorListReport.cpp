@@ -1,0 +1,64 @@
+#include "reports/ErrorListReport.h"
+
+#include "model/Paths.h"
+#include "model/RecordFile.h"
+
+namespace vesklar::reports {
+namespace {
+
+const PageHead ErrorListHead{
+    .productLine = "Vesklar ver. 2.22  Velbo DATA",
+    .title = "FELMEDDELANDE",
+    .pageCaption = "sida ",
+    .plantCaption = "Anläggning : ",
+    .signatureCaption = "Sign : ",
+    .dateCaption = "Datum : ",
+    .revisedCaption = "Reviderat dat. : ",
+    .pathCaption = "Sökväg : ",
+    .titleMm = 106,
+    .valueMm = 49,
+    .pageNumberMm = 171,
+};
+
+// The caption line at Y; Y stays.
+void PrintErrorListHeader(ReportFrame& frame) {
+    const auto& x = frame.state().ColumnX;
+    frame.text(x[0], "Sträcka");
+    frame.text(x[1], "Start nr - Slut nr");
+    frame.text(x[2], "Felmeddelande");
+}
+
+} // namespace
+
+std::filesystem::path PrintErrorList(const std::filesystem::path& projectPath,
+                                     const std::vector<ErrorListRow>& rows, const PrintSettings& settings,
+                                     ReportPrinter& printer) {
+    const std::filesystem::path base = reportBasePath(projectPath);
+    const GeneralRecord general = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0);
+
+    ReportFrame frame(printer, settings);
+    frame.setColumns(ErrorListColumnsMm);
+    PrintJobGuard job(printer, {base.filename().string(), base, "felmeddelande"});
+    frame.startFirstPage();
+    frame.printFirstPageHead(ErrorListHead, general, base);
+
+    ReportPageState& st = frame.state();
+    PrintErrorListHeader(frame);
+    frame.lineDown();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        frame.text(st.ColumnX[0], rows[r].section);
+        frame.text(st.ColumnX[1], rows[r].nodes);
+        frame.text(st.ColumnX[2], rows[r].message);
+        frame.lineDown();
+        // A page of its own only for a row that follows.
+        if (st.Y >= st.VertRes - 3 * st.LineHeight && r + 1 < rows.size()) {
+            frame.startContinuationPage(ErrorListHead);
+            PrintErrorListHeader(frame);
+            frame.lineDown();
+        }
+    }
+    job.end();
+    return printer.writtenFile();
+}
+
+} // namespace vesklar::reports

@@ -1,0 +1,96 @@
+// The review page's print button: the report of the view shown.
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <functional>
+
+#include "platform/AppServices.h"
+#include "reports/InputDataReport.h"
+#include "reports/MaterialReport.h"
+#include "reports/ResultsReport.h"
+#include "reports/ValveListReport.h"
+#include "ui/main/Controls.h"
+#include "ui/main/GranskaPage.h"
+#include "ui/main/PrintOutcome.h"
+#include "ui/main/TForm1.h"
+
+namespace vesklar::ui {
+namespace {
+
+// A widget's cursor for the time a scope runs; the default comes back however the scope ends.
+class CursorWhile {
+public:
+    CursorWhile(QWidget* widget, Qt::CursorShape shape) : widget_(widget) { widget_->setCursor(shape); }
+    ~CursorWhile() { widget_->unsetCursor(); }
+    CursorWhile(const CursorWhile&) = delete;
+    CursorWhile& operator=(const CursorWhile&) = delete;
+
+private:
+    QWidget* widget_;
+};
+
+// Replaces a line of the memo and shows it at once (the report blocks the window); a line the
+// memo does not have is not added.
+void setMemoLine(QPlainTextEdit* memo, int line, const QString& text) {
+    QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    if (line >= lines.size())
+        return;
+    lines[line] = text;
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    memo->viewport()->repaint();
+}
+
+} // namespace
+
+void TForm1::wirePrintHandlers() {
+    connect(Granska->UtskriftButton, &QToolButton::clicked, this,
+            [this] { guarded([this] { UtskriftButtonClick(); }); });
+}
+
+void TForm1::UtskriftButtonClick() {
+    GranskaPage& page = *Granska;
+    page.UtskriftButton->repaint();
+    // Cancelled, the dialog leaves the printer chosen before, and the report still prints.
+    reports::ReportPrinter& printer = reportPrinter();
+    printer.choosePrinter();
+    // Without a project no report may start: it would open files beside the working folder.
+    if (!state_.FileOpenFlag || state_.ProjectPath.empty()) {
+        services_.prompter.message(QStringLiteral("Det finns inget att skriva ut"));
+        return;
+    }
+    const CursorWhile hourglass(page.UtskriftButton, Qt::WaitCursor);
+    const std::filesystem::path project = state_.ProjectPath;
+
+    // "Klar" only once the report is done; a report that fails ends the click with its message.
+    auto print = [&page](const QString& title, bool emptySecondLine,
+                         const std::function<std::filesystem::path()>& report) {
+        setMemoLine(page.Memo1, 0, title);
+        if (emptySecondLine)
+            setMemoLine(page.Memo1, 1, QString());
+        const std::filesystem::path written = report();
+        setMemoLine(page.Memo1, 1,
+                    written.empty() ? QStringLiteral("Klar")
+                                    : QStringLiteral("Klar, ") + printOutcome(written));
+    };
+
+    if (page.MtrlCheckBoxVal->isChecked()) {
+        print(QStringLiteral("Utskrift av material"), false,
+              [&] { return reports::PrintMaterial(project, printSettings(), printer); });
+        return;
+    }
+    if (page.ResultListButton->isChecked())
+        print(QStringLiteral("Utskrift av resultat"), true,
+              [&] { return reports::PrintResults(project, printSettings(), state_.DimPathView, printer); });
+    if (page.IndatListButton->isChecked())
+        print(QStringLiteral("Utskrift av indata"), true,
+              [&] { return reports::PrintInputData(project, printSettings(), state_.DimPathView, printer); });
+    // The list as it stands in the grid, not built again.
+    if (page.VentilFortButton->isChecked())
+        print(QStringLiteral("Utskrift av ventilförteckning med injusteringsdata"), true, [&] {
+            return reports::PrintValveListRows(project, page.valveRows(), printSettings(), printer);
+        });
+}
+
+} // namespace vesklar::ui
