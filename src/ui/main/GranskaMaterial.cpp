@@ -60,13 +60,16 @@ public:
 // Follows the list's size and takes double-clicks anywhere on the view.
 class MaterialViewFilter : public QObject {
 public:
-    explicit MaterialViewFilter(GranskaPage* page) : QObject(page), page_(page) {}
+    explicit MaterialViewFilter(GranskaPage* page)
+        : QObject(page), page_(page), list_(page->StringGrid1), view_(page->StringGrid2->viewport()) {}
 
+    // The watched widgets are compared as kept here: while the page is being destroyed, its
+    // members must not be reached through it.
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (watched == page_->StringGrid1 && (type == QEvent::Resize || type == QEvent::Move))
+        if (watched == list_ && (type == QEvent::Resize || type == QEvent::Move))
             page_->layoutMaterialView();
-        if (watched == page_->StringGrid2->viewport() && type == QEvent::MouseButtonDblClick) {
+        if (watched == view_ && type == QEvent::MouseButtonDblClick) {
             page_->StringGrid2DblClick();
             return true;
         }
@@ -75,6 +78,8 @@ public:
 
 private:
     GranskaPage* page_;
+    const QObject* list_;
+    const QObject* view_;
 };
 
 int widestQuantity(const QTableWidget* grid) {
