@@ -4,7 +4,7 @@
 set -euo pipefail
 
 VESKLAR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev fonts-liberation2)
+                  libbenchmark-dev fonts-liberation2 qt6-translations-l10n)
 # The sanitizer and fuzz build of test.sh: Clang with its sanitizer and libFuzzer runtimes, and
 # llvm-symbolizer for readable reports.
 VESKLAR_CHECK_PACKAGES=(clang libclang-rt-14-dev llvm)

@@ -1,11 +1,13 @@
 // Build-time helper: turns the readable tables under data/ into the binary files the program reads.
 //   vesklar_make_data registers <out-dir> <table.txt>...
 //   vesklar_make_data project <out-base> <table.txt>     writes out-base.rd1 and out-base.rd2
+//   vesklar_make_data heatloss <out.tdi> <table.txt>     writes a heat-loss room file
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "HeatLossTable.h"
 #include "ProjectTable.h"
 #include "RegisterTable.h"
 
@@ -25,7 +27,8 @@ std::string readText(const std::string& path) {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: vesklar_make_data registers <out-dir> <table.txt>...\n"
-                     "       vesklar_make_data project <out-base> <table.txt>\n";
+                     "       vesklar_make_data project <out-base> <table.txt>\n"
+                     "       vesklar_make_data heatloss <out.tdi> <table.txt>\n";
         return 2;
     }
     std::string command = argv[1];
@@ -44,6 +47,13 @@ int main(int argc, char** argv) {
                 std::filesystem::create_directories(base.parent_path());
             auto table = vesklar::tools::parseProjectTable(readText(argv[3]), argv[3]);
             vesklar::tools::writeProject(table, base);
+            return 0;
+        }
+        if (command == "heatloss" && argc == 4) {
+            std::filesystem::path file = argv[2];
+            if (file.has_parent_path())
+                std::filesystem::create_directories(file.parent_path());
+            vesklar::tools::writeHeatLossFile(vesklar::tools::parseHeatLossTable(readText(argv[3]), argv[3]), file);
             return 0;
         }
         std::cerr << "unknown command '" << command << "'\n";

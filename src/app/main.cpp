@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QTranslator>
 #include <clocale>
 #include <filesystem>
 
 #include "app/TAboutBox.h"
+#include "app/Translations.h"
 #include "platform/QtServices.h"
 #include "ui/main/TForm1.h"
 
@@ -10,6 +12,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // QApplication sets the C library's locale; number texts are formatted and read in "C".
     std::setlocale(LC_NUMERIC, "C");
+    // Qt's own dialogs and buttons speak Swedish as the program does.
+    QTranslator qtSwedish;
+    if (vesklar::app::loadQtSwedish(qtSwedish))
+        QCoreApplication::installTranslator(&qtSwedish);
+    vesklar::app::SwedishStandardButtons buttonsSwedish;
+    QCoreApplication::installTranslator(&buttonsSwedish);
 
     auto splash = std::make_unique<vesklar::app::TSplashForm>();
     splash->show();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "calc/BalancingState.h"
@@ -64,11 +65,9 @@ private:
     }
 
     void runPasses() {
-        // A sound network settles long before this; a pass costs one walk over the sections.
-        const long maxPasses = 10L * b_.n + 100;
-        long passes = 0;
+        int passes = 0;
         do {
-            if (++passes > maxPasses)
+            if (++passes > MaxBalancingPasses)
                 throw CalcError("injusteringen blir ej stabil");
             std::fill(b_.requiredPressures.begin(), b_.requiredPressures.end(), 0.0f);
             b_.stable = true;
@@ -101,7 +100,7 @@ private:
             if (b_.surplus > SurplusThreshold)
                 ThrottleSurplus(b_);
         }
-        if (b_.hasBalancingValve(k) && b_.section(k).ThrottleValveKind == KindDiff)
+        if (b_.throttleKind(k) == ThrottleKind::Diff)
             raiseControlledPressure(k, best);
         if (k == b_.n && state_.endPressure > b_.S(k))
             applyEndPressure(k);
@@ -163,19 +162,25 @@ private:
     void writeResults(int k) {
         auto& s = b_.section(k);
         const float q = s.CalcFlow;
-        s.RequiredPressure = b_.S(k);
+        // A pressure that ran out of range never reaches the file.
+        const std::string section = "sträcka " + std::to_string(k) + ": ";
+        auto finite = [&section](float value, const char* what) {
+            return storedFloat(value, (section + what + " är inget ändligt tal").c_str());
+        };
+        s.RequiredPressure = finite(b_.S(k), "erforderligt tryck");
         if (b_.isTerminal(k) && s.ThrottleValve.empty()) {
             s.ValveStatus = "Ej vent";
-            s.ThrottlePressure = b_.V(k);
+            s.ThrottlePressure = finite(b_.V(k), "strypningstryck");
         } else {
             s.ValveStatus.clear();
         }
-        if (s.ThrottleValve.empty() || !isBalancingKind(s.ThrottleValveKind))
+        const ThrottleKind kind = b_.throttleKind(k);
+        if (kind == ThrottleKind::None)
             return;
 
-        s.ThrottlePressure = b_.V(k);
+        s.ThrottlePressure = finite(b_.V(k), "strypningstryck");
         s.ThrottleKvSetting = KvFromPressureDrop(q, s.ThrottlePressure);
-        if (s.ThrottleValveKind == KindDiff) {
+        if (kind == ThrottleKind::Diff) {
             if (s.ThrottleKvSetting < s.ThrottleKvMin)
                 s.ValveStatus = "Går ej";
             if (static_cast<double>(s.RequiredPressure) - dp(k, s.ThrottleKvFixed) > s.DiffPressureMax)
@@ -185,7 +190,7 @@ private:
         }
         if (roundHalfEven(b_.V(k)) > roundHalfEven(dp(k, s.ThrottleKvMin)))
             ReselectThrottleValve(state_, s);
-        const double tolerance = s.ThrottleValveKind == KindThrottle ? 0.005 : 0.0;
+        const double tolerance = kind == ThrottleKind::Throttle ? 0.005 : 0.0;
         if (s.ThrottleKvSetting < s.ThrottleKvMin - tolerance)
             s.ValveStatus = "Går ej";
     }

@@ -8,6 +8,10 @@
 
 namespace vesklar::calc {
 
+// Passes after which a balancing that keeps changing is refused. Settling networks need a few
+// dozen at most whatever their size, so the bound does not grow with the network.
+inline constexpr int MaxBalancingPasses = 1000;
+
 // Runs after the flows, pipe sizes, valve sizes and section totals are in state.sections.
 // basicThrottlingText is the whole-number value of the general page's basic throttling;
 // decimalPointFlag chooses the decimal separator of the "Max=" remark. Writes the results into

@@ -7,16 +7,20 @@
 
 namespace vesklar::calc {
 
-bool isBalancingKind(const std::string& kind) {
-    return kind == KindThrottle || kind == KindDiff || kind == KindFixedKv;
-}
-
 BalancingState::BalancingState(CalcState& state) : calc(state), n(state.sectionCount()) {
     const auto size = static_cast<std::size_t>(n) + 1;
     throttlePressures.assign(size, 0.0f);
     requiredPressures.assign(size, 0.0f);
     incoming.assign(size, {});
     controlValveSized.assign(size, 0);
+    throttleKinds.assign(size, ThrottleKind::None);
+    terminals.assign(size, 0);
+    controlValves.assign(size, 0);
+    for (int k = 1; k <= n; ++k) {
+        throttleKinds[static_cast<std::size_t>(k)] = throttleKindOf(section(k));
+        terminals[static_cast<std::size_t>(k)] = section(k).TerminalFlag == 1;
+        controlValves[static_cast<std::size_t>(k)] = !section(k).ControlValve.empty();
+    }
 
     // Sections by end node, ascending; a section's feeders are those ending at its start node
     // and numbered no higher than itself.
@@ -35,13 +39,17 @@ BalancingState::BalancingState(CalcState& state) : calc(state), n(state.sectionC
     }
 }
 
-bool BalancingState::hasBalancingValve(int k) const {
-    const auto& s = section(k);
-    return !s.ThrottleValve.empty() && isBalancingKind(s.ThrottleValveKind);
-}
-
-bool BalancingState::hasControlValve(int k) const {
-    return !section(k).ControlValve.empty();
+// "Stryp", "Diff" and "FastKv" compared exactly; any other register kind counts as no valve.
+ThrottleKind throttleKindOf(const SectionRecord& s) {
+    if (s.ThrottleValve.empty())
+        return ThrottleKind::None;
+    if (s.ThrottleValveKind == KindThrottle)
+        return ThrottleKind::Throttle;
+    if (s.ThrottleValveKind == KindDiff)
+        return ThrottleKind::Diff;
+    if (s.ThrottleValveKind == KindFixedKv)
+        return ThrottleKind::FixedKv;
+    return ThrottleKind::None;
 }
 
 } // namespace vesklar::calc

@@ -3,11 +3,15 @@
 // What the balancing keeps for one calculation run: the throttle and required pressures of every
 // section, the surplus being handed on, and the feeder lists of every section.
 
+#include <cstdint>
 #include <vector>
 
 #include "calc/CalcState.h"
 
 namespace vesklar::calc {
+
+// The throttle-valve kinds the balancing has rules for; None also for a section without valve.
+enum class ThrottleKind : std::uint8_t { None, Throttle, Diff, FixedKv };
 
 struct BalancingState {
     // Sizes the lists from the project and finds every section's feeders once.
@@ -24,6 +28,10 @@ struct BalancingState {
     std::vector<std::vector<int>> incoming;
     // Whether the section's control valve has been sized in this run.
     std::vector<char> controlValveSized;
+    // Decoded once: the passes ask for them at every section.
+    std::vector<ThrottleKind> throttleKinds;
+    std::vector<char> terminals;
+    std::vector<char> controlValves;
 
     float surplus = 0;      // the surplus being handed to ThrottleSurplus
     int surplusSection = 0; // the first section of the branch that is to take it
@@ -35,13 +43,14 @@ struct BalancingState {
     SectionRecord& section(int k) { return calc.sections[static_cast<std::size_t>(k)]; }
     float& V(int k) { return throttlePressures[static_cast<std::size_t>(k)]; }
     float& S(int k) { return requiredPressures[static_cast<std::size_t>(k)]; }
-    bool isTerminal(int k) const { return section(k).TerminalFlag == 1; }
+    bool isTerminal(int k) const { return terminals[static_cast<std::size_t>(k)] != 0; }
+    ThrottleKind throttleKind(int k) const { return throttleKinds[static_cast<std::size_t>(k)]; }
     // A throttle valve of a register kind the balancing has no rule for does not count.
-    bool hasBalancingValve(int k) const;
-    bool hasControlValve(int k) const;
+    bool hasBalancingValve(int k) const { return throttleKind(k) != ThrottleKind::None; }
+    bool hasControlValve(int k) const { return controlValves[static_cast<std::size_t>(k)] != 0; }
 };
 
-// "Stryp", "Diff" or "FastKv", compared exactly.
-bool isBalancingKind(const std::string& kind);
+ThrottleKind throttleKindOf(const SectionRecord& s);
+
 
 } // namespace vesklar::calc

@@ -48,6 +48,13 @@ CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& d
     int count = sectionCount(files.sections());
     if (count > MaxCalculatedSections)
         return {CalculationOutcome::TooManySections, count};
+    // The cut and the input check rewrite the section file: from here the stored results no
+    // longer belong to it, whether or not the run gets as far as a calculation.
+    GeneralRecord general = readRecordAt<GeneralRecord>(files.general(), 0);
+    if (general.ResultsValid != 0) {
+        general.ResultsValid = 0;
+        writeRecordAt(files.general(), 0, general);
+    }
     if (cutBlankLastSection(files.sections()))
         --count;
 

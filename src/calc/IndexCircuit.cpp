@@ -33,18 +33,30 @@ void FindIndexCircuit(CalcState& state) {
         return;
     }
 
-    // Sections by start node, ascending, so the walk finds each continuation without scanning:
-    // the continuation of a section is the first later section that starts at its end node.
+    // The continuation of each section: the first later section that starts at its end node.
+    // Sections by start node, ascending, once; then each section's continuation, once.
     std::unordered_map<std::string, std::vector<int>> byStartNode;
     for (int j = 1; j <= n; ++j)
         byStartNode[state.section(j).StartNode].push_back(j);
-    auto continuation = [&](int current) {
-        auto it = byStartNode.find(state.section(current).EndNode);
+    std::vector<int> continuation(static_cast<std::size_t>(n) + 1, 0);
+    for (int k = 1; k <= n; ++k) {
+        auto it = byStartNode.find(state.section(k).EndNode);
         if (it == byStartNode.end())
-            return 0;
-        auto next = std::upper_bound(it->second.begin(), it->second.end(), current);
-        return next == it->second.end() ? 0 : *next;
-    };
+            continue;
+        auto next = std::upper_bound(it->second.begin(), it->second.end(), k);
+        if (next != it->second.end())
+            continuation[static_cast<std::size_t>(k)] = *next;
+    }
+    // Sections with no throttle pressure add nothing to a score, so the walk jumps from each
+    // section straight to the next one on its way to the root that does. A continuation lies
+    // further on, so filling from the top finds every jump already known.
+    std::vector<int> nextThrottled(static_cast<std::size_t>(n) + 1, 0);
+    for (int k = n; k >= 1; --k) {
+        const int c = continuation[static_cast<std::size_t>(k)];
+        if (c != 0)
+            nextThrottled[static_cast<std::size_t>(k)] =
+                state.section(c).ThrottlePressure > 0 ? c : nextThrottled[static_cast<std::size_t>(c)];
+    }
 
     float lowest = state.section(n).RequiredPressure;
     int index = 1;
@@ -54,12 +66,10 @@ void FindIndexCircuit(CalcState& state) {
             continue;
         float score = terminal.ThrottleValve.empty() ? terminal.ThrottlePressure
                                                      : addToScore(0.0f, throttlingBeyondOpen(terminal));
-        // Each step moves to a higher section number, so the walk ends within n steps.
-        for (int j = continuation(k); j != 0; j = continuation(j)) {
-            const SectionRecord& s = state.section(j);
-            if (s.ThrottlePressure > 0)
-                score = addToScore(score, throttlingBeyondOpen(s));
-        }
+        // Sums in the order of the walk, so the score is the same float as step by step.
+        for (int j = nextThrottled[static_cast<std::size_t>(k)]; j != 0;
+             j = nextThrottled[static_cast<std::size_t>(j)])
+            score = addToScore(score, throttlingBeyondOpen(state.section(j)));
         if (score < lowest) {
             lowest = score;
             index = k;

@@ -35,6 +35,35 @@ private:
     std::map<std::pair<int, std::string>, bool> known_;
 };
 
+// Writes the error records as they are found, a chunk at a time: a network full of faults (a
+// file of blank sections pairs every section with every other) needs no more memory than a
+// small one.
+class ErrorWriter {
+public:
+    explicit ErrorWriter(RecordFile& file) : file_(file) { buffer_.reserve(ChunkRecords * ErrorRecord::Size); }
+
+    void add(const ErrorRecord& error) {
+        const auto bytes = encodeRecord(error);
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        ++count_;
+        if (buffer_.size() >= ChunkRecords * ErrorRecord::Size)
+            flush();
+    }
+    void flush() {
+        if (buffer_.empty())
+            return;
+        file_.writeRecords(buffer_);
+        buffer_.clear();
+    }
+    int count() const { return count_; }
+
+private:
+    static constexpr std::size_t ChunkRecords = 4096;
+    RecordFile& file_;
+    std::vector<std::uint8_t> buffer_;
+    int count_ = 0;
+};
+
 struct Network {
     std::vector<SectionRecord>& sections; // [0] holds no section
     NodeIds ids;
@@ -45,18 +74,18 @@ struct Network {
 // Missing registers and numbering faults, section by section. Returns true when the numbering is
 // sound (no doubled start node, no pair of sections in opposite directions).
 bool checkRegistersAndNumbering(const Network& net, const std::filesystem::path& programDir,
-                                std::vector<ErrorRecord>& errors) {
+                                ErrorWriter& errors) {
     RegisterPresence registers(programDir);
     bool sound = true;
     std::vector<int> partners;
     for (int i = 1; i <= net.n; ++i) {
         const SectionRecord& s = net.sections[i];
         if (!s.ControlValve.empty() && !registers.exists(s.ControlValve, RegisterType::Valve))
-            errors.push_back(sectionError(net.sections, i, "Styrventiltyp finns ej"));
+            errors.add(sectionError(net.sections, i, "Styrventiltyp finns ej"));
         if (!s.ThrottleValve.empty() && !registers.exists(s.ThrottleValve, RegisterType::Valve))
-            errors.push_back(sectionError(net.sections, i, "Ventiltyp finns ej"));
+            errors.add(sectionError(net.sections, i, "Ventiltyp finns ej"));
         if (!s.PipeMaterial.empty() && !registers.exists(s.PipeMaterial, RegisterType::Pipe))
-            errors.push_back(sectionError(net.sections, i, "Materialtyp finns ej"));
+            errors.add(sectionError(net.sections, i, "Materialtyp finns ej"));
 
         // Each pair is reported by its lower-numbered member; a section from a node to itself
         // pairs with itself in the reversed test.
@@ -74,13 +103,13 @@ bool checkRegistersAndNumbering(const Network& net, const std::filesystem::path&
         for (int j : partners) {
             if (j != i && net.ids.start[j] == start) {
                 sound = false;
-                errors.push_back(sectionError(net.sections, i, "Dubbel numrering startnr"));
-                errors.push_back(sectionError(net.sections, j, "Dubbel numrering startnr"));
+                errors.add(sectionError(net.sections, i, "Dubbel numrering startnr"));
+                errors.add(sectionError(net.sections, j, "Dubbel numrering startnr"));
             }
             if (net.ids.end[j] == start && net.ids.start[j] == end) {
                 sound = false;
-                errors.push_back(sectionError(net.sections, i, "Omvänd numrering finns"));
-                errors.push_back(sectionError(net.sections, j, "Omvänd numrering finns"));
+                errors.add(sectionError(net.sections, i, "Omvänd numrering finns"));
+                errors.add(sectionError(net.sections, j, "Omvänd numrering finns"));
             }
         }
     }
@@ -88,7 +117,7 @@ bool checkRegistersAndNumbering(const Network& net, const std::filesystem::path&
 }
 
 // A network has one root; sections without continuation are reported only when there are more.
-void checkContinuations(const Network& net, std::vector<ErrorRecord>& errors) {
+void checkContinuations(const Network& net, ErrorWriter& errors) {
     int firstWithout = 0;
     bool several = false;
     for (int i = 1; i <= net.n; ++i) {
@@ -99,16 +128,16 @@ void checkContinuations(const Network& net, std::vector<ErrorRecord>& errors) {
             continue;
         }
         if (!several) {
-            errors.push_back(sectionError(net.sections, firstWithout, "Saknar fortsättning"));
+            errors.add(sectionError(net.sections, firstWithout, "Saknar fortsättning"));
             several = true;
         }
-        errors.push_back(sectionError(net.sections, i, "Saknar fortsättning"));
+        errors.add(sectionError(net.sections, i, "Saknar fortsättning"));
     }
 }
 
 // Marks the sections that nothing feeds; those without throttle valve get the default valve.
 // Returns true when any record changed.
-bool markTerminals(Network& net, const std::string& defaultValve, std::vector<ErrorRecord>& errors) {
+bool markTerminals(Network& net, const std::string& defaultValve, ErrorWriter& errors) {
     std::vector<char> fedNode(static_cast<std::size_t>(net.ids.count), 0);
     for (int k = 1; k <= net.n; ++k)
         fedNode[net.ids.end[k]] = 1;
@@ -125,7 +154,7 @@ bool markTerminals(Network& net, const std::string& defaultValve, std::vector<Er
                 s.ValveSizeOffset = -1;
             }
             if (s.Flow == 0.0f)
-                errors.push_back(sectionError(net.sections, i, "Flöde saknas"));
+                errors.add(sectionError(net.sections, i, "Flöde saknas"));
         }
         // Rewriting a record unchanged would leave its bytes as they are, so only changed ones are
         // encoded anew.
@@ -143,7 +172,7 @@ bool markTerminals(Network& net, const std::string& defaultValve, std::vector<Er
 int KontrolleraIndata(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
                       const std::string& defaultValve, const InputCheckCallbacks& callbacks) {
     ProjectFiles files{projectPath};
-    RecordFile::create(files.errors(), ErrorRecord::Size).close();
+    auto errorFile = RecordFile::create(files.errors(), ErrorRecord::Size);
     if (callbacks.closeErrorList)
         callbacks.closeErrorList();
     if (callbacks.status)
@@ -154,29 +183,39 @@ int KontrolleraIndata(const std::filesystem::path& projectPath, const std::files
     net.startingAt = net.ids.sectionsStartingAt();
     net.n = sections.empty() ? 0 : static_cast<int>(sections.size()) - 1;
 
-    std::vector<ErrorRecord> errors;
-    bool sound = checkRegistersAndNumbering(net, programDir, errors);
-    checkContinuations(net, errors);
-
     bool sectionsChanged = false;
     std::vector<int> order(sections.size());
     std::iota(order.begin(), order.end(), 0);
-    // Terminal marks and the order check need a sound numbering.
-    if (sound) {
-        sectionsChanged = markTerminals(net, defaultValve, errors);
-        SectionOrder plan = planSectionOrder(sections);
-        errors.insert(errors.end(), plan.loops.begin(), plan.loops.end());
-        if (plan.moved) {
-            order = plan.order;
-            sectionsChanged = true;
+    ErrorWriter errors(errorFile);
+    try {
+        bool sound = checkRegistersAndNumbering(net, programDir, errors);
+        checkContinuations(net, errors);
+        // Terminal marks and the order check need a sound numbering.
+        if (sound) {
+            sectionsChanged = markTerminals(net, defaultValve, errors);
+            SectionOrder plan = planSectionOrder(sections);
+            for (const ErrorRecord& loop : plan.loops)
+                errors.add(loop);
+            if (plan.moved) {
+                order = plan.order;
+                sectionsChanged = true;
+            }
         }
+        errors.flush();
+        errorFile.close();
+    } catch (...) {
+        // No half list: the error file stays as emptied.
+        try {
+            errorFile.close();
+            RecordFile::create(files.errors(), ErrorRecord::Size).close();
+        } catch (...) {
+            // The check's own error is the one to report.
+        }
+        throw;
     }
-
-    if (!errors.empty())
-        writeAllRecords(files.errors(), errors);
     if (sectionsChanged)
         replaceFileContents(files.sections(), orderedSectionBytes(sections, order));
-    return static_cast<int>(errors.size());
+    return errors.count();
 }
 
 } // namespace vesklar::calc

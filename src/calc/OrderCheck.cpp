@@ -86,33 +86,136 @@ std::vector<Loop> everyLoop(const NodeIds& ids, const std::vector<std::vector<in
     return {loops.begin(), loops.end()};
 }
 
-// Repeats passes until one moves nothing: at each position, every section further on that feeds
-// the section now there is moved in front of it. Returns the section at each position, and in
-// [0] the last section moved (0 when none moved).
+// Whether every section's feeders stand before it, so that a pass would move nothing.
+bool feedersFirst(const NodeIds& ids, const std::vector<int>& at) {
+    const int n = static_cast<int>(at.size()) - 1;
+    std::vector<int> lastEndingAt(static_cast<std::size_t>(ids.count), 0);
+    for (int p = 1; p <= n; ++p)
+        lastEndingAt[ids.end[at[p]]] = p;
+    for (int p = 1; p <= n; ++p)
+        if (lastEndingAt[ids.start[at[p]]] > p)
+            return false;
+    return true;
+}
+
+// Whether the feeder relation has a cycle (possible only with doubled start nodes once the loops
+// are reported): no order would then settle.
+bool feedsInACircle(const NodeIds& ids) {
+    const int n = static_cast<int>(ids.start.size()) - 1;
+    std::vector<int> endingAt(static_cast<std::size_t>(ids.count), 0);
+    for (int k = 1; k <= n; ++k)
+        ++endingAt[ids.end[k]];
+    auto startingAt = ids.sectionsStartingAt();
+    std::vector<int> ready;
+    std::vector<int> waiting(static_cast<std::size_t>(n) + 1, 0);
+    for (int k = 1; k <= n; ++k)
+        if ((waiting[k] = endingAt[ids.start[k]]) == 0)
+            ready.push_back(k);
+    int placed = 0;
+    while (!ready.empty()) {
+        int k = ready.back();
+        ready.pop_back();
+        ++placed;
+        for (int c : startingAt[ids.end[k]])
+            if (--waiting[c] == 0)
+                ready.push_back(c);
+    }
+    return placed != n;
+}
+
+// One pass of the reordering: at each position, every section further on that feeds the section
+// now there is moved in front of it. The sections still to be placed are a chain that was moved
+// (each feeding the one after it, so none of them feeds the one in front) followed by the
+// untouched rest in its old order; only the rest is searched, through per-node lists of the old
+// positions. Returns whether anything moved.
+bool reorderPass(const NodeIds& ids, std::vector<int>& at, int& lastMoved) {
+    const int n = static_cast<int>(at.size()) - 1;
+    // Old positions of the sections ending at each node, ascending, as one array of node slices.
+    std::vector<int> first(static_cast<std::size_t>(ids.count) + 1, 0);
+    for (int p = 1; p <= n; ++p)
+        ++first[static_cast<std::size_t>(ids.end[at[p]]) + 1];
+    for (int v = 0; v < ids.count; ++v)
+        first[v + 1] += first[v];
+    std::vector<int> positions(static_cast<std::size_t>(n));
+    std::vector<int> slot(static_cast<std::size_t>(n) + 1);
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (int p = 1; p <= n; ++p) {
+            slot[p] = fill[ids.end[at[p]]]++;
+            positions[slot[p]] = p;
+        }
+    }
+    // The next slot still in the rest, skipping moved ones (a slot past a slice's end belongs to
+    // the next slice or is n, so a search that lands there finds nothing in its own slice).
+    std::vector<int> alive(static_cast<std::size_t>(n) + 1);
+    std::iota(alive.begin(), alive.end(), 0);
+    auto nextAlive = [&alive](int i) {
+        int r = i;
+        while (alive[r] != r)
+            r = alive[r];
+        while (alive[i] != r)
+            i = std::exchange(alive[i], r);
+        return r;
+    };
+    std::vector<char> taken(static_cast<std::size_t>(n) + 2, 0);
+    auto take = [&](int p) {
+        taken[p] = 1;
+        alive[slot[p]] = slot[p] + 1;
+    };
+
+    std::vector<int> placed(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int> chain;
+    int head = 1;
+    bool moved = false;
+    for (int m = 1; m <= n; ++m) {
+        int front;
+        if (!chain.empty()) {
+            front = chain.back();
+            chain.pop_back();
+        } else {
+            while (taken[head])
+                ++head;
+            front = at[head];
+            take(head);
+        }
+        // Feeders of a moved section are looked for only after its old place.
+        int after = 0;
+        while (true) {
+            const int v = ids.start[front];
+            const auto from = positions.begin() + first[v];
+            const auto to = positions.begin() + first[static_cast<std::size_t>(v) + 1];
+            const int i = nextAlive(static_cast<int>(std::upper_bound(from, to, after) - positions.begin()));
+            if (i >= first[static_cast<std::size_t>(v) + 1])
+                break;
+            const int p = positions[i];
+            take(p);
+            chain.push_back(front);
+            front = at[p];
+            after = p;
+            lastMoved = front;
+            moved = true;
+        }
+        placed[m] = front;
+    }
+    at = std::move(placed);
+    return moved;
+}
+
+// Repeats passes until one moves nothing. Returns the section at each position, and in [0] the
+// last section moved (0 when none moved).
 std::vector<int> reorder(const NodeIds& ids) {
-    int n = static_cast<int>(ids.start.size()) - 1;
+    const int n = static_cast<int>(ids.start.size()) - 1;
     std::vector<int> at(static_cast<std::size_t>(n) + 1);
     std::iota(at.begin(), at.end(), 0);
+    if (feedsInACircle(ids))
+        throw CalcError("Sträckorna går inte att ordna");
     int lastMoved = 0;
-    // A network without loops settles within n passes, the last of them moving nothing.
-    for (int pass = 1;; ++pass) {
-        if (pass > n + 1)
+    // The pass that would move nothing is the order test; a network without loops settles
+    // within n moving passes.
+    for (int passes = 0; !feedersFirst(ids, at); ++passes) {
+        if (passes > n)
             throw CalcError("Sträckorna går inte att ordna");
-        bool moved = false;
-        for (int m = 1; m <= n; ++m) {
-            int fed = ids.start[at[m]];
-            for (int k = m; k <= n; ++k) {
-                if (ids.end[at[k]] != fed)
-                    continue;
-                int s = at[k];
-                std::rotate(at.begin() + m, at.begin() + k, at.begin() + k + 1);
-                lastMoved = s;
-                moved = true;
-                fed = ids.start[s];
-            }
-        }
-        if (!moved)
-            break;
+        reorderPass(ids, at, lastMoved);
     }
     at[0] = lastMoved;
     return at;

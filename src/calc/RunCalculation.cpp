@@ -4,6 +4,7 @@
 #include "calc/FlowsAndPipes.h"
 #include "calc/IndexCircuit.h"
 #include "calc/MaterialQuantities.h"
+#include "calc/StoredValues.h"
 #include "calc/ValveSizing.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
@@ -43,12 +44,14 @@ void RunCalculation(const CalcInputs& inputs) {
     writeRecordAt(generalFile, 0, invalid);
     RecordFile::create(errorFile, ErrorRecord::Size).close();
 
+    checkStoredInputs(state);
     RunPasses(state, inputs);
+    state.general.ResultsValid = 1;
+    checkResultsFinite(state);
 
     writeAllRecords(sectionFile, state.sections);
     writeAllRecords(errorFile, state.warnings);
     writeAllRecords(files.materials(), state.materials);
-    state.general.ResultsValid = 1;
     writeRecordAt(generalFile, 0, state.general);
 
     report(StatusCalculated);

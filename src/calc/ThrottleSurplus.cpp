@@ -74,7 +74,7 @@ void ThrottleSurplus(BalancingState& b) {
             continue;
         }
         const auto& s = b.section(c);
-        if (s.TerminalFlag == 1 || s.ThrottleValveKind == KindDiff) {
+        if (b.isTerminal(c) || b.throttleKind(c) == ThrottleKind::Diff) {
             placeAll(b, c);
             continue;
         }

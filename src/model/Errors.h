@@ -29,6 +29,12 @@ private:
     std::string text_;
 };
 
+// An input the user must mend before it is stored; the text is the message to show.
+class InputError : public std::runtime_error {
+public:
+    explicit InputError(std::string message) : std::runtime_error(std::move(message)) {}
+};
+
 // The calculation met a value it cannot go on with (what the original runtime raised on).
 class CalcError : public std::runtime_error {
 public:

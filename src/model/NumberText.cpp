@@ -169,6 +169,12 @@ double roundSignificant(double value, int digits) {
     return roundHalfEven(value * scale) / scale;
 }
 
+void requireWattConversion(double supplyTemp, double returnTemp, double heatCapacity) {
+    const double factor = std::fabs(supplyTemp - returnTemp) * heatCapacity;
+    if (!(factor > 0) || !std::isfinite(factor))
+        throw CalcError("flöde i W kräver olika tillopps- och returtemperatur och en värmekapacitet över 0");
+}
+
 std::string flowText(float flow, FlowUnit unit, float supplyTemp, float returnTemp, float heatCapacity,
                      bool decimalPointFlag) {
     switch (unit) {

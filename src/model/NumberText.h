@@ -46,6 +46,10 @@ enum class FlowUnit { Watt, LitrePerHour, LitrePerSecond };
 double flowToCubicMetresPerHour(double value, FlowUnit unit, double supplyTemp, double returnTemp,
                                 double heatCapacity);
 
+// Flows convert to and from heat output only with different supply and return temperatures and
+// a heat capacity above 0: otherwise a CalcError with the text the user is shown.
+void requireWattConversion(double supplyTemp, double returnTemp, double heatCapacity);
+
 // Stored flow in m³/h -> the text the section page shows in the given unit.
 std::string flowText(float flow, FlowUnit unit, float supplyTemp, float returnTemp, float heatCapacity,
                      bool decimalPointFlag);

@@ -13,6 +13,16 @@ std::optional<std::filesystem::path> resolveExisting(const std::filesystem::path
 // The existing file (as resolveExisting finds it), or the path as given for a file to create.
 std::filesystem::path resolveOrNew(const std::filesystem::path& path);
 
+// A file of the project with the given base path: the base's name exactly as given, the extension
+// in any case (files copied from Windows), so "Net" never finds a file of the project "NET".
+// nullopt when there is none, or several.
+std::optional<std::filesystem::path> resolveProjectFile(const std::filesystem::path& base,
+                                                        const std::string& extension);
+
+// Something stands at the path that is no regular file (a folder, a FIFO, a device, a symbolic
+// link that leads nowhere or in a loop): no project file may be read or made there.
+bool occupiedByNonFile(const std::filesystem::path& path);
+
 // A name read from a project or typed in a box may name a file only when it holds no path
 // separator or NUL and is not "." or "..".
 bool isSafeFileName(const std::string& name);

@@ -29,10 +29,13 @@ struct Decoder {
     void i16(std::size_t offset, std::int16_t& value) const {
         value = static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
     }
-    void f32(std::size_t offset, float& value) const {
-        std::uint32_t u = std::uint32_t(bytes[offset]) | std::uint32_t(bytes[offset + 1]) << 8 |
-                          std::uint32_t(bytes[offset + 2]) << 16 | std::uint32_t(bytes[offset + 3]) << 24;
-        value = std::bit_cast<float>(u);
+    void f32(std::size_t offset, float& value) const { value = std::bit_cast<float>(u32(offset)); }
+    void i32(std::size_t offset, std::int32_t& value) const {
+        value = std::bit_cast<std::int32_t>(u32(offset));
+    }
+    std::uint32_t u32(std::size_t offset) const {
+        return std::uint32_t(bytes[offset]) | std::uint32_t(bytes[offset + 1]) << 8 |
+               std::uint32_t(bytes[offset + 2]) << 16 | std::uint32_t(bytes[offset + 3]) << 24;
     }
     void u8(std::size_t offset, std::uint8_t& value) const { value = bytes[offset]; }
 };
@@ -51,8 +54,11 @@ struct Encoder {
         bytes[offset] = static_cast<std::uint8_t>(u & 0xFF);
         bytes[offset + 1] = static_cast<std::uint8_t>(u >> 8);
     }
-    void f32(std::size_t offset, float value) const {
-        auto u = std::bit_cast<std::uint32_t>(value);
+    void f32(std::size_t offset, float value) const { u32(offset, std::bit_cast<std::uint32_t>(value)); }
+    void i32(std::size_t offset, std::int32_t value) const {
+        u32(offset, std::bit_cast<std::uint32_t>(value));
+    }
+    void u32(std::size_t offset, std::uint32_t u) const {
         for (int i = 0; i < 4; ++i)
             bytes[offset + i] = static_cast<std::uint8_t>(u >> (8 * i));
     }

@@ -9,7 +9,9 @@
 namespace vesklar {
 namespace {
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 void writeFully(int fd, const std::uint8_t* data, std::size_t size, off_t offset, const std::string& name) {
     while (size > 0) {
@@ -31,7 +33,8 @@ RecordFile::RecordFile(std::filesystem::path path, std::size_t recordSize, int f
     : path_(std::move(path)), recordSize_(recordSize), fd_(fd) {}
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : path_(std::move(other.path_)), recordSize_(other.recordSize_), fd_(other.fd_), position_(other.position_) {
+    : path_(std::move(other.path_)), recordSize_(other.recordSize_), fd_(other.fd_),
+      position_(other.position_) {
     other.fd_ = -1;
 }
 
@@ -72,6 +75,13 @@ RecordFile RecordFile::create(const std::filesystem::path& path, std::size_t rec
     return RecordFile(path, recordSize, fd);
 }
 
+RecordFile RecordFile::createNew(const std::filesystem::path& path, std::size_t recordSize) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw IoError(path.string(), errnoText());
+    return RecordFile(path, recordSize, fd);
+}
+
 std::size_t RecordFile::count() const {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0)
@@ -106,9 +116,15 @@ std::vector<std::uint8_t> RecordFile::read(std::size_t records) {
 }
 
 void RecordFile::write(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() != recordSize_)
+        throw IoError(path_.string(), "wrong record size");
+    writeRecords(bytes);
+}
+
+void RecordFile::writeRecords(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0)
         throw IoError(path_.string(), "file not open");
-    if (bytes.size() != recordSize_)
+    if (bytes.size() % recordSize_ != 0)
         throw IoError(path_.string(), "wrong record size");
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
@@ -120,11 +136,16 @@ void RecordFile::write(std::span<const std::uint8_t> bytes) {
         writeFully(fd_, zeros.data(), zeros.size(), st.st_size, path_.string());
     }
     writeFully(fd_, bytes.data(), bytes.size(), offset, path_.string());
-    ++position_;
+    position_ += bytes.size() / recordSize_;
 }
 
 void RecordFile::truncate() {
     if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(position_ * recordSize_)) != 0)
+        throw IoError(path_.string(), fd_ < 0 ? "file not open" : errnoText());
+}
+
+void RecordFile::sync() {
+    if (fd_ < 0 || ::fsync(fd_) != 0)
         throw IoError(path_.string(), fd_ < 0 ? "file not open" : errnoText());
 }
 
@@ -149,7 +170,8 @@ void eraseFile(const std::filesystem::path& path) {
         throw IoError(path.string(), ec.message());
 }
 
-void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+std::filesystem::path stageFileContents(const std::filesystem::path& path,
+                                        std::span<const std::uint8_t> bytes) {
     auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     std::string tmpl = (dir / ("." + path.filename().string() + ".tmpXXXXXX")).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -168,14 +190,21 @@ void replaceFileContents(const std::filesystem::path& path, std::span<const std:
             fd = -1;
             throw IoError(path.string(), errnoText());
         }
-        fd = -1;
-        if (::rename(tmpName.c_str(), path.c_str()) != 0)
-            throw IoError(path.string(), errnoText());
     } catch (...) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(tmpName.c_str());
         throw;
+    }
+    return tmpName;
+}
+
+void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const auto tmpName = stageFileContents(path, bytes);
+    if (::rename(tmpName.c_str(), path.c_str()) != 0) {
+        const std::string reason = errnoText();
+        ::unlink(tmpName.c_str());
+        throw IoError(path.string(), reason);
     }
 }
 

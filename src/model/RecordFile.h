@@ -21,6 +21,8 @@ public:
     static RecordFile open(const std::filesystem::path& path, std::size_t recordSize, Mode mode);
     // Creates the file empty, or empties an existing one, and opens it for writing.
     static RecordFile create(const std::filesystem::path& path, std::size_t recordSize);
+    // Creates a file that must not exist yet; anything at the path is an IoError, never emptied.
+    static RecordFile createNew(const std::filesystem::path& path, std::size_t recordSize);
 
     RecordFile(RecordFile&& other) noexcept;
     RecordFile& operator=(RecordFile&& other) noexcept;
@@ -40,19 +42,21 @@ public:
     std::vector<std::uint8_t> read(std::size_t records);
     // Writes at the current position and moves on; records skipped over are written as zeros.
     void write(std::span<const std::uint8_t> bytes);
+    // The same for several whole records in one go.
+    void writeRecords(std::span<const std::uint8_t> bytes);
     // Cuts the file at the current position.
     void truncate();
+    // Puts what was written on the disk.
+    void sync();
     void close();
 
     const std::filesystem::path& path() const { return path_; }
 
-    template <class R>
-    R readRecord() {
+    template <class R> R readRecord() {
         auto bytes = read();
         return decodeRecord<R>(bytes);
     }
-    template <class R>
-    void writeRecord(const R& record) {
+    template <class R> void writeRecord(const R& record) {
         auto bytes = encodeRecord(record);
         write(bytes);
     }
@@ -70,8 +74,7 @@ bool fileExists(const std::filesystem::path& path);
 void eraseFile(const std::filesystem::path& path);
 
 // Reads every whole record of a file (read-only).
-template <class R>
-std::vector<R> readAllRecords(const std::filesystem::path& path) {
+template <class R> std::vector<R> readAllRecords(const std::filesystem::path& path) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadOnly);
     std::size_t n = file.count();
     // One read for the whole file: a section file of 1000 records is read on every calculation.
@@ -84,16 +87,14 @@ std::vector<R> readAllRecords(const std::filesystem::path& path) {
 }
 
 // Reads record n (read-only); a missing file or a record beyond the end is an IoError.
-template <class R>
-R readRecordAt(const std::filesystem::path& path, std::size_t n) {
+template <class R> R readRecordAt(const std::filesystem::path& path, std::size_t n) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadOnly);
     file.seek(n);
     return file.template readRecord<R>();
 }
 
 // Writes record n in place; the file must exist.
-template <class R>
-void writeRecordAt(const std::filesystem::path& path, std::size_t n, const R& record) {
+template <class R> void writeRecordAt(const std::filesystem::path& path, std::size_t n, const R& record) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadWrite);
     file.seek(n);
     file.writeRecord(record);
@@ -101,20 +102,23 @@ void writeRecordAt(const std::filesystem::path& path, std::size_t n, const R& re
 }
 
 // Appends a record at the end of an existing file.
-template <class R>
-void appendRecord(const std::filesystem::path& path, const R& record) {
+template <class R> void appendRecord(const std::filesystem::path& path, const R& record) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadWrite);
     file.seek(file.count());
     file.writeRecord(record);
     file.close();
 }
 
+// Writes the bytes to a new file of a unique hidden name beside `path` and puts them on the disk;
+// returns that name. The file takes the mode of the file at `path`, or 0644.
+std::filesystem::path stageFileContents(const std::filesystem::path& path,
+                                        std::span<const std::uint8_t> bytes);
+
 // Replaces a whole file: the bytes go to a temporary file in the same folder, which is then
 // renamed over the old one, so a failure leaves the old file whole.
 void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
-template <class R>
-void writeAllRecords(const std::filesystem::path& path, const std::vector<R>& records) {
+template <class R> void writeAllRecords(const std::filesystem::path& path, const std::vector<R>& records) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(records.size() * R::Size);
     for (const auto& r : records) {

@@ -1,6 +1,8 @@
 #include "model/Registers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "model/Errors.h"
 #include "model/NumberText.h"
@@ -11,7 +13,9 @@
 namespace vesklar {
 namespace {
 
-const char* extensionOf(RegisterType type) { return type == RegisterType::Pipe ? ".rrm" : ".rvm"; }
+const char* extensionOf(RegisterType type) {
+    return type == RegisterType::Pipe ? ".rrm" : ".rvm";
+}
 
 bool fits(const std::string& name, std::size_t capacity) {
     return win1252::representable(name) && win1252::length(name) <= capacity;
@@ -20,6 +24,17 @@ bool fits(const std::string& name, std::size_t capacity) {
 // Lower-case extension test, so "STAL.RRM" copied from Windows is listed too.
 bool hasExtension(const std::filesystem::path& file, const char* ext) {
     return win1252::toLower(file.extension().string()) == ext;
+}
+
+// A value that is not finite would be carried into sizes, pressures and files: the register is
+// damaged, and said so by name.
+void checkFinite(const RegisterRecord& row, const std::filesystem::path& file, std::size_t index) {
+    for (float value : {row.InnerDiameter, row.Kvs, row.KvMin, row.KvMax, row.KvDrop, row.FlowMin,
+                        row.FlowMax, row.DiffPressureMin, row.DiffPressureMax, row.KvFixed, row.MaxGradient,
+                        row.Roughness, row.BendZeta})
+        if (!std::isfinite(value))
+            throw IoError(file.string(), "registret är skadat: rad " + std::to_string(index + 1) +
+                                             " har ett värde som inte är ett ändligt tal");
 }
 
 } // namespace
@@ -32,7 +47,10 @@ std::optional<std::filesystem::path> registerFile(const std::filesystem::path& p
 }
 
 std::vector<RegisterRecord> readRegister(const std::filesystem::path& file) {
-    return readAllRecords<RegisterRecord>(file);
+    auto rows = readAllRecords<RegisterRecord>(file);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        checkFinite(rows[i], file, i);
+    return rows;
 }
 
 RegisterLists listRegisters(const std::filesystem::path& programDir) {
@@ -58,7 +76,8 @@ RegisterLists listRegisters(const std::filesystem::path& programDir) {
             continue;
         }
         const std::string& kind = first.ValveKind;
-        if ((kind == KindThrottle || kind == KindDiff || kind == KindFixedKv) && fits(name, ValveNameCapacity))
+        if ((kind == KindThrottle || kind == KindDiff || kind == KindFixedKv) &&
+            fits(name, ValveNameCapacity))
             lists.throttleValves.push_back(name);
         if ((kind == KindThrottle || kind == KindFixedKv) && fits(name, DefaultValveNameCapacity))
             lists.defaultValves.push_back(name);
@@ -98,6 +117,7 @@ std::optional<RegisterInfo> readRegisterInfo(const std::filesystem::path& progra
     if (!file)
         return std::nullopt;
     auto first = readRecordAt<RegisterRecord>(*file, 0);
+    checkFinite(first, *file, 0);
     return RegisterInfo{win1252::fit(first.InfoLine1, RegisterInfoCapacity),
                         win1252::fit(first.InfoLine2, RegisterInfoCapacity),
                         formatFixed(first.KvDrop, 2, decimalPointFlag)};

@@ -12,9 +12,8 @@ std::filesystem::path usersFilePath(const std::filesystem::path& programDir) {
 
 std::vector<std::string> openOrCreateUsersFile(const std::filesystem::path& usersFile) {
     if (!fileExists(usersFile)) {
-        auto file = RecordFile::create(usersFile, UserRecord::Size);
-        file.writeRecord(UserRecord{});
-        file.close();
+        // Through a temporary file: a failed write never leaves an empty users file.
+        writeAllRecords(usersFile, std::vector<UserRecord>{UserRecord{}});
         return {""};
     }
     std::vector<std::string> names;
@@ -23,16 +22,19 @@ std::vector<std::string> openOrCreateUsersFile(const std::filesystem::path& user
     return names;
 }
 
-AddUserResult addUser(const std::filesystem::path& usersFile, const std::string& name, const std::string& folder,
-                      std::string* storedName) {
+AddUserResult addUser(const std::filesystem::path& usersFile, const std::string& name,
+                      const std::string& folder, std::string* storedName) {
     if (name.empty())
         return AddUserResult::EmptyName;
-    std::string lower = win1252::toLower(name);
+    // Compared as it would be stored (cut, in the code page), so a long name or one with
+    // characters the code page lacks is found again.
+    const std::string stored = win1252::fit(name, UserNameCapacity);
+    const std::string lower = win1252::toLower(stored);
     for (const auto& r : readAllRecords<UserRecord>(usersFile))
         if (win1252::toLower(r.UserName) == lower)
             return AddUserResult::Duplicate;
     UserRecord record;
-    record.UserName = win1252::fit(name, 20);
+    record.UserName = stored;
     record.LastFolder = folder;
     appendRecord(usersFile, record);
     if (storedName)
@@ -40,7 +42,8 @@ AddUserResult addUser(const std::filesystem::path& usersFile, const std::string&
     return AddUserResult::Added;
 }
 
-bool storeLastFolder(const std::filesystem::path& usersFile, const std::string& name, const std::string& folder) {
+bool storeLastFolder(const std::filesystem::path& usersFile, const std::string& name,
+                     const std::string& folder) {
     if (name.empty())
         return false;
     auto records = readAllRecords<UserRecord>(usersFile);

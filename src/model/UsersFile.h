@@ -11,6 +11,8 @@
 
 namespace vesklar {
 
+inline constexpr std::size_t UserNameCapacity = 20;
+
 std::filesystem::path usersFilePath(const std::filesystem::path& programDir);
 
 // Creates the file with one empty record when it is missing; returns every stored name.
@@ -18,13 +20,15 @@ std::vector<std::string> openOrCreateUsersFile(const std::filesystem::path& user
 
 enum class AddUserResult { Added, EmptyName, Duplicate };
 
-// Appends a user unless the name is empty or exists without regard to case (å, ä, ö included).
+// Appends a user unless the name is empty or exists, as it would be stored, without regard to
+// case (å, ä, ö included).
 // storedName receives the name as stored (cut to 20 characters).
-AddUserResult addUser(const std::filesystem::path& usersFile, const std::string& name, const std::string& folder,
-                      std::string* storedName = nullptr);
+AddUserResult addUser(const std::filesystem::path& usersFile, const std::string& name,
+                      const std::string& folder, std::string* storedName = nullptr);
 
 // Stores the folder as the last folder of the first user named exactly so; false when none is.
-bool storeLastFolder(const std::filesystem::path& usersFile, const std::string& name, const std::string& folder);
+bool storeLastFolder(const std::filesystem::path& usersFile, const std::string& name,
+                     const std::string& folder);
 
 // The first record named exactly so.
 std::optional<UserRecord> findUser(const std::filesystem::path& usersFile, const std::string& name);

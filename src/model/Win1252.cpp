@@ -7,17 +7,16 @@
 namespace vesklar::win1252 {
 namespace {
 
-// 0x80..0x9F; 0 marks a byte the code page leaves undefined.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// 0x80..0x9F. The five bytes the code page leaves undefined stand for the C1 control of the
+// same number, so a text holding them comes back byte for byte after an unrelated edit.
+constexpr std::array<char32_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t toUnicode(unsigned char b) {
-    if (b >= 0x80 && b <= 0x9F) {
-        char32_t c = kHigh[b - 0x80];
-        return c == 0 ? 0xFFFD : c;
-    }
+    if (b >= 0x80 && b <= 0x9F)
+        return kHigh[b - 0x80];
     return b;
 }
 
@@ -25,10 +24,33 @@ int fromUnicode(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<int>(c);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] != 0 && kHigh[i] == c)
+        if (kHigh[i] == c)
             return static_cast<int>(0x80 + i);
     return -1;
 }
+
+// A letter and a combining mark that compose (NFC) to a letter of the code page.
+struct Composition {
+    char32_t base;
+    char32_t mark;
+    char32_t composed;
+};
+constexpr Composition kCompositions[] = {
+    {0x41, 0x0300, 0xC0},  {0x41, 0x0301, 0xC1},  {0x41, 0x0302, 0xC2},  {0x41, 0x0303, 0xC3},
+    {0x41, 0x0308, 0xC4},  {0x41, 0x030A, 0xC5},  {0x43, 0x0327, 0xC7},  {0x45, 0x0300, 0xC8},
+    {0x45, 0x0301, 0xC9},  {0x45, 0x0302, 0xCA},  {0x45, 0x0308, 0xCB},  {0x49, 0x0300, 0xCC},
+    {0x49, 0x0301, 0xCD},  {0x49, 0x0302, 0xCE},  {0x49, 0x0308, 0xCF},  {0x4E, 0x0303, 0xD1},
+    {0x4F, 0x0300, 0xD2},  {0x4F, 0x0301, 0xD3},  {0x4F, 0x0302, 0xD4},  {0x4F, 0x0303, 0xD5},
+    {0x4F, 0x0308, 0xD6},  {0x55, 0x0300, 0xD9},  {0x55, 0x0301, 0xDA},  {0x55, 0x0302, 0xDB},
+    {0x55, 0x0308, 0xDC},  {0x59, 0x0301, 0xDD},  {0x61, 0x0300, 0xE0},  {0x61, 0x0301, 0xE1},
+    {0x61, 0x0302, 0xE2},  {0x61, 0x0303, 0xE3},  {0x61, 0x0308, 0xE4},  {0x61, 0x030A, 0xE5},
+    {0x63, 0x0327, 0xE7},  {0x65, 0x0300, 0xE8},  {0x65, 0x0301, 0xE9},  {0x65, 0x0302, 0xEA},
+    {0x65, 0x0308, 0xEB},  {0x69, 0x0300, 0xEC},  {0x69, 0x0301, 0xED},  {0x69, 0x0302, 0xEE},
+    {0x69, 0x0308, 0xEF},  {0x6E, 0x0303, 0xF1},  {0x6F, 0x0300, 0xF2},  {0x6F, 0x0301, 0xF3},
+    {0x6F, 0x0302, 0xF4},  {0x6F, 0x0303, 0xF5},  {0x6F, 0x0308, 0xF6},  {0x75, 0x0300, 0xF9},
+    {0x75, 0x0301, 0xFA},  {0x75, 0x0302, 0xFB},  {0x75, 0x0308, 0xFC},  {0x79, 0x0301, 0xFD},
+    {0x79, 0x0308, 0xFF},  {0x53, 0x030C, 0x160}, {0x73, 0x030C, 0x161}, {0x5A, 0x030C, 0x17D},
+    {0x7A, 0x030C, 0x17E}, {0x59, 0x0308, 0x178}};
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -88,6 +110,27 @@ std::vector<char32_t> codePoints(std::string_view s) {
     return out;
 }
 
+// The code points with every letter + mark pair that the code page holds composed, as typed
+// text arrives decomposed from some keyboards and clipboards.
+std::vector<char32_t> composedCodePoints(std::string_view s) {
+    std::vector<char32_t> in = codePoints(s);
+    std::vector<char32_t> out;
+    out.reserve(in.size());
+    for (char32_t c : in) {
+        bool composed = false;
+        if (!out.empty() && c >= 0x0300 && c <= 0x036F)
+            for (const auto& k : kCompositions)
+                if (k.base == out.back() && k.mark == c) {
+                    out.back() = k.composed;
+                    composed = true;
+                    break;
+                }
+        if (!composed)
+            out.push_back(c);
+    }
+    return out;
+}
+
 } // namespace
 
 std::string decode(std::string_view bytes) {
@@ -100,7 +143,7 @@ std::string decode(std::string_view bytes) {
 
 std::string encode(std::string_view utf8, std::size_t maxChars) {
     std::string out;
-    for (char32_t c : codePoints(utf8)) {
+    for (char32_t c : composedCodePoints(utf8)) {
         if (out.size() >= maxChars)
             break;
         int b = fromUnicode(c);
@@ -109,10 +152,12 @@ std::string encode(std::string_view utf8, std::size_t maxChars) {
     return out;
 }
 
-std::size_t length(std::string_view utf8) { return codePoints(utf8).size(); }
+std::size_t length(std::string_view utf8) {
+    return composedCodePoints(utf8).size();
+}
 
 bool representable(std::string_view utf8) {
-    for (char32_t c : codePoints(utf8))
+    for (char32_t c : composedCodePoints(utf8))
         if (fromUnicode(c) < 0)
             return false;
     return true;
@@ -120,7 +165,7 @@ bool representable(std::string_view utf8) {
 
 std::string toLower(std::string_view utf8) {
     std::string out;
-    for (char32_t c : codePoints(utf8)) {
+    for (char32_t c : composedCodePoints(utf8)) {
         if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
             c += 0x20;
         else if (c == 0x160 || c == 0x17D || c == 0x152)
@@ -136,6 +181,8 @@ std::string toLower(std::string_view utf8) {
 
 namespace vesklar::win1252 {
 
-std::string fit(std::string_view utf8, std::size_t capacity) { return decode(encode(utf8, capacity)); }
+std::string fit(std::string_view utf8, std::size_t capacity) {
+    return decode(encode(utf8, capacity));
+}
 
 } // namespace vesklar::win1252

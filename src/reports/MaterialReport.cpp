@@ -103,19 +103,7 @@ std::filesystem::path PrintMaterial(const std::filesystem::path& projectPath, co
     const bool dp = settings.decimalPointFlag;
 
     ReportFrame frame(printer, settings);
-    const PageHead head{
-        .productLine = ProductLine,
-        .title = "MATERIALMÄNGD",
-        .pageCaption = "sida ",
-        .plantCaption = "Anläggning : ",
-        .signatureCaption = "Sign : ",
-        .dateCaption = "Datum :",
-        .revisedCaption = "Reviderat Dat. : ",
-        .pathCaption = "Sökväg : ",
-        .titleMm = 112,
-        .valueMm = 49,
-        .pageNumberMm = 180,
-    };
+    const PageHead head = ownCaptionsPageHead("MATERIALMÄNGD", 112, 180);
 
     PrintJobGuard job(printer, {base.filename().string(), base, "material"});
     frame.startFirstPage();

@@ -163,6 +163,39 @@ std::filesystem::path reportBasePath(const std::filesystem::path& projectPath) {
     return base;
 }
 
+PageHead bilingualPageHead(const ReportCaptions& captions, const std::string& title, bool dimPathView,
+                           double titleMm, double valueMm) {
+    return PageHead{
+        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
+        .title = title + (dimPathView ? captions.DimPath : ""),
+        .pageCaption = captions.Page,
+        .plantCaption = captions.Plant,
+        .signatureCaption = captions.Name,
+        .dateCaption = captions.Date,
+        .revisedCaption = captions.Revised,
+        .pathCaption = captions.Path,
+        .titleMm = titleMm,
+        .valueMm = valueMm,
+        .pageNumberMm = 180,
+    };
+}
+
+PageHead ownCaptionsPageHead(const std::string& title, double titleMm, double pageNumberMm) {
+    return PageHead{
+        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
+        .title = title,
+        .pageCaption = "sida ",
+        .plantCaption = "Anläggning : ",
+        .signatureCaption = "Sign : ",
+        .dateCaption = "Datum :",
+        .revisedCaption = "Reviderat Dat. : ",
+        .pathCaption = "Sökväg : ",
+        .titleMm = titleMm,
+        .valueMm = 49,
+        .pageNumberMm = pageNumberMm,
+    };
+}
+
 ReportFrame::ReportFrame(ReportPrinter& printer, const PrintSettings& settings)
     : printer_(printer), settings_(settings) {
     PrinterCapabilities caps = printer_.capabilities();
@@ -214,6 +247,8 @@ void ReportFrame::printFirstPageHead(const PageHead& head, const GeneralRecord& 
         text(valueX, general.PlantName2);
         lineDown();
     }
+    if (head.blankLineBeforeSignature)
+        lineDown();
     text(captionX, head.signatureCaption);
     text(valueX, general.Signature);
     lineDown();
@@ -228,7 +263,7 @@ void ReportFrame::printFirstPageHead(const PageHead& head, const GeneralRecord& 
     FitFontSize(printer_, valueX, state_.HorzRes, fontSize_, base, ReportFontName);
     text(valueX, base + ".rd1");
     printer_.setFont(ReportFontName, settings_.textSize);
-    down(2 * state_.LineHeight);
+    down(head.linesAfterPath * state_.LineHeight);
 }
 
 void ReportFrame::startContinuationPage(const PageHead& head) {

@@ -83,9 +83,20 @@ struct PageHead {
     double titleMm = 106;
     double valueMm = 45;
     double pageNumberMm = 180;
+    bool blankLineBeforeSignature = false;
+    int linesAfterPath = 2; // the column captions follow a blank line
 };
 
 inline constexpr double CaptionMm = 17;
+
+// The page head of the bilingual reports: texts from the caption table, the title followed by
+// the path caption when only the dimensioning path is printed.
+PageHead bilingualPageHead(const ReportCaptions& captions, const std::string& title, bool dimPathView,
+                           double titleMm, double valueMm);
+
+// The page head of the reports that are always Swedish and carry captions of their own (material
+// quantities, valve list): product line, captions and project values at 49 mm.
+PageHead ownCaptionsPageHead(const std::string& title, double titleMm, double pageNumberMm);
 
 class ReportFrame {
 public:

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "calc/Hydraulics.h"
 #include "model/NumberText.h"
 
 namespace vesklar::reports {
@@ -17,20 +18,24 @@ double perSecondRounded(double q) {
 
 } // namespace
 
-std::string pressureText(double pascal, bool decimalPointFlag) {
+std::string kiloMegaText(double value, bool decimalPointFlag) {
     std::string number;
     std::string letter;
-    if (pascal >= 100000.0) {
-        number = formatFixed(pascal / 1000.0, 1, true);
+    if (value >= 100000.0) {
+        number = formatFixed(value / 1000.0, 1, true);
         letter = "K";
-        if (pascal >= 1000000.0 || parseNumber(number) >= 1000.0) {
-            number = formatFixed(pascal / 1000000.0, 1, true);
+        if (value >= 1000000.0 || parseNumber(number) >= 1000.0) {
+            number = formatFixed(value / 1000000.0, 1, true);
             letter = "M";
         }
     } else {
-        number = formatWhole(pascal);
+        number = formatWhole(value);
     }
     return DecimalFormat(number, decimalPointFlag) + letter;
+}
+
+std::string pressureText(double pascal, bool decimalPointFlag) {
+    return kiloMegaText(pascal, decimalPointFlag);
 }
 
 std::string flowTextLitresPerSecond(double q, bool decimalPointFlag) {
@@ -46,10 +51,14 @@ std::string flowTextLitresPerHour(double q) {
 }
 
 std::string gridFlowTextLitresPerSecond(double q, bool decimalPointFlag) {
+    return gridFlowTextLitresPerSecond(q, q < 0.3 ? 4 : 2, decimalPointFlag);
+}
+
+std::string gridFlowTextLitresPerSecond(double q, int decimals, bool decimalPointFlag) {
     const double perSecond = perSecondRounded(q);
     if (perSecond >= 1000.0)
         return exponentText(perSecond, 3, decimalPointFlag);
-    return formatFixed(perSecond, q < 0.3 ? 4 : 2, decimalPointFlag);
+    return formatFixed(perSecond, decimals, decimalPointFlag);
 }
 
 std::string exponentText(double value, int significantDigits, bool decimalPointFlag) {
@@ -69,11 +78,24 @@ std::string networkVolumeText(float litres, bool decimalPointFlag) {
     return formatWhole(litres);
 }
 
-std::string authorityText(float valveDrop, float requiredPressure) {
-    const double a = 100.0 * static_cast<double>(valveDrop) / static_cast<double>(requiredPressure);
-    if (requiredPressure == 0.0f || !std::isfinite(a))
+std::string authorityNumber(float valveDrop, float requiredPressure) {
+    // A negative required pressure would give a negative authority: no number a fitter can use.
+    if (!(requiredPressure > 0.0f))
         return "-";
-    return formatWhole(a) + "%";
+    const double a = 100.0 * static_cast<double>(valveDrop) / static_cast<double>(requiredPressure);
+    if (!std::isfinite(a))
+        return "-";
+    return formatWhole(a);
+}
+
+std::string authorityText(float valveDrop, float requiredPressure) {
+    const std::string number = authorityNumber(valveDrop, requiredPressure);
+    return number == "-" ? number : number + "%";
+}
+
+double controlledDiffPressure(const SectionRecord& s) {
+    return static_cast<double>(s.RequiredPressure) - s.ThrottlePressure -
+           calc::ValvePressureDrop(s.CalcFlow, s.ThrottleKvFixed);
 }
 
 std::string cutCell(std::string_view text, std::size_t width) {

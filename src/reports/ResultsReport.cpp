@@ -58,9 +58,8 @@ void addThrottleValveTexts(const SectionRecord& s, bool dp, std::vector<PlacedTe
     else
         out.push_back({MaterialColumn, name + "-" + dimension(s.ThrottleValveDimension)});
     if (kind == "Diff") {
-        double controlled = static_cast<double>(s.RequiredPressure) - s.ThrottlePressure -
-                            calc::ValvePressureDrop(s.CalcFlow, s.ThrottleKvFixed);
-        out.push_back({FlowColumn, "Difftryck=" + formatWhole(controlled) + " " + s.FlowStatus});
+        out.push_back(
+            {FlowColumn, "Difftryck=" + formatWhole(controlledDiffPressure(s)) + " " + s.FlowStatus});
     }
     const std::string setting = "Kv=" + fixed2(s.ThrottleKvSetting, dp);
     if (s.ValveStatus.empty()) {
@@ -103,12 +102,12 @@ void printColumnHeader(ReportFrame& frame, const ReportCaptions& c) {
     }
 }
 
+} // namespace
+
 void printPlaced(ReportFrame& frame, const std::vector<PlacedText>& texts) {
     for (const auto& t : texts)
         frame.text(frame.state().ColumnX[t.column], t.text);
 }
-
-} // namespace
 
 ResultRowTexts resultRowTexts(const SectionRecord& s, const PrintSettings& settings) {
     const bool dp = settings.decimalPointFlag;
@@ -142,24 +141,15 @@ ResultRowTexts resultRowTexts(const SectionRecord& s, const PrintSettings& setti
     return row;
 }
 
-std::vector<std::size_t> sectionRows(const GeneralRecord& general, const std::vector<SectionRecord>& records,
-                                     bool dimPathView, const std::filesystem::path& sectionFile) {
+std::vector<std::size_t> dimensioningPathRows(const GeneralRecord& general,
+                                              const std::vector<SectionRecord>& records) {
     std::vector<std::size_t> rows;
-    const std::size_t last = records.empty() ? 0 : records.size() - 1;
-    if (!dimPathView) {
-        for (std::size_t k = 1; k <= last; ++k)
-            rows.push_back(k);
-        return rows;
-    }
     const int first = general.IndexCircuitSection;
-    if (first < 1 || static_cast<std::size_t>(first) > last)
-        throw IoError(sectionFile.string(),
-                      "dimensionerande sträcka " + std::to_string(first) + " finns inte i sträckfilen");
-    // Each row is the next record whose start node is the previous row's end node; the path
-    // ends where no later record continues it.
+    if (first < 1 || static_cast<std::size_t>(first) >= records.size())
+        return rows;
     std::size_t current = static_cast<std::size_t>(first);
     rows.push_back(current);
-    for (std::size_t k = current + 1; k <= last; ++k) {
+    for (std::size_t k = current + 1; k < records.size(); ++k) {
         if (records[k].StartNode == records[current].EndNode) {
             current = k;
             rows.push_back(k);
@@ -168,15 +158,44 @@ std::vector<std::size_t> sectionRows(const GeneralRecord& general, const std::ve
     return rows;
 }
 
-ResultsData readResultsData(const std::filesystem::path& basePath, bool dimPathView) {
+std::vector<std::size_t> sectionRows(const GeneralRecord& general, const std::vector<SectionRecord>& records,
+                                     bool dimPathView, const std::filesystem::path& sectionFile) {
+    if (dimPathView) {
+        std::vector<std::size_t> rows = dimensioningPathRows(general, records);
+        if (rows.empty())
+            throw IoError(sectionFile.string(), "dimensionerande sträcka " +
+                                                    std::to_string(general.IndexCircuitSection) +
+                                                    " finns inte i sträckfilen");
+        return rows;
+    }
+    std::vector<std::size_t> rows;
+    for (std::size_t k = 1; k < records.size(); ++k)
+        rows.push_back(k);
+    return rows;
+}
+
+ResultsData readReportFiles(const std::filesystem::path& basePath) {
     ProjectFiles files{basePath};
+    // A missing or empty file is said in words rather than by the system's error text.
+    auto readAll = [](const std::filesystem::path& file, auto record) {
+        using Record = decltype(record);
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec))
+            throw IoError(file.string(), "filen finns inte");
+        std::vector<Record> records = readAllRecords<Record>(file);
+        if (records.empty())
+            throw IoError(file.string(), "filen är tom");
+        return records;
+    };
     ResultsData data;
-    data.general = readRecordAt<GeneralRecord>(files.general(), 0);
-    const auto sectionFile = files.sections();
-    data.records = readAllRecords<SectionRecord>(sectionFile);
-    if (data.records.empty())
-        throw IoError(sectionFile.string(), "sträckfilen är tom");
-    data.rows = sectionRows(data.general, data.records, dimPathView, sectionFile);
+    data.general = readAll(files.general(), GeneralRecord{}).front();
+    data.records = readAll(files.sections(), SectionRecord{});
+    return data;
+}
+
+ResultsData readResultsData(const std::filesystem::path& basePath, bool dimPathView) {
+    ResultsData data = readReportFiles(basePath);
+    data.rows = sectionRows(data.general, data.records, dimPathView, ProjectFiles{basePath}.sections());
     return data;
 }
 
@@ -211,19 +230,7 @@ std::filesystem::path PrintResults(const std::filesystem::path& projectPath, con
 
     ReportFrame frame(printer, settings);
     frame.setColumns(ResultsColumnsMm);
-    const PageHead head{
-        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
-        .title = captions.ResultTitle + (dimPathView ? captions.DimPath : ""),
-        .pageCaption = captions.Page,
-        .plantCaption = captions.Plant,
-        .signatureCaption = captions.Name,
-        .dateCaption = captions.Date,
-        .revisedCaption = captions.Revised,
-        .pathCaption = captions.Path,
-        .titleMm = 106,
-        .valueMm = 45,
-        .pageNumberMm = 180,
-    };
+    const PageHead head = bilingualPageHead(captions, captions.ResultTitle, dimPathView, 106, 45);
 
     PrintJobGuard job(printer, {base.filename().string(), base, "resultat"});
     frame.startFirstPage();

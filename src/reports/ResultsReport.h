@@ -26,6 +26,9 @@ struct PlacedText {
     bool operator==(const PlacedText&) const = default;
 };
 
+// Prints each text at its column, at the frame's current Y.
+void printPlaced(ReportFrame& frame, const std::vector<PlacedText>& texts);
+
 // What one section prints, worked out before the job begins.
 struct ResultRowTexts {
     std::string sectionText;             // start + " - " + end
@@ -47,15 +50,23 @@ struct ResultsData {
     std::vector<std::size_t> rows;      // record numbers printed, in order
 };
 
+// Record numbers of the dimensioning path, from the index circuit's terminal section to the root:
+// each is the next record whose start node is the previous one's end node, and the path ends where
+// no later record continues it. Empty when the index circuit names no section of the file.
+std::vector<std::size_t> dimensioningPathRows(const GeneralRecord& general,
+                                              const std::vector<SectionRecord>& records);
+
 // Record numbers of the rows, record 0 never among them: every section in file order, or the
-// dimensioning path from the index circuit's terminal section to the root. An index circuit
-// that names no section of the file is an IoError on sectionFile.
+// dimensioning path. An index circuit that names no section of the file is an IoError on
+// sectionFile.
 std::vector<std::size_t> sectionRows(const GeneralRecord& general, const std::vector<SectionRecord>& records,
                                      bool dimPathView, const std::filesystem::path& sectionFile);
 
-// Reads the general and section files of the project at basePath. A missing or unreadable file,
-// a section file without records, or (on the dimensioning path) an index circuit that names no
-// section of the file is an IoError.
+// Reads the general record and the whole section file of the project at basePath, rows left
+// empty. A missing, empty or unreadable file is an IoError.
+ResultsData readReportFiles(const std::filesystem::path& basePath);
+
+// readReportFiles with the rows of sectionRows.
 ResultsData readResultsData(const std::filesystem::path& basePath, bool dimPathView);
 
 // The lines of the summary below the table.

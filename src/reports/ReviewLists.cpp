@@ -67,10 +67,8 @@ void writeThrottleValve(const SectionRecord& s, bool dp, SectionRows& rows) {
     else
         r2[ResMaterial] = name + "-" + dimension;
     if (s.ThrottleValveKind == "Diff") {
-        const double controlled = static_cast<double>(s.RequiredPressure) - s.ThrottlePressure -
-                                  calc::ValvePressureDrop(s.CalcFlow, s.ThrottleKvFixed);
         r2[ResFlow] = "Difftryck=";
-        r2[ResVelocity] = formatWhole(controlled);
+        r2[ResVelocity] = formatWhole(controlledDiffPressure(s));
         r2[ResSingle] = s.FlowStatus;
     }
     if (!hasValveBlock(s.ThrottleValveKind))
@@ -333,7 +331,7 @@ int topRowAfterFill(bool dimPathView, int reviewTopRow, int rowCount) {
 }
 
 ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, const GridGeometry& grid,
-                                const TextWidth& tw) {
+                                const TextWidth& tw, const CellWidths& cells) {
     ColumnWidths out;
     auto& w = out.widths;
     int rest = 0; // the column that takes the rest
@@ -375,16 +373,24 @@ ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, con
     case ReviewList::None:
         return out;
     }
+    // The sample texts give the starting width; a wider cell widens its column.
+    for (int c = 0; c < out.columnCount; ++c) {
+        auto& width = w[static_cast<std::size_t>(c)];
+        if (c != rest && width > 0)
+            width = std::max(width, cells[static_cast<std::size_t>(c)]);
+    }
     int others = 0;
     for (int c = 0; c < out.columnCount; ++c)
         others += c == rest ? 0 : w[static_cast<std::size_t>(c)];
     const int margin = grid.verticalScrollBar ? grid.scrollBarWidth + 3 : 3;
     const int restWidth = grid.width - others - out.columnCount * grid.lineWidth - margin;
-    w[static_cast<std::size_t>(rest)] = std::max(restWidth, 0);
-    // "STRACKA NR" must fit into column 0.
+    w[static_cast<std::size_t>(rest)] = std::max({restWidth, 0, cells[static_cast<std::size_t>(rest)]});
+    // "STRACKA NR" must fit into column 0. Only a column 0 that takes the rest grows with the
+    // window (widening for the valve list's fixed column 0 would repeat on every resize), and one
+    // that its widest cell already makes wide enough needs no wider window.
     const int needed = tw("STRACKA NR") + 10;
-    const int column0 = rest == 0 ? restWidth : w[0];
-    out.windowWidening = std::max(needed - column0, 0);
+    if (rest == 0 && w[0] < needed)
+        out.windowWidening = needed - restWidth;
     return out;
 }
 

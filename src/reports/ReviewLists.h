@@ -129,13 +129,20 @@ struct GridGeometry {
 struct ColumnWidths {
     std::array<int, ReviewColumns> widths{}; // columns beyond the list's column count are 0
     int columnCount = ReviewColumns;
-    int windowWidening = 0; // widen the main window by this much ("STRACKA NR" must fit column 0)
+    // Widen the main window by this much ("STRACKA NR" must fit column 0); only where column 0
+    // takes the rest (input and result lists).
+    int windowWidening = 0;
 };
 
+// Per column: the width its widest cell text needs, the cell's margins included.
+using CellWidths = std::array<int, ReviewColumns>;
+
 // Column widths of the review grid for the list shown, from its header rows: fixed columns
-// from sample texts, one column taking the rest of the grid's width (never below 0).
+// from sample texts, one column taking the rest of the grid's width (never below 0). No shown
+// column is narrower than its widest cell, so no text is ever cut; a column the rule hides
+// stays hidden.
 ColumnWidths reviewColumnWidths(ReviewList list, const ReviewHeader& header, const GridGeometry& grid,
-                                const TextWidth& textWidth);
+                                const TextWidth& textWidth, const CellWidths& cells = {});
 
 // Width of each of the two equal columns of a two-column grid (the dimension grids of the
 // general changes); never below 0.

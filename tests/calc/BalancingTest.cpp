@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "calc/Balancing.h"
 #include "calc/Hydraulics.h"
 #include "model/Errors.h"
@@ -188,6 +190,21 @@ TEST_F(DiffStepTest, AboveItsRangeNothingIsRaisedAndTheResultsSayMax) {
     EXPECT_EQ(sec(2).FlowStatus, "Max=1234,56774");
 }
 
+TEST_F(DiffStepTest, BalancingThatKeepsChangingIsRefused) {
+    // P2 = 1e12 Pa: floats there lie 2^16 = 65536 Pa apart, so c = float(P2 + S1) is a whole
+    // thousand only at multiples of 125 · 65536 Pa; float(1e12) = 15258789 · 65536 and
+    // 15258789 mod 125 = 39, so the first lies 86 steps higher. Each pass raises by 1000 - r,
+    // some 500 Pa on average, which terminal 1 takes; c moves one step every ~130 passes, and a
+    // stable pass would come only after some 11 000 passes.
+    build(1e12f, 0, 3e38f);
+    try {
+        balance();
+        ADD_FAILURE() << "the balancing settled";
+    } catch (const CalcError& e) {
+        EXPECT_STREQ(e.what(), "injusteringen blir ej stabil");
+    }
+}
+
 TEST_F(DiffStepTest, ControlledPressureIsKeptAsAFloat) {
     // Terminal 1 with an open "Stryp" valve: V1 = dp(Kv 1.25) = 15696, S1 = 15696. Section 2:
     // P2 = 304.5, fixed Kv 221.4 (dp = 0.50033 Pa), minimum 16000: S2 = 16000.5 and
@@ -260,6 +277,18 @@ TEST_F(EndPressureTest, SmallSurplusStaysInTheRootValveAndEqualEndPressureChange
     balance();
     EXPECT_FLOAT_EQ(sec(3).ThrottlePressure, 2481);
     EXPECT_FLOAT_EQ(sec(3).RequiredPressure, 4881);
+}
+
+TEST_F(EndPressureTest, PressureOutOfRangeIsNeverStored) {
+    // An infinite end pressure lands on the valveless terminals: their required pressure would
+    // be stored as inf. The run ends instead, naming the first such value.
+    build(false, std::numeric_limits<float>::infinity());
+    try {
+        balance();
+        ADD_FAILURE() << "balanced";
+    } catch (const CalcError& e) {
+        EXPECT_EQ(std::string(e.what()), "sträcka 1: erforderligt tryck är inget ändligt tal");
+    }
 }
 
 TEST_F(BalanceNetworkTest, OneSectionProjectIgnoresTheEndPressure) {

@@ -78,6 +78,45 @@ TEST(CalculationRun, FaultsStopBeforeTheCalculation) {
     EXPECT_EQ(readRecordAt<GeneralRecord>(p.files.general(), 0).ResultsValid, 0);
 }
 
+TEST(CalculationRun, ResultsAreMarkedNotValidBeforeTheSectionFileIsRewritten) {
+    // A project calculated before, whose file the cut of a blank last section and the input check
+    // then change: its stored results no longer belong to the input, whatever the run's outcome.
+    struct Case {
+        const char* what;
+        std::vector<SectionRecord> sections;
+        CalculationOutcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"faults found: 3 has no flow and the order is rewritten",
+         {test::makeSection("2", "1", "Ror", 10, 0), test::makeSection("3", "2", "Ror", 5, 0)},
+         CalculationOutcome::FaultsFound},
+        {"blank last section cut, then a fault",
+         {test::makeSection("3", "1", "Saknas", 5, 0.05f), test::makeSection("", "", "Ror")},
+         CalculationOutcome::FaultsFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project p;
+        GeneralRecord g = test::defaultGeneral();
+        g.ResultsValid = 1;
+        test::writeProject(p.base, g, c.sections);
+        const auto before = test::readBytes(p.files.sections());
+        EXPECT_EQ(p.run().outcome, c.outcome);
+        EXPECT_NE(test::readBytes(p.files.sections()), before);
+        EXPECT_EQ(readRecordAt<GeneralRecord>(p.files.general(), 0).ResultsValid, 0);
+    }
+    // Too many sections: refused before anything changes.
+    Project p;
+    GeneralRecord g = test::defaultGeneral();
+    g.ResultsValid = 1;
+    std::vector<SectionRecord> many;
+    for (int i = 0; i < 1001; ++i)
+        many.push_back(test::makeSection(std::to_string(i + 2), std::to_string(i + 1), "Ror", 1, 0.01f));
+    test::writeProject(p.base, g, many);
+    EXPECT_EQ(p.run().outcome, CalculationOutcome::TooManySections);
+    EXPECT_EQ(readRecordAt<GeneralRecord>(p.files.general(), 0).ResultsValid, 1);
+}
+
 TEST(CalculationRun, BlankLastSectionIsCutOnlyWithTwoOrMoreSections) {
     Project p;
     p.write({test::makeSection("3", "2", "Ror", 5, 0.05f), test::makeSection("4", "2", "Ror", 5, 0.03f),

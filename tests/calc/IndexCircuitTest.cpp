@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
+#include "calc/Hydraulics.h"
 #include "calc/IndexCircuit.h"
 #include "model/Errors.h"
 #include "support/ProjectFixture.h"
@@ -170,4 +172,68 @@ TEST(WaterVolume, PipesOfSupplyAndReturnPlusExtraVolumes) {
     bare.general.NetworkVolume = 3.0f;
     EXPECT_THROW(CalcWaterVolume(bare), CalcError);
     EXPECT_EQ(bare.general.NetworkVolume, 3.0f);
+}
+
+namespace {
+
+// The index circuit as first written: from each terminal section, every later section is looked
+// at in turn, and the one starting at the current end node continues the walk.
+int walkedIndexSection(const std::vector<SectionRecord>& s) {
+    const int n = static_cast<int>(s.size()) - 1;
+    auto beyondOpen = [&](int k) {
+        return static_cast<double>(s[k].ThrottlePressure) - ValvePressureDrop(s[k].CalcFlow, s[k].ThrottleKvMax);
+    };
+    float lowest = s[n].RequiredPressure;
+    int index = 1;
+    for (int k = 1; k <= n; ++k) {
+        if (s[k].TerminalFlag != 1)
+            continue;
+        float score = s[k].ThrottleValve.empty() ? s[k].ThrottlePressure : static_cast<float>(beyondOpen(k));
+        int current = k;
+        for (int j = k; j <= n; ++j) {
+            if (s[j].StartNode != s[current].EndNode)
+                continue;
+            current = j;
+            if (s[j].ThrottlePressure > 0)
+                score = static_cast<float>(static_cast<double>(score) + beyondOpen(j));
+        }
+        if (score < lowest) {
+            lowest = score;
+            index = k;
+        }
+    }
+    return index;
+}
+
+} // namespace
+
+TEST(IndexCircuit, EqualsTheSectionBySectionWalkOnRandomTrees) {
+    // Throttle pressures drawn from a few values, many of them 0, and open-valve drops close to
+    // them, so scores tie or differ in the last bits and the summing order decides.
+    std::mt19937 rng(99);
+    const float pressures[] = {0, 0, 0, 981, 981.5f, 1000.25f, 1962, 3e-3f, 12345.678f};
+    int notFirst = 0;
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int n = std::uniform_int_distribution<int>(1, 60)(rng);
+        // Node v drains into a lower node; stored from the highest node down, feeders first.
+        std::vector<int> parent(static_cast<std::size_t>(n) + 1, 0);
+        std::vector<char> feeds(static_cast<std::size_t>(n) + 1, 0);
+        for (int v = 2; v <= n; ++v) {
+            parent[v] = std::uniform_int_distribution<int>(trial % 2 ? v - 1 : 1, v - 1)(rng);
+            feeds[parent[v]] = 1;
+        }
+        std::vector<SectionRecord> sections;
+        for (int v = n; v >= 1; --v) {
+            auto pick = [&] { return pressures[std::uniform_int_distribution<int>(0, 8)(rng)]; };
+            sections.push_back(balanced(std::to_string(v), std::to_string(parent[v]), !feeds[v],
+                                        rng() % 3 ? "TA" : "", 0.1f, rng() % 2 ? 1.0f : 0.7f, pick()));
+        }
+        sections.back().RequiredPressure = pressures[std::uniform_int_distribution<int>(0, 8)(rng)] + 2000.0f;
+        CalcState state = stateOf(sections);
+        const int expected = walkedIndexSection(state.sections);
+        FindIndexCircuit(state);
+        ASSERT_EQ(state.general.IndexCircuitSection, expected) << "trial " << trial;
+        notFirst += expected != 1;
+    }
+    EXPECT_GT(notFirst, 300);
 }

@@ -3,6 +3,7 @@
 #include "NetworkFixture.h"
 #include "calc/InputCheck.h"
 #include "model/Errors.h"
+#include "support/DenyWrites.h"
 
 using namespace vesklar;
 using namespace vesklar::calc;
@@ -218,4 +219,47 @@ TEST(InputCheck, ProjectsAboveTheCalculationLimit) {
 TEST(InputCheck, MissingSectionFileIsAnIoError) {
     NetworkFixture f;
     EXPECT_THROW(check(f), IoError);
+}
+
+TEST(InputCheck, BlankSectionsAreReportedPairByPairInFileOrder) {
+    // Every blank section starts where every other starts and runs from its node to itself, so
+    // section i pairs with itself (reversed: 2 records) and with each later j (doubled and
+    // reversed: 4 records): 2 + 4(n - i) records, 2n² in all. 60 sections give 7200 records,
+    // more than one chunk of the writer.
+    for (int n : {3, 60}) {
+        SCOPED_TRACE(n);
+        NetworkFixture f;
+        f.write(std::vector<Sec>(static_cast<std::size_t>(n), Sec{"", ""}));
+        std::vector<Fault> expected;
+        auto add = [&](int k, const char* message) { expected.emplace_back(1, k, "", "", message); };
+        for (int i = 1; i <= n; ++i) {
+            add(i, "Omvänd numrering finns");
+            add(i, "Omvänd numrering finns");
+            for (int j = i + 1; j <= n; ++j) {
+                add(i, "Dubbel numrering startnr");
+                add(j, "Dubbel numrering startnr");
+                add(i, "Omvänd numrering finns");
+                add(j, "Omvänd numrering finns");
+            }
+        }
+        EXPECT_EQ(check(f), 2 * n * n);
+        EXPECT_EQ(std::filesystem::file_size(f.files().errors()), 2u * n * n * ErrorRecord::Size);
+        EXPECT_EQ(f.faults(), expected);
+    }
+}
+
+TEST(InputCheck, UnwritableErrorFileLeavesTheProjectAsItWas) {
+    NetworkFixture f;
+    f.write({{"1", "0"}, {"2", "1"}}); // would be reordered
+    ErrorRecord old;
+    old.Message = "Gammalt fel";
+    writeAllRecords(f.files().errors(), std::vector<ErrorRecord>{old});
+    const auto sections = readBytes(f.files().sections());
+    const auto errors = readBytes(f.files().errors());
+    {
+        DenyWrites deny(f.dir.path());
+        EXPECT_THROW(check(f), IoError);
+    }
+    EXPECT_EQ(readBytes(f.files().sections()), sections);
+    EXPECT_EQ(readBytes(f.files().errors()), errors);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 #include <sys/stat.h>
 
@@ -273,4 +275,102 @@ TEST(OrderCheck, AgreesWithTheRecordByRecordProcedureOnRandomNetworks) {
     // The draw covers both outcomes.
     EXPECT_GT(withLoops, 100);
     EXPECT_GT(reordered, 100);
+}
+
+namespace {
+
+// The reordering as it was first written: whole passes over the positions, rotating every feeder
+// found further on in front of the section it feeds, until a pass moves nothing. Returns the
+// section at each position and in [0] the last one moved.
+std::vector<int> rotatingReorder(const std::vector<int>& start, const std::vector<int>& end) {
+    const int n = static_cast<int>(start.size()) - 1;
+    std::vector<int> at(static_cast<std::size_t>(n) + 1);
+    std::iota(at.begin(), at.end(), 0);
+    int lastMoved = 0;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int m = 1; m <= n; ++m) {
+            int fed = start[at[m]];
+            for (int k = m; k <= n; ++k) {
+                if (end[at[k]] != fed)
+                    continue;
+                int s = at[k];
+                std::rotate(at.begin() + m, at.begin() + k, at.begin() + k + 1);
+                lastMoved = s;
+                moved = true;
+                fed = start[s];
+            }
+        }
+    }
+    at[0] = lastMoved;
+    return at;
+}
+
+enum class Shape { RandomTree, Chain, Comb, Star };
+
+// Node v > 0 drains into parent[v]; node 0 is the boiler's. Each section runs from its node to
+// the parent node.
+std::vector<int> parentsOf(Shape shape, int n, std::mt19937& rng) {
+    std::vector<int> parent(static_cast<std::size_t>(n) + 1, 0);
+    for (int v = 1; v <= n; ++v) {
+        switch (shape) {
+        case Shape::RandomTree: parent[v] = std::uniform_int_distribution<int>(0, v - 1)(rng); break;
+        case Shape::Chain: parent[v] = v - 1; break;
+        // A trunk on the odd nodes with a radiator on every even node.
+        case Shape::Comb: parent[v] = v % 2 == 1 ? std::max(0, v - 2) : v - 1; break;
+        case Shape::Star: parent[v] = v == 1 ? 0 : 1; break;
+        }
+    }
+    return parent;
+}
+
+} // namespace
+
+TEST(OrderCheck, ReorderingEqualsTheRotatingPassesOnTreesChainsAndCombs) {
+    std::mt19937 rng(20261214);
+    int moved = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const Shape shape = static_cast<Shape>(trial % 4);
+        const int n = std::uniform_int_distribution<int>(1, 90)(rng);
+        auto parent = parentsOf(shape, n, rng);
+        std::vector<int> nodes(static_cast<std::size_t>(n));
+        std::iota(nodes.begin(), nodes.end(), 1);
+        // Mostly shuffled; some stored boiler first or already in order.
+        if (trial % 10 == 7)
+            std::reverse(nodes.begin(), nodes.end());
+        else if (trial % 10 != 9)
+            std::shuffle(nodes.begin(), nodes.end(), rng);
+
+        std::vector<SectionRecord> sections(1);
+        std::vector<int> start{-1}, end{-1};
+        for (int v : nodes) {
+            sections.push_back(makeSection("n" + std::to_string(v), "n" + std::to_string(parent[v])));
+            start.push_back(v);
+            end.push_back(parent[v]);
+        }
+        const auto expected = rotatingReorder(start, end);
+        const SectionOrder plan = planSectionOrder(sections);
+        ASSERT_TRUE(plan.loops.empty()) << "trial " << trial;
+        ASSERT_EQ(plan.order, expected) << "trial " << trial << " shape " << trial % 4 << " n " << n;
+        EXPECT_EQ(plan.moved, expected[0] != 0);
+        moved += plan.moved;
+    }
+    EXPECT_GT(moved, 2000);
+}
+
+TEST(OrderCheck, NetworkAlreadyInOrderIsLeftAsItIs) {
+    // Feeders first, as after an earlier check: nothing moves and record 0 names no section.
+    std::mt19937 rng(7);
+    for (Shape shape : {Shape::RandomTree, Shape::Chain, Shape::Comb, Shape::Star}) {
+        const int n = 500;
+        auto parent = parentsOf(shape, n, rng);
+        std::vector<SectionRecord> sections(1);
+        for (int v = n; v >= 1; --v) // higher nodes drain into lower ones, so they come first
+            sections.push_back(makeSection("n" + std::to_string(v), "n" + std::to_string(parent[v])));
+        const SectionOrder plan = planSectionOrder(sections);
+        std::vector<int> identity(static_cast<std::size_t>(n) + 1);
+        std::iota(identity.begin(), identity.end(), 0);
+        EXPECT_FALSE(plan.moved);
+        EXPECT_EQ(plan.order, identity);
+    }
 }

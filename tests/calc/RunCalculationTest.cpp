@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "calc/RunCalculation.h"
+#include "calc/StoredValues.h"
 #include "model/Errors.h"
 #include "model/RecordFile.h"
 #include "support/ProjectFixture.h"
@@ -192,4 +195,87 @@ TEST(RunCalculation, ProjectWithoutSections) {
     n.run();
     EXPECT_EQ(readAllRecords<SectionRecord>(n.files.sections()).size(), 1u);
     EXPECT_EQ(readRecordAt<GeneralRecord>(n.files.general(), 0).ResultsValid, 1);
+}
+
+TEST(RunCalculation, ADamagedValueEndsTheRunNamingIt) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Section 1 is B (3 - 2, terminal), section 3 is A (2 - 1, the root).
+    struct Case {
+        std::function<void(GeneralRecord&, std::vector<SectionRecord>&)> spoil;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[&](GeneralRecord& g, auto&) { g.EndPressure = inf; },
+         "Allmänna indata: sluttrycket är inget ändligt tal (inf)"},
+        {[&](GeneralRecord& g, auto&) { g.SupplyTemp = nan; },
+         "Allmänna indata: framledningstemperaturen är inget ändligt tal (nan)"},
+        {[&](GeneralRecord& g, auto&) { g.Density = -inf; },
+         "Allmänna indata: densiteten är inget ändligt tal (inf)"},
+        {[&](auto&, auto& s) { s[3].Length = nan; }, "sträcka 3 (2 - 1): längden är inget ändligt tal (nan)"},
+        {[&](auto&, auto& s) { s[1].Flow = inf; }, "sträcka 1 (3 - 2): flödet är inget ändligt tal (inf)"},
+        {[&](auto&, auto& s) { s[1].FlowFactor = nan; },
+         "sträcka 1 (3 - 2): flödesfaktorn är inget ändligt tal (nan)"},
+        {[&](auto&, auto& s) { s[2].Length = -5; }, "sträcka 2 (4 - 2): längden är negativ"},
+        {[&](auto&, auto& s) { s[1].Flow = -0.01f; },
+         "sträcka 1 (3 - 2): flödet (värmeeffekten) är negativt"},
+        {[&](auto&, auto& s) { s[3].ExtraPressureDrop = -100; },
+         "sträcka 3 (2 - 1): extra tryckfallet är negativt"},
+        {[&](auto&, auto& s) { s[2].ExtraVolume = -3; }, "sträcka 2 (4 - 2): extra vattenvolymen är negativ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Network n;
+        GeneralRecord g = Network::water();
+        auto sections = readAllRecords<SectionRecord>(n.files.sections());
+        c.spoil(g, sections);
+        writeRecordAt(n.files.general(), 0, g);
+        writeAllRecords(n.files.sections(), sections);
+        const auto before = test::readBytes(n.files.sections());
+        try {
+            n.run();
+            ADD_FAILURE() << "calculated";
+        } catch (const CalcError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(test::readBytes(n.files.sections()), before);
+        EXPECT_EQ(readRecordAt<GeneralRecord>(n.files.general(), 0).ResultsValid, 0);
+        EXPECT_FALSE(std::filesystem::exists(n.files.materials()));
+    }
+    // A distribution section's stored flow is replaced by the run, whatever it held.
+    Network n;
+    auto sections = readAllRecords<SectionRecord>(n.files.sections());
+    sections[3].Flow = -1;
+    writeAllRecords(n.files.sections(), sections);
+    n.run();
+    // B: 0.025 · 2 = 0.05 m³/h; C: 0.004 below the minimum 10 l/h, so 0.01 m³/h.
+    EXPECT_FLOAT_EQ(readRecordAt<SectionRecord>(n.files.sections(), 3).Flow, 0.05f + 0.01f);
+}
+
+TEST(RunCalculation, AValueOutOfRangeIsNeverStored) {
+    // A pipe register row with an infinite bend coefficient would give an infinite single
+    // resistance: the register is damaged and the run ends before anything is written.
+    Network n;
+    auto rows = readRegister(n.programDir / "Ror.rrm");
+    rows[2].BendZeta = std::numeric_limits<float>::infinity();
+    writeAllRecords(n.programDir / "Ror.rrm", rows);
+    const auto before = test::readBytes(n.files.sections());
+    EXPECT_THROW(n.run(), IoError);
+    EXPECT_EQ(test::readBytes(n.files.sections()), before);
+
+    // The last guard before the files are written names any value that is not finite.
+    CalcState state(n.programDir);
+    state.general = Network::water();
+    state.sections = readAllRecords<SectionRecord>(n.files.sections());
+    EXPECT_NO_THROW(checkResultsFinite(state));
+    state.sections[2].RequiredPressure = std::numeric_limits<float>::infinity();
+    try {
+        checkResultsFinite(state);
+        ADD_FAILURE() << "passed";
+    } catch (const CalcError& e) {
+        EXPECT_EQ(std::string(e.what()), "sträcka 2 (4 - 2): erforderligt tryck är inget ändligt tal (inf)");
+    }
+    state.sections[2].RequiredPressure = 0;
+    state.general.NetworkVolume = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(checkResultsFinite(state), CalcError);
 }

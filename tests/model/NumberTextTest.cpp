@@ -99,6 +99,23 @@ TEST(NumberText, FlowUnits) {
     EXPECT_THROW(flowToCubicMetresPerHour(1000, FlowUnit::Watt, 60, 40, 0), ConversionError);
 }
 
+TEST(NumberText, WattConversionNeedsTwoTemperaturesAndAHeatCapacity) {
+    struct Case {
+        double supply, ret, heatCapacity;
+        bool converts;
+    } cases[] = {
+        {60, 40, 4182, true}, {40, 60, 4182, true},  {50, 50, 4182, false},     {60, 40, 0, false},
+        {60, 40, -4182, false}, {60, 40, INFINITY, false}, {60, 40, NAN, false},
+    };
+    for (const auto& c : cases) {
+        if (c.converts)
+            EXPECT_NO_THROW(requireWattConversion(c.supply, c.ret, c.heatCapacity)) << c.heatCapacity;
+        else
+            EXPECT_THROW(requireWattConversion(c.supply, c.ret, c.heatCapacity), CalcError)
+                << c.supply << " " << c.ret << " " << c.heatCapacity;
+    }
+}
+
 TEST(NumberText, SignificantDigits) {
     EXPECT_DOUBLE_EQ(roundSignificant(0.027777, 3), 0.0278);
     EXPECT_DOUBLE_EQ(roundSignificant(1234.5, 3), 1230);

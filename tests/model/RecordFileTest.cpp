@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "model/Paths.h"
 #include "model/RecordFile.h"
 #include "support/TempDir.h"
@@ -147,7 +149,67 @@ TEST(Paths, CaseInsensitiveFallbackAndUnsafeNames) {
     EXPECT_TRUE(isSafeFileName("Stål 2"));
 
     ProjectFiles files{dir / "Net"};
-    test::writeBytes(dir / "NET.RD1", {});
-    EXPECT_EQ(files.general(), dir / "NET.RD1");
+    test::writeBytes(dir / "Net.RD1", {});
+    EXPECT_EQ(files.general(), dir / "Net.RD1");
     EXPECT_EQ(files.sections(), dir / "Net.rd2"); // new files get the extension as written
+}
+
+TEST(Paths, ProjectFilesGoByTheExactNameWithAnExtensionInAnyCase) {
+    TempDir dir;
+    // Two projects whose names differ only in case, each with some of its files copied from Windows.
+    for (const char* name : {"Net.rd1", "Net.RD2", "NET.rd1", "NET.rd2", "NET.RF", "Nät.rmd", "Net.rf.old"})
+        test::writeBytes(dir / name, {});
+    std::filesystem::create_directory(dir / "Net.rmd");
+    struct Case {
+        const char* base;
+        const char* extension;
+        std::optional<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"Net", ".rd1", "Net.rd1"},    {"Net", ".rd2", "Net.RD2"},
+        {"Net", ".rf", std::nullopt},  // NET.RF is the other project's
+        {"Net", ".rmd", std::nullopt}, // a folder is no file
+        {"NET", ".rf", "NET.RF"},      {"NET", ".rd2", "NET.rd2"},
+        {"net", ".rd1", std::nullopt}, {"Nät", ".RMD", "Nät.rmd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + c.extension);
+        const auto found = resolveProjectFile(dir / c.base, c.extension);
+        if (c.found)
+            EXPECT_EQ(found, dir / *c.found);
+        else
+            EXPECT_FALSE(found);
+    }
+    // The names the project's files get: what is there, else the extension as written.
+    const ProjectFiles net{dir / "Net"};
+    EXPECT_EQ(net.errors(), dir / "Net.rf");
+    EXPECT_EQ(net.sections(), dir / "Net.RD2");
+}
+
+TEST(Paths, AnythingButARegularFileOccupiesAName) {
+    TempDir dir;
+    test::writeBytes(dir / "file.rd1", {});
+    std::filesystem::create_directory(dir / "folder.rd1");
+    ASSERT_EQ(::mkfifo((dir / "fifo.rd1").c_str(), 0644), 0);
+    std::filesystem::create_symlink(dir / "loop.rd1", dir / "loop.rd1");
+    std::filesystem::create_symlink(dir / "gone", dir / "dangling.rd1");
+    std::filesystem::create_symlink(dir / "file.rd1", dir / "link.rd1");
+    std::filesystem::create_symlink("/dev/null", dir / "device.rd1");
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"file.rd1", false}, {"link.rd1", false}, {"missing.rd1", false}, {"folder.rd1", true},
+        {"fifo.rd1", true},  {"loop.rd1", true},  {"dangling.rd1", true}, {"device.rd1", true}};
+    for (const auto& [name, occupied] : cases)
+        EXPECT_EQ(occupiedByNonFile(dir / name), occupied) << name;
+}
+
+TEST(RecordFile, NewFileNeverEmptiesAnExistingOne) {
+    TempDir dir;
+    test::writeBytes(dir / "Net.rd2", std::vector<std::uint8_t>(SectionRecord::Size, 7));
+    EXPECT_THROW(RecordFile::createNew(dir / "Net.rd2", SectionRecord::Size), IoError);
+    EXPECT_EQ(test::readBytes(dir / "Net.rd2"), std::vector<std::uint8_t>(SectionRecord::Size, 7));
+    auto created = RecordFile::createNew(dir / "New.rd2", SectionRecord::Size);
+    created.writeRecord(SectionRecord{});
+    created.sync();
+    created.close();
+    EXPECT_EQ(std::filesystem::file_size(dir / "New.rd2"), SectionRecord::Size);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -9,17 +10,14 @@ using namespace vesklar;
 
 namespace {
 
-template <std::size_t N>
-std::int16_t i16At(const std::array<std::uint8_t, N>& b, std::size_t off) {
+template <std::size_t N> std::int16_t i16At(const std::array<std::uint8_t, N>& b, std::size_t off) {
     return static_cast<std::int16_t>(b[off] | (b[off + 1] << 8));
 }
-template <std::size_t N>
-float f32At(const std::array<std::uint8_t, N>& b, std::size_t off) {
+template <std::size_t N> float f32At(const std::array<std::uint8_t, N>& b, std::size_t off) {
     std::uint32_t u = b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) | (std::uint32_t(b[off + 3]) << 24);
     return std::bit_cast<float>(u);
 }
-template <std::size_t N>
-std::string textAt(const std::array<std::uint8_t, N>& b, std::size_t off) {
+template <std::size_t N> std::string textAt(const std::array<std::uint8_t, N>& b, std::size_t off) {
     return std::string(reinterpret_cast<const char*>(&b[off + 1]), b[off]);
 }
 
@@ -83,14 +81,14 @@ TEST(RecordLayout, GeneralRecordFieldsAtTheirOffsets) {
     r.OwnWaterData = 5;
     auto b = encodeRecord(r);
     ASSERT_EQ(b.size(), 293u);
-    checkFields(b, {{0, 'i', "", 2},        {2, 't', "Anl1", 0},     {63, 't', "Anl2", 0},
-                    {124, 't', "SG", 0},    {155, 't', "2026-01-02", 0}, {166, 't', "2026-03-04", 0},
-                    {177, 't', "Injust", 0}, {186, 't', "12 - 1", 0}, {234, 'i', "", 17},
-                    {236, 'i', "", 1500},   {238, 'i', "", 10},      {240, 'i', "", 11},
-                    {242, 'i', "", 15},     {244, 'f', "", 60.5},    {248, 'f', "", 40.25},
-                    {252, 'f', "", 12000},  {256, 'f', "", 988.1f},  {260, 'f', "", 0.5615f},
-                    {264, 'f', "", 4182},   {268, 'f', "", 123.5},   {288, 'b', "", 1},
-                    {289, 'b', "", 2},      {290, 'b', "", 3},       {291, 'b', "", 4},
+    checkFields(b, {{0, 'i', "", 2},         {2, 't', "Anl1", 0},         {63, 't', "Anl2", 0},
+                    {124, 't', "SG", 0},     {155, 't', "2026-01-02", 0}, {166, 't', "2026-03-04", 0},
+                    {177, 't', "Injust", 0}, {186, 't', "12 - 1", 0},     {234, 'i', "", 17},
+                    {236, 'i', "", 1500},    {238, 'i', "", 10},          {240, 'i', "", 11},
+                    {242, 'i', "", 15},      {244, 'f', "", 60.5},        {248, 'f', "", 40.25},
+                    {252, 'f', "", 12000},   {256, 'f', "", 988.1f},      {260, 'f', "", 0.5615f},
+                    {264, 'f', "", 4182},    {268, 'f', "", 123.5},       {288, 'b', "", 1},
+                    {289, 'b', "", 2},       {290, 'b', "", 3},           {291, 'b', "", 4},
                     {292, 'b', "", 5}});
     for (std::size_t i = 210; i < 234; ++i)
         EXPECT_EQ(b[i], 0) << i;
@@ -121,12 +119,33 @@ TEST(RecordLayout, SectionRecordFieldsAtTheirOffsets) {
     r.ControlValveDimension = 80;
     r.Authority = 50;
     float f = 84;
-    for (float* p : {&r.Length, &r.Flow, &r.ExtraPressureDrop, &r.ZetaSum, &r.ThrottleKvMin, &r.ThrottleKvMax,
-                     &r.ThrottleKvSetting, &r.ThrottleKvDrop, &r.DiffPressureMax, &r.DiffPressureMin,
-                     &r.ThrottleKvFixed, &r.ShutOffKv, &r.ShutOffKvFixed, &r.Bends, &r.InnerDiameter,
-                     &r.ValvePressureDrop, &r.Velocity, &r.SingleResistanceDrop, &r.FrictionGradient,
-                     &r.FrictionDrop, &r.RequiredPressure, &r.ThrottlePressure, &r.SectionPressureDrop,
-                     &r.CalcFlow, &r.FlowFactor, &r.ControlValveKvs, &r.ControlValveKvsWanted}) {
+    for (float* p : {&r.Length,
+                     &r.Flow,
+                     &r.ExtraPressureDrop,
+                     &r.ZetaSum,
+                     &r.ThrottleKvMin,
+                     &r.ThrottleKvMax,
+                     &r.ThrottleKvSetting,
+                     &r.ThrottleKvDrop,
+                     &r.DiffPressureMax,
+                     &r.DiffPressureMin,
+                     &r.ThrottleKvFixed,
+                     &r.ShutOffKv,
+                     &r.ShutOffKvFixed,
+                     &r.Bends,
+                     &r.InnerDiameter,
+                     &r.ValvePressureDrop,
+                     &r.Velocity,
+                     &r.SingleResistanceDrop,
+                     &r.FrictionGradient,
+                     &r.FrictionDrop,
+                     &r.RequiredPressure,
+                     &r.ThrottlePressure,
+                     &r.SectionPressureDrop,
+                     &r.CalcFlow,
+                     &r.FlowFactor,
+                     &r.ControlValveKvs,
+                     &r.ControlValveKvsWanted}) {
         *p = f + 0.5f; // each float holds its own offset + 0.5 as sentinel
         f += 4;
     }
@@ -138,13 +157,30 @@ TEST(RecordLayout, SectionRecordFieldsAtTheirOffsets) {
     r.InfoText = "Info";
     auto b = encodeRecord(r);
     ASSERT_EQ(b.size(), 291u);
-    std::vector<Expect> table = {
-        {0, 't', "S", 0},     {11, 't', "E", 0},     {22, 't', "TV", 0},    {33, 't', "PM", 0},
-        {44, 't', "SV", 0},   {55, 't', "Diff", 0},  {66, 'i', "", 66},     {68, 'i', "", 68},
-        {70, 'i', "", -3},    {72, 'i', "", 72},     {74, 'i', "", 74},     {76, 'i', "", 4},
-        {78, 'i', "", 78},    {80, 'i', "", 80},     {82, 'i', "", 50},     {192, 't', "G\xE5r ej", 0},
-        {207, 't', "Fl\xF6" "de > max", 0},          {222, 'b', "", 1},     {223, 'b', "", 7},
-        {224, 't', "Styrventil12345", 0},            {240, 't', "Info", 0}};
+    std::vector<Expect> table = {{0, 't', "S", 0},
+                                 {11, 't', "E", 0},
+                                 {22, 't', "TV", 0},
+                                 {33, 't', "PM", 0},
+                                 {44, 't', "SV", 0},
+                                 {55, 't', "Diff", 0},
+                                 {66, 'i', "", 66},
+                                 {68, 'i', "", 68},
+                                 {70, 'i', "", -3},
+                                 {72, 'i', "", 72},
+                                 {74, 'i', "", 74},
+                                 {76, 'i', "", 4},
+                                 {78, 'i', "", 78},
+                                 {80, 'i', "", 80},
+                                 {82, 'i', "", 50},
+                                 {192, 't', "G\xE5r ej", 0},
+                                 {207, 't',
+                                  "Fl\xF6"
+                                  "de > max",
+                                  0},
+                                 {222, 'b', "", 1},
+                                 {223, 'b', "", 7},
+                                 {224, 't', "Styrventil12345", 0},
+                                 {240, 't', "Info", 0}};
     for (std::size_t off = 84; off <= 188; off += 4)
         table.push_back({off, 'f', "", off + 0.5});
     checkFields(b, table);
@@ -175,7 +211,10 @@ TEST(RecordLayout, ErrorMaterialRegisterAndUserRecords) {
     m.UnitText = "st";
     auto mb = encodeRecord(m);
     ASSERT_EQ(mb.size(), 24u);
-    checkFields(mb, {{0, 't', "Stal", 0}, {11, 'i', "", 25}, {13, 'f', "", 1.6f}, {17, 'f', "", 12.5},
+    checkFields(mb, {{0, 't', "Stal", 0},
+                     {11, 'i', "", 25},
+                     {13, 'f', "", 1.6f},
+                     {17, 'f', "", 12.5},
                      {21, 't', "st", 0}});
 
     RegisterRecord g;
@@ -198,8 +237,8 @@ TEST(RecordLayout, ErrorMaterialRegisterAndUserRecords) {
     g.ValveKind = "Stryp";
     auto gb = encodeRecord(g);
     ASSERT_EQ(gb.size(), 241u);
-    std::vector<Expect> reg = {{2, 'i', "", 15}, {68, 't', "Rad 1", 0}, {149, 't', "Rad 2", 0},
-                               {230, 't', "Stryp", 0}};
+    std::vector<Expect> reg = {
+        {2, 'i', "", 15}, {68, 't', "Rad 1", 0}, {149, 't', "Rad 2", 0}, {230, 't', "Stryp", 0}};
     for (std::size_t off : {4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 56, 60, 64})
         reg.push_back({off, 'f', "", off + 0.5});
     checkFields(gb, reg);
@@ -262,4 +301,57 @@ TEST(RecordText, LengthByteClampedAndUnownedBytesKept) {
     EXPECT_EQ(out[215], 0xAB);
     EXPECT_EQ(out[280], 0xCD);
     EXPECT_EQ(textAt(out, 2), "ny");
+}
+
+TEST(RecordText, EveryByteSurvivesAnUnrelatedEdit) {
+    // A signature holding all 256 byte values but the length byte's own field: after an edit of
+    // another field of the record, the signature's bytes are written back as they were read.
+    std::array<std::uint8_t, GeneralRecord::Size> bytes{};
+    for (int start = 0; start < 256; start += 30) {
+        const int n = std::min(30, 256 - start);
+        bytes[124] = static_cast<std::uint8_t>(n);
+        for (int i = 0; i < n; ++i)
+            bytes[125 + i] = static_cast<std::uint8_t>(start + i);
+        auto r = decodeRecord<GeneralRecord>(bytes);
+        r.PlantName1 = "ändrad";
+        const auto out = encodeRecord(r);
+        SCOPED_TRACE("bytes from " + std::to_string(start));
+        EXPECT_TRUE(std::equal(out.begin() + 124, out.begin() + 125 + n, bytes.begin() + 124));
+    }
+}
+
+TEST(RecordText, UndefinedBytesAndDecomposedLetters) {
+    struct Case {
+        std::string text;     // UTF-8 as it reaches the codec
+        std::string expected; // Windows-1252 bytes stored
+    };
+    const std::vector<Case> cases = {
+        // The five undefined bytes have characters of their own, one to one.
+        {"\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D"},
+        // Other C1 controls have no byte of their own.
+        {"\u0080\u009F", "??"},
+        // Decomposed letters compose (NFC) to the code page's letter.
+        {"Re\u0301sume\u0301", "R\xE9sum\xE9"},
+        {"A\u030Angstro\u0308m", "\xC5ngstr\xF6m"},
+        {"S\u030Cko\u0301da", "\x8A"
+                              "k\xF3"
+                              "da"},
+        // A mark with no composed form in the code page stays one character: '?'.
+        {"q\u0301", "q?"},
+        {"\u0301a", "?a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SectionRecord s;
+        s.InfoText = c.text;
+        const auto b = encodeRecord(s);
+        EXPECT_EQ(textAt(b, 240), c.expected);
+    }
+    // Composition happens before the cut: ten decomposed letters fill a node field of ten.
+    SectionRecord s;
+    std::string node;
+    for (int i = 0; i < 10; ++i)
+        node += "a\u0308";
+    s.StartNode = node;
+    EXPECT_EQ(textAt(encodeRecord(s), 0), std::string(10, '\xE4'));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "model/RecordFile.h"
 #include "model/Registers.h"
@@ -29,7 +31,8 @@ void writeValve(const std::filesystem::path& dir, const std::string& fileName, c
     writeAllRecords(dir / fileName, rows);
 }
 
-void writePipe(const std::filesystem::path& dir, const std::string& fileName, std::vector<std::int16_t> dims) {
+void writePipe(const std::filesystem::path& dir, const std::string& fileName,
+               std::vector<std::int16_t> dims) {
     std::vector<RegisterRecord> rows;
     for (auto d : dims) {
         RegisterRecord r;
@@ -63,7 +66,7 @@ TEST(Registers, ListingByExactKind) {
     writeValve(dir.path(), "Stryp123.rvm", "Stryp");  // 8 characters: fits the default valve
     writeValve(dir.path(), "Stryp1234.rvm", "Stryp"); // 9 characters: too long for the default valve
     writeValve(dir.path(), "Styrventil12345.rvm", "Styr");
-    writeValve(dir.path(), "Styrventil123456.rvm", "Styr"); // 16: fits no control-valve field
+    writeValve(dir.path(), "Styrventil123456.rvm", "Styr");                // 16: fits no control-valve field
     test::writeBytes(dir / "Kort.rvm", std::vector<std::uint8_t>(100, 0)); // shorter than a record
     test::writeBytes(dir / "Annat.txt", {});
 
@@ -116,4 +119,42 @@ TEST(Registers, InfoTextsCutTo60) {
     EXPECT_EQ(info->line2, "Rad två");
     EXPECT_EQ(info->kvText, "2,50");
     EXPECT_FALSE(readRegisterInfo(dir.path(), "V", RegisterType::Pipe, false));
+}
+
+TEST(Registers, ValueThatIsNotFiniteMakesTheRegisterDamaged) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(RegisterRecord&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"Kvs inf", [&](RegisterRecord& r) { r.Kvs = inf; }},
+        {"KvMin nan", [&](RegisterRecord& r) { r.KvMin = nan; }},
+        {"inner diameter -inf", [&](RegisterRecord& r) { r.InnerDiameter = -inf; }},
+        {"bend zeta nan", [&](RegisterRecord& r) { r.BendZeta = nan; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeValve(dir.path(), "Styr.rvm", "Styr", {0.63f, 1.6f});
+        auto rows = readRegister(dir / "Styr.rvm");
+        c.spoil(rows[1]);
+        writeAllRecords(dir / "Styr.rvm", rows);
+        try {
+            readRegister(dir / "Styr.rvm");
+            ADD_FAILURE() << "read";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.file(), (dir / "Styr.rvm").string());
+            EXPECT_NE(e.reason().find("skadat: rad 2"), std::string::npos) << e.reason();
+        }
+        EXPECT_THROW(kvsList(dir.path(), "Styr", true), IoError);
+    }
+    // The first row's info line and Kv text are not shown from a damaged row either.
+    TempDir dir;
+    writeValve(dir.path(), "V.rvm", "Stryp");
+    auto rows = readRegister(dir / "V.rvm");
+    rows[0].KvDrop = inf;
+    writeAllRecords(dir / "V.rvm", rows);
+    EXPECT_THROW(readRegisterInfo(dir.path(), "V", RegisterType::Valve, true), IoError);
 }

@@ -2,6 +2,8 @@
 
 #include "model/RecordFile.h"
 #include "model/UsersFile.h"
+#include "support/DenyWrites.h"
+#include "support/LimitFileSize.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -53,4 +55,43 @@ TEST(UsersFile, LongNameStoredAsTwentyCharacters) {
     // The 25 typed characters do not equal the stored 20.
     EXPECT_FALSE(storeLastFolder(path, name, "/x"));
     EXPECT_TRUE(storeLastFolder(path, stored, "/x"));
+}
+
+TEST(UsersFile, DuplicateTestComparesTheStoredForm) {
+    TempDir dir;
+    auto path = usersFilePath(dir.path());
+    openOrCreateUsersFile(path);
+    struct Case {
+        std::string first;  // added
+        std::string second; // refused as the same user once stored
+    };
+    const std::vector<Case> cases = {
+        {std::string(25, 'x'), std::string(25, 'x')},             // cut to 20 both times
+        {std::string(20, 'y') + "1", std::string(20, 'Y') + "2"}, // equal once cut, other case
+        {"Ωmega", "Ωmega"},                                       // stored as "?mega"
+        {"Zoë", "zoe\u0308"},                                     // decomposed ë is stored as ë
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(addUser(path, c.first, ""), AddUserResult::Added);
+        EXPECT_EQ(addUser(path, c.second, ""), AddUserResult::Duplicate);
+    }
+    EXPECT_EQ(readAllRecords<UserRecord>(path).size(), 1 + cases.size());
+}
+
+TEST(UsersFile, CreationThatCannotBeWrittenLeavesNoFile) {
+    TempDir dir;
+    auto path = usersFilePath(dir.path());
+    {
+        // Room for less than one record.
+        test::LimitFileSize full(100);
+        EXPECT_THROW(openOrCreateUsersFile(path), IoError);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    {
+        test::DenyWrites deny(dir.path());
+        EXPECT_THROW(openOrCreateUsersFile(path), IoError);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(openOrCreateUsersFile(path), std::vector<std::string>{""});
 }

@@ -104,4 +104,8 @@ TEST(ReportTexts, AuthorityTexts) {
     EXPECT_EQ(authorityText(1234567, 1000), "123457%"); // never cut
     EXPECT_EQ(authorityText(2500, 0), "-");             // no required pressure: no authority
     EXPECT_EQ(authorityText(0, 0), "-");
+    // A required pressure below 0 would give a negative authority: none either.
+    EXPECT_EQ(authorityText(2500, -10000), "-");
+    EXPECT_EQ(authorityNumber(2500, -10000), "-");
+    EXPECT_EQ(authorityNumber(2500, 10000), "25"); // the number alone, for the valve list
 }

@@ -2,6 +2,7 @@
 
 #include "model/Errors.h"
 #include "reports/ResultsReport.h"
+#include "support/PrintExpectations.h"
 #include "support/ProjectFixture.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
@@ -77,22 +78,9 @@ protected:
     }
     void print(bool dimPath = false) {
         PrintResults(base, settings, dimPath, printer);
-        expectWholeJobOnPaper();
+        test::expectWholeJobOnPaper(printer);
     }
-    void expectWholeJobOnPaper() {
-        EXPECT_EQ(printer.jobsBegun, 1);
-        EXPECT_EQ(printer.jobsEnded, 1);
-        EXPECT_FALSE(printer.jobOpen);
-        EXPECT_TRUE(printer.misuse.empty());
-        for (const auto& t : printer.texts)
-            EXPECT_LE(t.y + RecordingPrinter::HeightPerPoint * t.points, printer.caps.VertRes)
-                << "below the page: " << t.text << " on page " << t.page;
-    }
-    PrintedText only(const std::string& text) {
-        auto found = printer.find(text);
-        EXPECT_EQ(found.size(), 1u) << text;
-        return found.empty() ? PrintedText{} : found[0];
-    }
+    PrintedText only(const std::string& text) { return test::onlyText(printer, text); }
     // Section texts (column 17 mm at a row position) in printed order.
     std::vector<std::string> sectionTexts() {
         std::vector<std::string> out;

@@ -109,7 +109,7 @@ TEST(ReviewLists, HeaderRows) {
 
     // Every cell is written, so nothing of the valve list's captions stays behind.
     EXPECT_EQ(reviewHeader(ReviewList::Result, FlowUnit::LitrePerSecond), result);
-    EXPECT_EQ(reviewHeader(ReviewList::Valve, FlowUnit::Watt), ReviewHeader{});
+    EXPECT_EQ(reviewHeader(ReviewList::Valve, FlowUnit::Watt), ReviewHeader());
 }
 
 TEST(ReviewLists, InputListOfACalculatedProjectInEachUnitAndSeparator) {
@@ -736,7 +736,7 @@ TEST(ReviewLists, ColumnWidths) {
     EXPECT_EQ(w.windowWidening, 80 + 67); // 600 − 667 = −67
 
     // The valve list: 8 columns, the last one takes the rest.
-    ReviewHeader valve{};
+    ReviewHeader valve;
     valve[0] = {"Sträcka", "Ventiltyp", "Flöde", "Kv", "Diff.Tryck", "Mätventil", "Styrventil", "Anmärkning"};
     valve[1] = {"StartNr", "", "l/h", "Injust.", "Pa", "Fast Kv", "Kvs", ""};
     grid.width = 900;
@@ -745,4 +745,26 @@ TEST(ReviewLists, ColumnWidths) {
     // 80, 94, "Flöde" + 20 = 55, "Injust." 59, 80, "Mätventil" 73, 80: sum 521; 900 − 521 − 8 − 3.
     EXPECT_EQ(w.widths, (std::array<int, 12>{80, 94, 55, 59, 80, 73, 80, 368, 0, 0, 0, 0}));
     EXPECT_EQ(w.windowWidening, 0);
+}
+
+TEST(ReviewLists, NoColumnIsNarrowerThanItsWidestCell) {
+    const GridGeometry grid{.width = 900, .lineWidth = 1, .verticalScrollBar = false, .scrollBarWidth = 17};
+    const ReviewHeader header = resultListHeader(FlowUnit::Watt);
+    // The rule alone (see above): {250, 0, 114, 59, 38, 45, 47, 47, 52, 52, 52, 129}.
+    CellWidths cells{};
+    cells[2] = 140; // "radvent(Kv=0.70)-10" with its margins
+    cells[1] = 60;  // the hidden length column stays hidden
+    cells[7] = 40;  // narrower than its rule width: the rule stands
+    const ColumnWidths w = reviewColumnWidths(ReviewList::Result, header, grid, sevenPerChar, cells);
+    // Column 2 widens by 26, so the rest column 0 gives up the same: 250 − 26 = 224.
+    EXPECT_EQ(w.widths, (std::array<int, 12>{224, 0, 140, 59, 38, 45, 47, 47, 52, 52, 52, 129}));
+
+    // The rest column never goes below its own widest cell, even when the grid then scrolls.
+    cells[0] = 300;
+    EXPECT_EQ(reviewColumnWidths(ReviewList::Result, header, grid, sevenPerChar, cells).widths[0], 300);
+    // Nor does the valve list's last column.
+    ReviewHeader valve;
+    CellWidths valveCells{};
+    valveCells[7] = 2000;
+    EXPECT_EQ(reviewColumnWidths(ReviewList::Valve, valve, grid, sevenPerChar, valveCells).widths[7], 2000);
 }

@@ -5,12 +5,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 
 #include "ProjectTable.h"
 #include "RegisterTable.h"
 #include "calc/CalculationRun.h"
+#include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
 #include "support/RecordingPrinter.h"
@@ -39,8 +41,11 @@ const QString Calculating = QStringLiteral("Beräkning pågår      ");
 const QString Calculated = QStringLiteral("Beräkning klar       ");
 const QString PrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString ResultsPrinted = QStringLiteral("Utskrift klar        ");
+const QString PrintingInput = QStringLiteral("Skriver ut indata     ");
+const QString InputPrinted = QStringLiteral("Utskrift klar         ");
 const QString PrintingMaterial = QStringLiteral("Skriver ut material   ");
 const QString MaterialPrinted = QStringLiteral("Utskrift klar         ");
+const QString ValveListPrinted = QStringLiteral("Utskrift klar         ");
 
 // Records what a label shows each time it is painted: a status text that is set but not
 // repainted at once never shows while the run blocks the window.
@@ -68,6 +73,18 @@ public:
     std::filesystem::path file;
     std::filesystem::path writtenFile() const override { return file; }
 };
+
+// The same texts at the same places in the same fonts, in the same order.
+void expectSamePrint(const RecordingPrinter& printed, const RecordingPrinter& expected) {
+    ASSERT_EQ(printed.texts.size(), expected.texts.size());
+    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
+        const auto& a = printed.texts[i];
+        const auto& b = expected.texts[i];
+        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.font, a.points),
+                  std::tie(b.page, b.x, b.y, b.text, b.font, b.points))
+            << i << ": " << a.text;
+    }
+}
 
 ErrorRecord errorRecord(std::uint8_t kind, int number, const char* start, const char* end, const char* text) {
     ErrorRecord e;
@@ -235,7 +252,7 @@ TEST_F(CalculationRunWindow, BlankLastSectionIsCutAndTheWindowFollows) {
     const auto shown = readRecordAt<SectionRecord>(files.sections(), static_cast<std::size_t>(n));
     EXPECT_EQ(form->StrackInMatning->Startnr->text(), toQt(shown.StartNode));
     EXPECT_EQ(form->StrackInMatning->Slutnr->text(), toQt(shown.EndNode));
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
 }
 
 TEST_F(CalculationRunWindow, LoneBlankSectionIsReportedNotCut) {
@@ -299,12 +316,12 @@ TEST_F(CalculationRunWindow, BasicThrottlingThatIsNoWholeNumberStopsTheRunUntouc
     openVilla();
     form->AllmIndata->Grundstryp->setText(QStringLiteral("1500.5"));
     calculate();
-    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("'1500.5' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("Grundstrypn. ventil: '1500.5' är inget giltigt tal")});
     EXPECT_TRUE(trace->texts.empty());
     EXPECT_FALSE(fileExists(files.errors()));
 }
 
-// --- Printing the results report ---
+// --- Printing the reports ---
 
 TEST_F(CalculationRunWindow, ResultsReportPrintsWithTheSettingsTheWindowShows) {
     openVilla();
@@ -328,43 +345,102 @@ TEST_F(CalculationRunWindow, ResultsReportPrintsWithTheSettingsTheWindowShows) {
     RecordingPrinter expected;
     reports::PrintSettings settings{12, 18, reports::ReportLanguage::English, FlowUnit::LitrePerSecond, true};
     reports::PrintResults(base, settings, false, expected);
-    ASSERT_EQ(printer->texts.size(), expected.texts.size());
-    for (std::size_t i = 0; i < expected.texts.size(); ++i) {
-        const auto& a = printer->texts[i];
-        const auto& b = expected.texts[i];
-        EXPECT_EQ(std::tie(a.page, a.x, a.y, a.text, a.font, a.points),
-                  std::tie(b.page, b.x, b.y, b.text, b.font, b.points))
-            << i << ": " << a.text;
-    }
+    expectSamePrint(*printer, expected);
     // Every section of the example is a row: its section text is printed.
     for (const auto& s : villa.sections)
         EXPECT_FALSE(printer->find(s.StartNode + " - " + s.EndNode).empty()) << s.StartNode;
     EXPECT_TRUE(prompter.log.empty());
 }
 
+// Each report of the run by itself: its file name, its check box, its name on the page and its
+// two status texts.
+struct RunReport {
+    const char* name;
+    QCheckBox* ui::KalkylPage::*box;
+    QString pageName;
+    QString printing;
+    QString printed;
+};
+const RunReport RunReports[] = {
+    {"resultat", &ui::KalkylPage::CheckBox1, QStringLiteral("Resultat"), PrintingResults, ResultsPrinted},
+    {"indata", &ui::KalkylPage::CheckBox2, QStringLiteral("Indata"), PrintingInput, InputPrinted},
+};
+
 TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {
     openVilla();
-    form->Kalkyl->CheckBox1->setChecked(true);
     auto* printer = usePrinter<FilePrinter>();
-    printer->file = projects / "Villa-resultat.pdf";
-    calculate();
-    EXPECT_EQ(prompter.messages(),
-              Trace{QStringLiteral("Utskriften skrevs till ") + path(projects / "Villa-resultat.pdf")});
-    EXPECT_EQ(lastStatus(), ResultsPrinted);
+    for (const auto& report : RunReports) {
+        SCOPED_TRACE(report.name);
+        QCheckBox* box = form->Kalkyl->*report.box;
+        box->setChecked(true);
+        printer->file = projects / ("Villa-" + std::string(report.name) + ".pdf");
+        prompter.clear();
+        calculate();
+        EXPECT_EQ(printer->lastJob.reportName, report.name);
+        EXPECT_EQ(form->Kalkyl->Utskrifter->text(),
+                  report.pageName + QStringLiteral(": skriven till ") + path(printer->file));
+        EXPECT_TRUE(prompter.messages().empty()) << "the page says it; no box to close";
+        EXPECT_EQ(lastStatus(), report.printed);
+        box->setChecked(false);
+    }
+}
+
+TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
+    const QString ValveListLine = QStringLiteral("Ventilförteckning: utskriven på skrivaren");
+    struct Case {
+        bool results, input, material, valves;
+        QStringList lines;
+        QString status; // the last status shown
+    } cases[] = {
+        {true, true, true, true,
+         {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata: utskriven på skrivaren"),
+          QStringLiteral("Materialmängd: utskriven på skrivaren"), ValveListLine},
+         ValveListPrinted},
+        {false, true, false, false, {QStringLiteral("Indata: utskriven på skrivaren")}, InputPrinted},
+        {false, false, false, true, {ValveListLine}, ValveListPrinted},
+        {false, false, false, false, {}, Calculated},
+    };
+    openVilla();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join(QLatin1Char('|')).toStdString());
+        form->Kalkyl->CheckBox1->setChecked(c.results);
+        form->Kalkyl->CheckBox2->setChecked(c.input);
+        form->Kalkyl->MtrlCheckBox->setChecked(c.material);
+        form->Kalkyl->VentilFortCheckBox->setChecked(c.valves);
+        usePrinter();
+        trace->texts.clear();
+        calculate();
+        EXPECT_EQ(form->Kalkyl->Utskrifter->text(), c.lines.join(QLatin1Char('\n')));
+        EXPECT_EQ(lastStatus(), c.status);
+    }
+    // Entering the page again starts without the lines of the last run.
+    showPage(TForm1::FilePage);
+    showPage(TForm1::CalcPage);
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QString());
 }
 
 TEST_F(CalculationRunWindow, PrintFailureIsShownAndNeverReadsAsDone) {
     openVilla();
-    form->Kalkyl->CheckBox1->setChecked(true);
     auto* printer = usePrinter();
-    printer->failAfterTexts = 3;
-    calculate();
-    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
-    EXPECT_EQ(lastStatus(), PrintingResults);
-    EXPECT_EQ(printer->jobsAborted, 1);
-    EXPECT_EQ(printer->jobsEnded, 0);
-    // The calculation itself stands.
-    EXPECT_EQ(storedGeneral().ResultsValid, 1);
+    int aborted = 0;
+    for (const auto& report : RunReports) {
+        SCOPED_TRACE(report.name);
+        QCheckBox* box = form->Kalkyl->*report.box;
+        box->setChecked(true);
+        printer->texts.clear();
+        printer->failAfterTexts = 3;
+        prompter.clear();
+        calculate();
+        EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
+        EXPECT_EQ(lastStatus(), report.printing);
+        EXPECT_EQ(form->Kalkyl->Utskrifter->text(), report.pageName + QStringLiteral(": ej utskriven"));
+        EXPECT_EQ(printer->lastJob.reportName, report.name);
+        EXPECT_EQ(printer->jobsAborted, ++aborted);
+        EXPECT_EQ(printer->jobsEnded, 0);
+        // The calculation itself stands.
+        EXPECT_EQ(storedGeneral().ResultsValid, 1);
+        box->setChecked(false);
+    }
 }
 
 TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
@@ -378,6 +454,34 @@ TEST_F(CalculationRunWindow, UntickedReportsPrintNothing) {
     calculate();
     EXPECT_EQ(lastStatus(), Calculated);
     EXPECT_FALSE(made);
+}
+
+TEST_F(CalculationRunWindow, InputReportFollowsTheResultsReportWithTheWindowsSettings) {
+    openVilla();
+    form->Kalkyl->CheckBox1->setChecked(true);
+    form->Kalkyl->CheckBox2->setChecked(true);
+    form->Filhantering->TextStorlek->setValue(9);
+    form->Filhantering->RadAvst->setValue(11);
+    form->Filhantering->EngelskaButton->setChecked(true);
+    form->AllmIndata->LiterButton->setChecked(true);
+    auto* printer = usePrinter();
+    calculate();
+    EXPECT_EQ(trace->texts, (Trace{Checking, Calculating, Calculated, PrintingResults, ResultsPrinted,
+                                   PrintingInput, InputPrinted}));
+    EXPECT_EQ(printer->jobsBegun, 2);
+    EXPECT_EQ(printer->jobsEnded, 2);
+    EXPECT_TRUE(printer->misuse.empty());
+    EXPECT_EQ(printer->lastJob.reportName, "indata");
+    EXPECT_EQ(printer->lastJob.projectBase, base);
+    EXPECT_EQ(printer->find("INPUT").size(), 1u);
+
+    // Both reports as printed straight from the calculated files with those settings.
+    RecordingPrinter expected;
+    reports::PrintSettings settings{9, 11, reports::ReportLanguage::English, FlowUnit::LitrePerHour, true};
+    reports::PrintResults(base, settings, false, expected);
+    reports::PrintInputData(base, settings, false, expected);
+    expectSamePrint(*printer, expected);
+    EXPECT_TRUE(prompter.log.empty());
 }
 
 TEST_F(CalculationRunWindow, MaterialReportPrintsTheCalculatedQuantities) {
@@ -423,8 +527,10 @@ TEST_F(CalculationRunWindow, ResultsThenMaterialEachInAJobOfItsOwn) {
     EXPECT_EQ(printer->jobsBegun, 2);
     EXPECT_EQ(printer->jobsEnded, 2);
     EXPECT_EQ(printer->lastJob.reportName, "material");
-    const QString written = QStringLiteral("Utskriften skrevs till ") + path(projects / "Villa.pdf");
-    EXPECT_EQ(prompter.messages(), (Trace{written, written}));
+    const QString written = QStringLiteral(": skriven till ") + path(projects / "Villa.pdf");
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(),
+              QStringLiteral("Resultat") + written + QStringLiteral("\nMaterialmängd") + written);
+    EXPECT_TRUE(prompter.messages().empty()) << "the page says where; no box to close";
 }
 
 TEST_F(CalculationRunWindow, MaterialPrintFailureIsShownAndNeverReadsAsDone) {
@@ -435,6 +541,7 @@ TEST_F(CalculationRunWindow, MaterialPrintFailureIsShownAndNeverReadsAsDone) {
     calculate();
     EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("printer failed")});
     EXPECT_EQ(lastStatus(), PrintingMaterial);
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QStringLiteral("Materialmängd: ej utskriven"));
     EXPECT_EQ(printer->jobsAborted, 1);
     EXPECT_EQ(printer->jobsEnded, 0);
 }
@@ -537,7 +644,7 @@ TEST_F(CalculationRunWindow, ErrorSearchFollowsTheShownSectionWhenTheOrderCheckM
     auto* page = form->StrackInMatning;
     ASSERT_EQ(page->Startnr->text(), QStringLiteral("2"));
     page->Langd->setText(QStringLiteral("12.0"));
-    ASSERT_TRUE(state().InputChangedFlag);
+    ASSERT_TRUE(state().SectionInputChanged);
     form->SearchFelSpeedButton->click();
     EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("Inga fatala fel registrerade")});
     auto sections = readAllRecords<SectionRecord>(files.sections());
@@ -573,7 +680,7 @@ TEST_F(CalculationRunWindow, ErrorSearchStopsWhenTheShownSectionCannotBeSaved) {
     EXPECT_EQ(prompter.messages(),
               Trace{QStringLiteral("Ett skrivfel uppstod för sträckdata.\rKan ej spara sista ändringen")});
     EXPECT_EQ(form->SearchFelSpeedButton->text(), QStringLiteral("Sök fel"));
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
     auto sections = readAllRecords<SectionRecord>(files.sections());
     ASSERT_EQ(sections[1].StartNode, "2") << "no check ran while the edit is pending";
 
@@ -642,7 +749,7 @@ TEST_F(ErrorListWindow, DoubleClickOpensTheSectionByNumberOrByNodes) {
             readRecordAt<SectionRecord>(files.sections(), static_cast<std::size_t>(c.expected));
         EXPECT_EQ(form->StrackInMatning->Startnr->text(), toQt(shown.StartNode));
         EXPECT_TRUE(state().NumberCheckOk);
-        EXPECT_FALSE(state().InputChangedFlag);
+        EXPECT_FALSE(state().SectionInputChanged);
         EXPECT_EQ(prompter.messages(), c.removed ? Trace{QStringLiteral("Sträckan är borttagen")} : Trace{});
         EXPECT_EQ(prompter.beeps(), c.removed ? 1 : 0);
     }
@@ -652,7 +759,7 @@ TEST_F(ErrorListWindow, DoubleClickSavesThePendingInputFirst) {
     showPage(TForm1::SectionPage);
     ASSERT_EQ(state().CurrentSection, 3);
     form->StrackInMatning->StrakInfo->setText(QStringLiteral("ändrad"));
-    ASSERT_TRUE(state().InputChangedFlag);
+    ASSERT_TRUE(state().SectionInputChanged);
     doubleClickRow(2);
     EXPECT_EQ(readRecordAt<SectionRecord>(files.sections(), 3).InfoText, "ändrad");
     EXPECT_EQ(state().CurrentSection, 2);
@@ -669,6 +776,55 @@ TEST_F(ErrorListWindow, DoubleClickBelowTheRowsDoesNothing) {
     doubleClick(QPoint(last.center().x(), last.bottom() + 15));
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::FilePage);
     EXPECT_TRUE(prompter.log.empty());
+}
+
+TEST_F(ErrorListWindow, EnterOpensTheCurrentRowAsADoubleClickDoes) {
+    auto* grid = errorList()->StringGrid1;
+    errorList()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(errorList()));
+    grid->setFocus();
+    for (const auto& [row, section] : {std::pair{1, 1}, std::pair{0, 3}}) {
+        SCOPED_TRACE(row);
+        showPage(TForm1::FilePage);
+        grid->setCurrentCell(row, 0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        EXPECT_EQ(state().CurrentSection, section);
+    }
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(ErrorListWindow, OpeningASectionEntersTheSectionPage) {
+    // A full project, never shown on the section page: "Ny sträcka" must follow its count.
+    std::vector<SectionRecord> full;
+    for (int k = 1; k <= 1000; ++k)
+        full.push_back(makeSection(std::to_string(k + 1), std::to_string(k)));
+    writeProject(base, defaultGeneral(), full);
+    writeAllRecords(files.errors(), std::vector{errorRecord(1, 5, "6", "5", "Fel")});
+    form->FilValKontroll();
+    form->VisaFel();
+    ASSERT_TRUE(form->StrackInMatning->NyStracka->isEnabled());
+    doubleClickRow(0);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    EXPECT_EQ(state().CurrentSection, 5);
+    EXPECT_FALSE(form->StrackInMatning->NyStracka->isEnabled());
+    EXPECT_EQ(form->focusWidget(), form->StrackInMatning->Startnr);
+}
+
+TEST_F(ErrorListWindow, MessageColumnShowsTheLongestMessageWhole) {
+    auto* grid = errorList()->StringGrid1;
+    const std::string longest(40, 'W'); // a message fills its 40 characters
+    writeAllRecords(files.errors(), std::vector{errorRecord(1, 1, "3", "2", "kort"),
+                                                errorRecord(1, 2, "2", "1", longest.c_str())});
+    form->VisaFel();
+    // The item delegate keeps PM_FocusFrameHMargin + 1 free on each side; the grid line takes 1.
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int needed = QFontMetrics(grid->font()).horizontalAdvance(grid->item(1, 2)->text()) + margin;
+    errorList()->resize(errorList()->minimumWidth(), 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->width() < needed; })) << "the window is narrow";
+    EXPECT_GE(grid->columnWidth(2), needed);
+    errorList()->resize(needed + 400, 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->columnWidth(2) > needed; })) << "a wide window fills the grid";
 }
 
 TEST_F(ErrorListWindow, ColumnsFillTheGridWhateverItsWidth) {

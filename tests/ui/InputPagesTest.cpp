@@ -36,14 +36,14 @@ TEST_F(InputPages, InfoTextOnlyKeepsTheResultsValid) {
     const auto net = openValidNet();
     showPage(TForm1::SectionPage);
     EXPECT_TRUE(state().CalcValidFlag) << "loading a section is no change";
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
     QTest::keyClicks(edit("StrakInfo"), "pump");
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
     EXPECT_TRUE(state().CalcValidFlag);
     showPage(TForm1::FilePage);
     EXPECT_EQ(section(net, 2).InfoText, "pump");
     EXPECT_EQ(general(net).ResultsValid, 1);
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
 }
 
 TEST_F(InputPages, LengthEditMarksTheResultsInvalid) {
@@ -159,9 +159,9 @@ TEST_F(InputPages, TextThatIsNoNumberStopsTheSaveAndStaysPending) {
     const auto before = readBytes(net.sections());
     edit("Langd")->setText(QStringLiteral("12a"));
     showPage(TForm1::FilePage);
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'12a' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Längd: '12a' är inget giltigt tal")});
     EXPECT_EQ(readBytes(net.sections()), before);
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
     // The page stays, so entering another page cannot drop the pending edit; mended, it is saved.
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
     edit("Langd")->setText(QStringLiteral("12"));
@@ -176,9 +176,9 @@ TEST_F(InputPages, GeneralPageWithNoNumberStaysUntilMended) {
     edit("Anl")->setText(QStringLiteral("Nytt namn"));
     edit("MinFlow")->setText(QStringLiteral("2.5"));
     showPage(TForm1::SectionPage);
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'2.5' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Min. Flöde: '2.5' är inget giltigt tal")});
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::GeneralPage);
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().GeneralInputChanged);
     edit("MinFlow")->setText(QStringLiteral("20"));
     showPage(TForm1::SectionPage);
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
@@ -229,7 +229,7 @@ TEST_F(InputPages, SaveThatFailsKeepsTheEditPending) {
     EXPECT_NE(std::find(shown.begin(), shown.end(),
                         QStringLiteral("Ett skrivfel uppstod för sträckdata.\rKan ej spara sista ändringen")),
               shown.end());
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
 }
 
 TEST_F(InputPages, NewSectionOfferedBelowOneThousandSections) {
@@ -252,7 +252,7 @@ TEST_F(InputPages, ClosingAnsweredNoKeepsUnsavedEdits) {
     prompter.answer(QStringLiteral("Avsluta programmet ?"), false);
     EXPECT_FALSE(form->close());
     EXPECT_EQ(edit("Langd")->text(), QStringLiteral("44"));
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
     EXPECT_EQ(readBytes(net.sections()), before);
 
     prompter.answer(QStringLiteral("Avsluta programmet ?"), true);

@@ -94,7 +94,7 @@ TEST_F(MainWindow, ChoiceBoxesFilledAtStartUpSelectNothing) {
     EXPECT_EQ(control<QComboBox>("VentilValBox")->count(), 1);
     EXPECT_EQ(control<QComboBox>("VentilValBox")->currentText(), QString());
     EXPECT_EQ(control<QComboBox>("KopplLednVentil")->currentText(), QString());
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged || state().GeneralInputChanged);
 }
 
 TEST_F(MainWindow, UsersAreListedSortedTheSwedishWay) {

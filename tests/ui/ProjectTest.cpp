@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <set>
+#include <sys/stat.h>
 
 #include "platform/Clock.h"
+#include "support/LimitFileSize.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/TForm2.h"
 
@@ -88,7 +90,7 @@ TEST_F(Project, OpenedProjectShowsItsLastSection) {
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("3"));
     EXPECT_EQ(control<QLabel>("StrackNr")->text(), QStringLiteral("3"));
     EXPECT_TRUE(state().CalcValidFlag);
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
     EXPECT_FALSE(state().NewProjectFlag);
 }
 
@@ -170,7 +172,7 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
     // Typed on the general page while no project is open.
     edit("Grundstryp")->setText(QStringLiteral("15OO"));
     openProject(projects / "New.rd1");
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("'15OO' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Grundstrypn. ventil: '15OO' är inget giltigt tal")});
     expectNoProject(QStringLiteral("..."));
     EXPECT_TRUE(filesIn(projects.path()).empty());
 
@@ -182,6 +184,185 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
     EXPECT_TRUE(state().FileOpenFlag);
     EXPECT_TRUE(state().NewProjectFlag);
     EXPECT_EQ(fs::file_size(projects / "New.rd2"), 2 * SectionRecord::Size);
+}
+
+TEST_F(Project, FilesOfAProjectWithoutItsGeneralFileAreNeverEmptied) {
+    // Choosing the missing general file, or the file that is there, creates nothing.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Net.rd2", "Net.rd1"}, {"Net.rf", "Net.rd1"}, {"Net.rmd", "Net"}, {"Net.RD2", "Net.rd2"}};
+    for (const auto& [present, chosen] : cases) {
+        SCOPED_TRACE(present);
+        const std::vector<std::uint8_t> bytes(2 * SectionRecord::Size, 5);
+        writeBytes(projects / present, bytes);
+        start();
+        openProject(projects / chosen);
+        EXPECT_EQ(prompter.messages(),
+                  std::vector<QString>{QStringLiteral("Filen ") + path(projects / present) +
+                                       QStringLiteral(" finns men inte ") + path(projects / "Net.rd1") +
+                                       QStringLiteral(". Inget nytt projekt skapas.")});
+        expectNoProject(QStringLiteral("..."));
+        EXPECT_EQ(filesIn(projects.path()), std::set<std::string>{present});
+        EXPECT_EQ(readBytes(projects / present), bytes);
+        fs::remove(projects / present);
+        prompter.clear();
+    }
+}
+
+TEST_F(Project, ProjectFileShorterThanOneRecordIsRefusedNamingIt) {
+    struct Case {
+        const char* file;
+        std::size_t size;
+    };
+    // A general file of its version alone; a section file without a whole record 0.
+    const std::vector<Case> cases = {{"Net.rd1", 2}, {"Net.rd1", 0}, {"Net.rd2", 100}, {"Net.rd2", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(c.size) + " bytes");
+        const auto net = writeNet({makeSection("1", "2")});
+        auto bytes = readBytes(projects / c.file);
+        bytes.resize(c.size);
+        writeBytes(projects / c.file, bytes);
+        const auto before = filesIn(projects.path());
+        const auto general = readBytes(net.general());
+        start();
+        openProject(net.general());
+        EXPECT_EQ(prompter.messages(),
+                  std::vector<QString>{QStringLiteral("Filen ") + path(projects / c.file) +
+                                       QStringLiteral(" är skadad: den är kortare än en hel post. "
+                                                      "Projektet öppnas inte.")});
+        expectNoProject(QStringLiteral("..."));
+        EXPECT_EQ(filesIn(projects.path()), before);
+        EXPECT_EQ(readBytes(net.general()), general);
+        EXPECT_EQ(readBytes(projects / c.file), bytes);
+        prompter.clear();
+    }
+}
+
+TEST_F(Project, NamesThatDifferInCaseAreTwoProjects) {
+    const auto net = writeNet({makeSection("1", "2"), makeSection("2", "3")});
+    const auto upper = writeProject(projects / "NET", defaultGeneral(), {makeSection("9", "8")});
+    ErrorRecord error;
+    error.Kind = 1;
+    error.Message = "Flöde saknas";
+    writeAllRecords(projects / "NET.RF", std::vector<ErrorRecord>{error});
+    start({path(net.general())});
+    EXPECT_EQ(state().SectionCount, 2);
+    // Net has no error file: NET's errors are not Net's.
+    control<QPushButton>("VisaFelButton")->click();
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Inga fatala fel registrerade")});
+    EXPECT_FALSE(form->Form2->isVisible());
+
+    // Opening NET binds NET's own files.
+    prompter.clear();
+    openProject(upper.general());
+    EXPECT_EQ(state().ProjectPath, projects / "NET");
+    EXPECT_EQ(state().SectionCount, 1);
+}
+
+TEST_F(Project, ProjectTakesTheNameItsGeneralFileHasOnDisk) {
+    writeProject(projects / "Hus", defaultGeneral(), {makeSection("1", "2"), makeSection("2", "3")});
+    fs::rename(projects / "Hus.rd1", projects / "HUS.RD1");
+    fs::rename(projects / "Hus.rd2", projects / "HUS.rd2");
+    writeBytes(projects / "hus.rd2", std::vector<std::uint8_t>(5 * SectionRecord::Size, 0));
+    start({path(projects / "hus.rd1")});
+    EXPECT_EQ(state().ProjectPath, projects / "HUS");
+    EXPECT_EQ(state().SectionCount, 2) << "the sections of HUS, not of hus";
+}
+
+TEST_F(Project, SaveAsOntoANameThatDiffersOnlyInCaseMakesANewProject) {
+    const auto net = writeNet({makeSection("1", "2")});
+    const auto general = readBytes(net.general());
+    const auto sections = readBytes(net.sections());
+    start({path(net.general())});
+    files.nextSave(path(projects / "NET.rd1"));
+    control<QPushButton>("SaveAsButton")->click();
+    EXPECT_TRUE(prompter.log.empty());
+    EXPECT_EQ(state().ProjectPath, projects / "NET");
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2", "NET.rd1", "NET.rd2"}));
+    EXPECT_EQ(readBytes(projects / "NET.rd2"), sections);
+    EXPECT_EQ(readBytes(net.general()), general);
+}
+
+TEST_F(Project, PathThatIsNoRegularFileIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* chosen;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [&] { fs::create_directory(projects / "Net.rd1"); }, "Net.rd1"},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo((projects / "Net.rd1").c_str(), 0644), 0); }, "Net.rd1"},
+        {"FIFO as general file", [&] { ASSERT_EQ(::mkfifo((projects / "Net.rd1").c_str(), 0644), 0); },
+         "Net.rd2"},
+        {"symbolic link loop", [&] { fs::create_symlink(projects / "Net.rd1", projects / "Net.rd1"); },
+         "Net.rd1"},
+        {"device", [&] { fs::create_symlink("/dev/null", projects / "Net.rd1"); }, "Net.rd1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const auto before = filesIn(projects.path());
+        start();
+        openProject(projects / c.chosen);
+        EXPECT_EQ(prompter.messages(),
+                  std::vector<QString>{QStringLiteral("Ogiltigt filnamn för ett projekt:\r") +
+                                       path(projects / c.chosen)});
+        expectNoProject(QStringLiteral("..."));
+        EXPECT_EQ(filesIn(projects.path()), before);
+        fs::remove(projects / "Net.rd1");
+        prompter.clear();
+    }
+}
+
+TEST_F(Project, SaveAsNeverTakesAUsersFileForItsTemporaryOrSetAsideFiles) {
+    const auto a = writeNet({makeSection("1", "2")});
+    const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+    writeAllRecords(b.errors(), std::vector<ErrorRecord>(3));
+    for (const char* name : {"B.rd1.tmp", "B.rd2.tmp", "B.rd1.old", "B.rf.old"})
+        writeBytes(projects / name, {1, 2, 3});
+    start({path(a.general())});
+    files.nextSave(path(projects / "B.rd1"));
+    prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+    control<QPushButton>("SaveAsButton")->click();
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{});
+    EXPECT_EQ(filesIn(projects.path()),
+              (std::set<std::string>{"Net.rd1", "Net.rd2", "B.rd1", "B.rd2", "B.rd1.tmp", "B.rd2.tmp",
+                                     "B.rd1.old", "B.rf.old"}));
+    for (const char* name : {"B.rd1.tmp", "B.rd2.tmp", "B.rd1.old", "B.rf.old"})
+        EXPECT_EQ(readBytes(projects / name), (std::vector<std::uint8_t>{1, 2, 3})) << name;
+    EXPECT_EQ(readBytes(projects / "B.rd2"), readBytes(a.sections()));
+}
+
+TEST_F(Project, SaveAsThatCannotWriteTellsTheUserAndChangesNothing) {
+    const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
+    const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+    const auto before = filesIn(projects.path());
+    const auto bSections = readBytes(b.sections());
+    start({path(a.general())});
+    files.nextSave(path(projects / "B.rd1"));
+    prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+    {
+        // Room for the general file's copy but not for three section records.
+        LimitFileSize full(2 * SectionRecord::Size);
+        control<QPushButton>("SaveAsButton")->click();
+    }
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_EQ(state().ProjectPath, projects / "Net");
+    EXPECT_EQ(filesIn(projects.path()), before);
+    EXPECT_EQ(readBytes(b.sections()), bSections);
+}
+
+TEST_F(Project, SaveAsOfAFileCutShortSinceOpeningCopiesNothing) {
+    const auto net = writeNet({makeSection("1", "2")});
+    start({path(net.general())});
+    writeBytes(net.general(), {2, 0});
+    files.nextSave(path(projects / "C.rd1"));
+    control<QPushButton>("SaveAsButton")->click();
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("In/ut-fel: ") + path(net.general()) +
+                                                        QStringLiteral(": filen är kortare än en hel post")});
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2"}));
+    EXPECT_EQ(state().ProjectPath, projects / "Net");
 }
 
 TEST_F(Project, CancelledOpenChangesNothing) {

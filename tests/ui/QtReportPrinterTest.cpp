@@ -6,8 +6,11 @@
 
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
+#include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
+#include "reports/RadiatorListReport.h"
 #include "reports/ResultsReport.h"
+#include "support/DenyWrites.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 
@@ -60,6 +63,70 @@ TEST(QtReportPrinter, ResultsReportBecomesATwoPagePdfBesideTheProject) {
     std::string pdf = fileText(written);
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
     EXPECT_EQ(pdfPages(pdf), 2);
+}
+
+TEST(QtReportPrinter, InputDataReportBecomesAPdfInEitherLanguage) {
+    test::TempDir dir;
+    GeneralRecord g = test::defaultGeneral();
+    g.PlantName1 = "Förskolan Åby";
+    std::vector<SectionRecord> sections;
+    // Entries of one line and of five lines: 80 of them take more than one A4 page.
+    for (int i = 1; i <= 80; ++i) {
+        SectionRecord s =
+            test::makeSection(std::to_string(i), i == 80 ? "R" : std::to_string(i + 1), "Stål", 5, 0.4f);
+        if (i % 4 == 0) {
+            s.ThrottleValve = "Injust";
+            s.ControlValve = "StyrVent";
+            s.ExtraVolume = 3;
+            s.InfoText = "Värmeväxlare";
+        }
+        sections.push_back(s);
+    }
+    test::writeProject(dir / "Net", g, sections);
+
+    for (auto language : {reports::ReportLanguage::Swedish, reports::ReportLanguage::English}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        QtReportPrinter printer(chooseFile, [] { return true; });
+        ASSERT_TRUE(printer.choosePrinter());
+        reports::PrintSettings settings;
+        settings.language = language;
+        auto written = reports::PrintInputData(dir / "Net", settings, false, printer);
+        EXPECT_EQ(written, dir / "Net-indata.pdf");
+        std::string pdf = fileText(written);
+        EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+        EXPECT_GE(pdfPages(pdf), 2);
+        std::filesystem::remove(written);
+    }
+}
+
+TEST(QtReportPrinter, InputDataReportBesideAReadOnlyProjectIsRefusedAndLeavesNoFile) {
+    test::TempDir dir;
+    test::writeProject(dir / "Net", test::defaultGeneral(), {test::makeSection("1", "R", "Stal", 5, 0.4f)});
+    const auto sectionsBefore = test::readBytes(dir / "Net.rd2");
+    QtReportPrinter printer(chooseFile, [] { return true; });
+    ASSERT_TRUE(printer.choosePrinter());
+    {
+        test::DenyWrites deny(dir.path());
+        EXPECT_THROW(reports::PrintInputData(dir / "Net", reports::PrintSettings{}, false, printer),
+                     reports::PrintError);
+    }
+    EXPECT_TRUE(printer.writtenFile().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Net-indata.pdf"));
+    EXPECT_EQ(test::readBytes(dir / "Net.rd2"), sectionsBefore);
+}
+
+TEST(QtReportPrinter, RadiatorListBecomesAPdfBesideTheProject) {
+    test::TempDir dir;
+    test::writeProject(dir / "Villa", test::defaultGeneral(), {test::makeSection("1", "R")});
+    const std::vector<reports::RadiatorListRow> rows = {
+        {"101 Hall", "C22 600x1000", "1000", "A12"}, {"", "", "", ""}, {"102 Kök", "C11", "450", ""}};
+    QtReportPrinter printer(nullptr, [] { return false; });
+    auto written = reports::PrintRadiatorList(dir / "Villa", reports::PrintSettings{}, "/hus/plan1.tdi", rows,
+                                              printer);
+    EXPECT_EQ(written, dir / "Villa-radiatorer.pdf");
+    const std::string pdf = fileText(written);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(pdfPages(pdf), 1);
 }
 
 TEST(QtReportPrinter, MaterialReportBecomesATwoPagePdf) {

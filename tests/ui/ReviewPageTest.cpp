@@ -2,10 +2,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -15,6 +18,7 @@
 #include "support/ThreeSectionNetwork.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/GranskaPage.h"
+#include "ui/main/KalkylPage.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
 
@@ -287,7 +291,7 @@ TEST_F(ReviewPage, DoubleClickOpensTheSectionOfTheRow) {
         EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
         EXPECT_EQ(state().CurrentSection, c.section);
         EXPECT_EQ(startNode->text(), QString::fromUtf8(c.start));
-        EXPECT_FALSE(state().InputChangedFlag);
+        EXPECT_FALSE(state().SectionInputChanged);
     }
 
     // Path view: the row's section, found without reading a node text back out of a cell.
@@ -450,6 +454,129 @@ TEST_F(ReviewPage, ClosingTheProjectEmptiesTheList) {
     EXPECT_EQ(rowCells(3), QStringList(12, QString()));
     doubleClickRow(3);
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+}
+
+// --- Reading every cell, following the file, the keys of the grid ---
+
+TEST_F(ReviewPage, EveryCellTextFitsItsColumnAtTheSmallestWindow) {
+    // Results written as the calculation would leave them, with texts wider than the sample
+    // texts of the column rule.
+    GeneralRecord g = defaultGeneral();
+    g.ResultsValid = 1;
+    SectionRecord wide = makeSection("Källare-12", "Vind-1", "Ror", 1234.5f, 0.4734577f);
+    wide.ThrottleValve = "radvent";
+    wide.ThrottleValveKind = "FastKv";
+    wide.ThrottleKvFixed = 0.7f;
+    wide.ThrottleValveDimension = 10;
+    wide.PipeDimension = 25;
+    wide.CalcFlow = 11.0f;            // 11 m³/h · 1000 = "11000" l/h
+    wide.FrictionDrop = 123456.0f;    // 123456 / 1000 = "123.5K"
+    wide.RequiredPressure = 1.23e6f;  // 1.23e6 / 1e6 = "1.2M"
+    wide.ThrottlePressure = 250000.0f;
+    wide.ThrottleKvSetting = 0.7f;
+    wide.ThrottleKvMin = 0.05f;
+    wide.ValveStatus = "Kv < min";
+    wide.ControlValve = "Styrventil123";
+    wide.ControlValveKvs = 2.5f;
+    wide.ControlValveDimension = 15;
+    wide.Velocity = 12.34f;           // from 1 m/s up one decimal: "12.3"
+    const std::filesystem::path base = projects / "Wide";
+    writeProject(base, g, {wide, makeSection("Vind-1", "Ute", "Ror", 1.0f, 0.01f)});
+    start();
+    // The smallest window the program allows; the pages' own layouts would keep it wider.
+    form->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    form->centralWidget()->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    form->resize(740, 514);
+    showActive();
+    ASSERT_EQ(form->size(), QSize(740, 514));
+    openProject(ProjectFiles{base}.general());
+    showPage(TForm1::ReviewPage);
+
+    // The item delegate keeps PM_FocusFrameHMargin + 1 free on each side; the grid line takes 1.
+    const int margin =
+        2 * (grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1) + 1;
+    const QFontMetrics metrics(grid()->font());
+    auto expectAllFit = [&](const char* list, std::initializer_list<const char*> samples) {
+        SCOPED_TRACE(list);
+        QStringList shown;
+        for (int r = reports::FirstDataRow; r < grid()->rowCount(); ++r)
+            for (int c = 0; c < grid()->columnCount(); ++c) {
+                const QString text = cell(r, c);
+                shown << text;
+                if (text.isEmpty() || grid()->columnWidth(c) == 0)
+                    continue;
+                EXPECT_LE(metrics.horizontalAdvance(text), grid()->columnWidth(c) - margin)
+                    << "row " << r << " column " << c << ": " << text.toStdString();
+            }
+        for (const char* sample : samples)
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(sample))) << sample;
+    };
+    page().IndatListButton->click();
+    expectAllFit("input", {"1234.5", "ror-0", "radvent"});
+    page().ResultListButton->click();
+    expectAllFit("result", {"11000", "radvent(Kv=0.70)-10", "123.5K", "1.2M", "250.0K", "12.3"});
+    // The column the rule leaves hidden stays hidden.
+    EXPECT_EQ(grid()->columnWidth(1), 0);
+}
+
+TEST_F(ReviewPage, PageKeysScrollTheGridInsteadOfBrowsingSections) {
+    openOnReviewPage(writeChain());
+    const int shownSection = state().CurrentSection;
+    grid()->setFocus();
+    grid()->setCurrentCell(reports::FirstDataRow, 1);
+    QTest::keyClick(grid(), Qt::Key_PageDown);
+    const int down = grid()->currentRow();
+    EXPECT_GT(down, reports::FirstDataRow + 2) << "a page further down";
+    QTest::keyClick(grid(), Qt::Key_PageUp);
+    EXPECT_LT(grid()->currentRow(), down);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(state().CurrentSection, shownSection);
+    EXPECT_TRUE(prompter.log.empty());
+}
+
+TEST_F(ReviewPage, ErrorSearchThatReordersTheFileLeavesTheListAndTheSectionPageFollowingIt) {
+    // The root section first: the order check moves it behind the section that continues into it.
+    const std::filesystem::path base = projects / "Order";
+    writeProject(base, defaultGeneral(),
+                 {makeSection("2", "1", "Ror", 5.0f), makeSection("3", "2", "Ror", 5.0f, 0.01f)});
+    openOnReviewPage(base);
+    ASSERT_EQ(state().CurrentSection, 2); // the project opened on its last section, 3 - 2
+    ASSERT_EQ(cell(3, 0), QStringLiteral("2 - 1"));
+
+    form->SearchFelSpeedButton->click();
+    ASSERT_EQ(readRecordAt<SectionRecord>(ProjectFiles{base}.sections(), 1).StartNode, "3") << "reordered";
+    EXPECT_EQ(state().CurrentSection, 1) << "the section page follows its section, 3 - 2";
+
+    // A double-click opens the section its row shows.
+    for (int row : {3, 5}) {
+        SCOPED_TRACE(row);
+        showPage(TForm1::ReviewPage);
+        const QString shown = cell(row, 0);
+        doubleClickRow(row);
+        ASSERT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        EXPECT_EQ(edit("Startnr")->text() + QStringLiteral(" - ") + edit("Slutnr")->text(), shown);
+    }
+}
+
+TEST_F(ReviewPage, CalculationThatReordersTheFileKeepsTheSectionPageOnItsSection) {
+    // The network of the fixture with its root section A moved to the front.
+    std::vector<SectionRecord> sections = threeSectionNetwork();
+    std::rotate(sections.begin(), sections.begin() + 2, sections.end());
+    const std::filesystem::path base = projects / "Rotated";
+    writeProject(base, defaultGeneral(), sections);
+    start({path(ProjectFiles{base}.general())});
+    showActive();
+    state().CurrentSection = 1;
+    showPage(TForm1::SectionPage);
+    ASSERT_EQ(edit("Startnr")->text(), QStringLiteral("2"));
+    showPage(TForm1::CalcPage);
+    form->Kalkyl->Beraekna->click();
+    const auto stored = readAllRecords<SectionRecord>(ProjectFiles{base}.sections());
+    ASSERT_EQ(stored.back().StartNode, "2") << "the root section is last now";
+    EXPECT_EQ(state().CurrentSection, 3);
+    showPage(TForm1::SectionPage);
+    EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("2"));
+    EXPECT_EQ(edit("Slutnr")->text(), QStringLiteral("1"));
 }
 
 } // namespace

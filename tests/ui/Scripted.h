@@ -9,9 +9,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "platform/AppServices.h"
+
+// Texts in failure output as text, not as arrays of UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vesklar::test {
 

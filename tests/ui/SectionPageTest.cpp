@@ -128,7 +128,7 @@ TEST_F(SectionPage, BrowsingStopsAtBothEnds) {
     EXPECT_EQ(state().CurrentSection, 3);
     EXPECT_EQ(prompter.beeps(), 1);
     EXPECT_EQ(stored(net)[3].InfoText, "slut") << "a change is saved even at the end";
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
 
     QTest::keyClicks(edit("StrakInfo"), "!");
     control<QToolButton>("BlaeddraDown")->click();
@@ -189,7 +189,7 @@ TEST_F(SectionPage, NewSectionIsAppendedBlankWithTheShownMaterialAndAuthority) {
     EXPECT_EQ(records[3].BasicThrottlingFlag, 1);
     EXPECT_EQ(edit("Startnr")->text(), QString());
     EXPECT_EQ(edit("Langd")->text(), QStringLiteral("0"));
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
     EXPECT_FALSE(state().NumberCheckPending);
 
     // The blank last section is shown again rather than a second one made.
@@ -232,11 +232,11 @@ TEST_F(SectionPage, DeletingAMiddleSectionMovesTheLaterOnesDown) {
     EXPECT_EQ(state().CurrentSection, 2);
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("3"));
     EXPECT_EQ(prompter.beeps(), 1);
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged) << "the section moved in is shown as stored";
     EXPECT_FALSE(state().CalcValidFlag);
-    // The next save stores the results as no longer valid.
-    showPage(TForm1::FilePage);
+    // The results are marked no longer valid in the general record at once.
     EXPECT_EQ(ui::readGeneralLenient(net.general()).ResultsValid, 0);
+    showPage(TForm1::FilePage);
     EXPECT_TRUE(std::filesystem::is_regular_file(net.sections()));
     for (const auto& entry : std::filesystem::directory_iterator(projects.path()))
         EXPECT_TRUE(entry.path().stem() == "Net") << "no temporary file left: " << entry.path();
@@ -305,7 +305,7 @@ TEST_F(SectionPage, TransitionCodeBoxAndButtons) {
     EXPECT_EQ(edit("OvergKod")->text(), QStringLiteral("4"));
     EXPECT_TRUE(control<QToolButton>("Kod4Btn")->isChecked());
     EXPECT_FALSE(control<QToolButton>("Kod2Btn")->isChecked());
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
     EXPECT_FALSE(state().CalcValidFlag);
     EXPECT_TRUE(edit("OvergKod")->hasFocus()) << "the buttons take no focus";
 
@@ -369,14 +369,14 @@ TEST_F(SectionPage, ThrottleValveShowsItsPanelAndInfo) {
 
     // Entering shows the same without marking a change.
     state().CalcValidFlag = true;
-    state().InputChangedFlag = false;
+    state().SectionInputChanged = false;
     focusOn(control<QComboBox>("AventilValBox"));
     focusOn(valves);
     EXPECT_TRUE(control<QWidget>("VentilPanel")->isVisible());
     EXPECT_TRUE(
         control<QPlainTextEdit>("Memo2")->toPlainText().startsWith(QStringLiteral("Kv för tryck = 1.25")));
     EXPECT_TRUE(state().CalcValidFlag);
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
     EXPECT_TRUE(prompter.messages().empty());
 }
 
@@ -391,15 +391,16 @@ TEST_F(SectionPage, PipeMaterialRefillsTheDimensionsAndShowsItsInfo) {
     EXPECT_EQ(dims->itemText(2), QStringLiteral("18"));
     EXPECT_EQ(control<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("Koppar hårt\nEN 1057\n"));
 
-    // A name typed by hand that names no register.
+    // A name typed by hand that names no register: told once, when the box is left.
     prompter.clear();
     material->lineEdit()->setText(QStringLiteral("Xyz"));
     Q_EMIT material->lineEdit()->textEdited(QStringLiteral("Xyz"));
-    EXPECT_EQ(prompter.messages(),
-              strings({"Detta material finns ej i register", "Detta material finns ej i register"}));
+    EXPECT_TRUE(prompter.messages().empty());
+    focusOn(edit("Langd"));
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Detta material finns ej i register\rHittar inte filen ") +
+                                                        path(programDir.path() / "Xyz.rrm")});
     EXPECT_EQ(dims->count(), 1);
-    EXPECT_EQ(control<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("Koppar hårt\nEN 1057\n"))
-        << "a missing register keeps the texts read before";
+    EXPECT_EQ(page()->PipeRegisterInfo1, "Koppar hårt") << "a missing register keeps the texts read before";
 }
 
 TEST_F(SectionPage, ControlValveShowsKvsAndAuthority) {
@@ -430,10 +431,11 @@ TEST_F(SectionPage, ControlValveShowsKvsAndAuthority) {
     EXPECT_EQ(prompter.messages(), strings({"Angivet Kvs finns ej för ventilen"}));
     EXPECT_EQ(kvs->currentText(), QStringLiteral("0,7")) << "the text stays";
 
-    // Emptying the valve shows the authority and hides the panel.
+    // Emptying the valve shows the authority and hides the panel once the box is left.
     focusOn(valve);
     valve->setEditText({});
     Q_EMIT valve->lineEdit()->textEdited({});
+    focusOn(edit("Langd"));
     EXPECT_FALSE(control<QWidget>("StyrPanel")->isVisible());
     EXPECT_TRUE(authority->isHidden() == false);
 }
@@ -449,7 +451,7 @@ TEST_F(SectionPage, EnteringTheControlValveBoxMarksTheInputChanged) {
     EXPECT_TRUE(control<QWidget>("StyrPanel")->isVisible());
     EXPECT_FALSE(control<QWidget>("AuktoritetsPanel")->isVisible());
     EXPECT_FALSE(state().CalcValidFlag);
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
 }
 
 TEST_F(SectionPage, UnknownDimensionIsReportedOnLeaving) {

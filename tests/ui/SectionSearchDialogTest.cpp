@@ -354,7 +354,7 @@ TEST_P(CopySection, InputFieldsInTheGeneralFormAndTheFlowUnit) {
     EXPECT_EQ(control<QSpinBox>("Auktoritet")->value(), 40);
     EXPECT_EQ(control<QSpinBox>("RelativVentStorlek")->value(), -2);
     EXPECT_FALSE(control<QCheckBox>("GrundStrypCheck")->isChecked());
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().SectionInputChanged);
     EXPECT_FALSE(state().CalcValidFlag);
     EXPECT_EQ(state().CopySourceIndex, 1);
     EXPECT_EQ(state().CopySourceStart, "7");
@@ -389,7 +389,7 @@ TEST_F(SectionSearch, CopyProposesTheSectionCopiedLast) {
     });
     control<QPushButton>("KopiaStracka")->click();
     EXPECT_EQ(prompter.messages(), strings({"Felaktigt nummer"}));
-    EXPECT_FALSE(state().InputChangedFlag);
+    EXPECT_FALSE(state().SectionInputChanged);
 
     showing([](TStrakDlg& d) {
         type(d.StartNr, "Väst");
@@ -432,8 +432,26 @@ TEST_F(SectionSearch, CopyNeedsNumbersOnTheGeneralPage) {
     prompter.clear();
     showing([](TStrakDlg& d) { type(d.StrackNr, "1"); });
     control<QPushButton>("KopiaStracka")->click();
-    EXPECT_EQ(prompter.messages(), strings({"'6o' är inget giltigt tal"}));
+    EXPECT_EQ(prompter.messages(), strings({"Tillopp: '6o' är inget giltigt tal"}));
     EXPECT_EQ(edit("Langd")->text(), QStringLiteral("10.0")) << "nothing copied";
+}
+
+TEST_F(SectionSearch, EveryShowingStartsInTheSectionNumber) {
+    openOnSectionPage(net());
+    showActive();
+    TStrakDlg& d = dialog();
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }));
+        EXPECT_TRUE(d.StrackNr->hasFocus());
+        // The user ends this showing in the end-node box.
+        d.SlutNr->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(d.SlutNr->hasFocus());
+        d.hide();
+        showActive();
+    }
 }
 
 } // namespace

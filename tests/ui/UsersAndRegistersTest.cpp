@@ -69,6 +69,41 @@ TEST_F(UsersAndRegisters, UserWithoutFolderStartsInTheProgramFolder) {
     EXPECT_EQ(files.asked.back().folder, path(programDir.path()));
 }
 
+TEST_F(UsersAndRegisters, AUsersFileThatFailsNeverStopsAProject) {
+    // The users file turns into something that cannot be read or written once Anna is chosen.
+    const std::vector<std::pair<const char*, bool>> cases = {{"Net.rd1", true}, {"New.rd1", false}};
+    for (const auto& [name, exists] : cases) {
+        SCOPED_TRACE(name);
+        if (exists)
+            writeNet({makeSection("1", "2")});
+        start();
+        typeUser(QStringLiteral("Anna"));
+        control<QPushButton>("NyAnvButton")->click();
+        std::filesystem::remove(usersFile());
+        std::filesystem::create_directory(usersFile());
+        openProject(projects / name);
+        EXPECT_TRUE(state().FileOpenFlag);
+        EXPECT_EQ(state().NewProjectFlag, !exists);
+        ASSERT_EQ(prompter.messages().size(), 1u);
+        EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral(
+            "Användarfilen kunde inte läsas eller skrivas; senast använda bibliotek sparas inte.\r")))
+            << prompter.messages()[0].toStdString();
+        EXPECT_TRUE(std::filesystem::exists(projects / name));
+        std::filesystem::remove(usersFile());
+        prompter.clear();
+    }
+}
+
+TEST_F(UsersAndRegisters, ARememberedFolderThatIsGoneIsNotUsed) {
+    start();
+    typeUser(QStringLiteral("Anna"));
+    control<QPushButton>("NyAnvButton")->click();
+    storeLastFolder(usersFile(), "Anna", (projects / "Borta").string());
+    files.nextOpen(std::nullopt);
+    Q_EMIT users()->textActivated(QStringLiteral("Anna"));
+    EXPECT_EQ(files.asked.back().folder, path(programDir.path()));
+}
+
 TEST_F(UsersAndRegisters, NewRegistersShowAfterUpdate) {
     start();
     auto* pipes = control<QComboBox>("RorMaterialBox");
@@ -89,7 +124,8 @@ TEST_F(UsersAndRegisters, SectionOfAMissingMaterialWarnsAndOffersDimensionZero) 
     start({path(net.general())});
     showPage(TForm1::SectionPage);
     EXPECT_EQ(prompter.messages(),
-              std::vector<QString>{QStringLiteral("Detta material finns ej i register")});
+              std::vector<QString>{QStringLiteral("Detta material finns ej i register\rHittar inte filen ") +
+                                   path(programDir.path() / "Gjut.rrm")});
     auto* dimensions = control<QComboBox>("RorDimValBox");
     ASSERT_EQ(dimensions->count(), 1);
     EXPECT_EQ(dimensions->itemText(0), QStringLiteral("0"));

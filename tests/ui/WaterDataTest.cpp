@@ -49,7 +49,7 @@ TEST_F(WaterData, AcceptedChangeKeepsEachSectionsHeatOutput) {
     EXPECT_FLOAT_EQ(section(net, 2).Flow, 0.4f);
     EXPECT_FLOAT_EQ(section(net, 1).ExtraPressureDrop, 400.0f);
     EXPECT_FLOAT_EQ(section(net, 2).ExtraPressureDrop, 200.0f);
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().GeneralInputChanged);
     EXPECT_EQ(state().StoredSupplyTemp, 50.0f);
     // Pure water at the new mean of 45 °C.
     EXPECT_EQ(edit("Densiteten")->text(), QStringLiteral("990"));
@@ -134,7 +134,7 @@ TEST_F(WaterData, NewProjectWithoutFlowAsksNothing) {
     edit("ReturTemp")->setText(QStringLiteral("60"));
     leaveGroup();
     EXPECT_TRUE(prompter.log.empty());
-    EXPECT_TRUE(state().InputChangedFlag);
+    EXPECT_TRUE(state().GeneralInputChanged);
     // Pure water at 70 °C.
     EXPECT_EQ(edit("Densiteten")->text(), QStringLiteral("978"));
     EXPECT_EQ(edit("Viskositeten")->text(), QStringLiteral("0.4126"));
@@ -147,7 +147,7 @@ TEST_F(WaterData, OwnDataBoxSwitchesTheEdits) {
     own->click();
     EXPECT_TRUE(edit("Densiteten")->isEnabled());
     EXPECT_EQ(edit("Densiteten")->text(), QStringLiteral("988"));
-    EXPECT_TRUE(state().InputChangedFlag) << "the box itself is input";
+    EXPECT_TRUE(state().GeneralInputChanged) << "the box itself is input";
     edit("Densiteten")->setText(QStringLiteral("1000"));
     own->click();
     EXPECT_FALSE(edit("Densiteten")->isEnabled());

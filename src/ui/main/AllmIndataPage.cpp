@@ -107,6 +107,12 @@ AllmIndataPage::AllmIndataPage(ProgramState& state, platform::AppServices& servi
         edit->setEnabled(false);
     grid->addWidget(Vattendata, 2, 1, 1, 2);
 
+    const std::pair<QWidget*, const char*> captions[] = {
+        {TilloppsTemp, "Tillopp"},   {ReturTemp, "Retur"},          {Densiteten, "Densitet"},
+        {Viskositeten, "Kin. visk."}, {Varmekapaciteten, "Värmekap."}};
+    for (const auto& [field, caption] : captions)
+        setFieldCaption(field, QString::fromUtf8(caption));
+
     MinstaFlow = newGroup(this, "MinstaFlow", QStringLiteral("&Min. Flöde"));
     MinFlow = newEdit(MinstaFlow, "MinFlow");
     MinFlow->setText(QStringLiteral("10"));
@@ -121,6 +127,9 @@ AllmIndataPage::AllmIndataPage(ProgramState& state, platform::AppServices& servi
     Grundstryp = newEdit(Grundstrypning, "Grundstryp");
     Grundstryp->setText(QStringLiteral("1500"));
     Grundstrypning->layout()->addWidget(Grundstryp);
+    setFieldCaption(MinFlow, QStringLiteral("Min. Flöde"));
+    setFieldCaption(Sluttryck, QStringLiteral("Sluttryck"));
+    setFieldCaption(Grundstryp, QStringLiteral("Grundstrypn. ventil"));
     grid->addWidget(Grundstrypning, 3, 2);
     KopplingsVentil = newGroup(this, "KopplingsVentil", QStringLiteral("Ventil &Kopplingsledn."));
     KopplLednVentil = newChoiceBox(KopplingsVentil, "KopplLednVentil", 8);
@@ -130,9 +139,9 @@ AllmIndataPage::AllmIndataPage(ProgramState& state, platform::AppServices& servi
 
     // Change tracking: every edit marks the input changed; calculation inputs also mark the
     // stored results as no longer valid.
-    auto inputChanged = [this] { state_.InputChangedFlag = true; };
+    auto inputChanged = [this] { state_.GeneralInputChanged = true; };
     auto calcInputChanged = [this] {
-        state_.InputChangedFlag = true;
+        state_.GeneralInputChanged = true;
         state_.CalcValidFlag = false;
     };
     for (auto* edit : {Anl, Anl1, Sign, Datum})
@@ -181,7 +190,7 @@ void AllmIndataPage::attachSectionFlow(QLineEdit* flow, QLabel* flowLabel) {
 void AllmIndataPage::unitChosen(FlowUnit unit) {
     if (flowLabel_)
         flowLabel_->setText(FlowLabelTexts[static_cast<int>(unit)]);
-    state_.InputChangedFlag = true;
+    state_.GeneralInputChanged = true;
 }
 
 FlowUnit AllmIndataPage::flowUnit() const {
@@ -244,8 +253,10 @@ void AllmIndataPage::HamtaAllmIndata() {
     else
         WattButton->setChecked(true);
     CheckBox4->setChecked(g.OwnWaterData != 0);
-    filePage_.TextStorlek->setValue(g.PrintTextSize);
-    filePage_.RadAvst->setValue(g.PrintRowPitch);
+    filePage_.TextStorlekStored.load(g.PrintTextSize);
+    filePage_.RadAvstStored.load(g.PrintRowPitch);
+    // The print settings shown are the stored ones.
+    state_.PrintSettingsChanged = false;
     // Last, so the change handlers run above cannot leave it cleared.
     state_.CalcValidFlag = g.ResultsValid != 0;
 }
@@ -265,23 +276,22 @@ bool AllmIndataPage::SparaAllmIndata() {
     g.Signature = toStd(Sign->text());
     g.CreatedDate = toStd(Datum->text());
     g.RevisedDate = toStd(RevDatum->text());
-    g.SupplyTemp = static_cast<float>(readNumber(TilloppsTemp, dp));
-    g.ReturnTemp = static_cast<float>(readNumber(ReturTemp, dp));
-    g.EndPressure = static_cast<float>(readNumber(Sluttryck, dp));
+    g.SupplyTemp = readFloat(TilloppsTemp, dp);
+    g.ReturnTemp = readFloat(ReturTemp, dp);
+    g.EndPressure = readFloat(Sluttryck, dp);
     g.BasicThrottling = readWhole(Grundstryp, dp);
     g.TerminalValveDefault = toStd(KopplLednVentil->currentText());
-    g.Density = static_cast<float>(readNumber(Densiteten, dp));
-    g.Viscosity = static_cast<float>(readNumber(Viskositeten, dp));
-    g.HeatCapacity = static_cast<float>(readNumber(Varmekapaciteten, dp));
+    g.Density = readFloat(Densiteten, dp);
+    g.Viscosity = readFloat(Viskositeten, dp);
+    g.HeatCapacity = readFloat(Varmekapaciteten, dp);
     g.MinFlow = readWhole(MinFlow, dp);
     g.UnitWatt = WattButton->isChecked() ? 1 : 0;
     g.UnitLitrePerHour = LiterButton->isChecked() ? 1 : 0;
     g.UnitLitrePerSecond = LiterSekButton->isChecked() ? 1 : 0;
     g.OwnWaterData = CheckBox4->isChecked() ? 1 : 0;
-    g.PrintTextSize = static_cast<std::int16_t>(filePage_.TextStorlek->value());
-    g.PrintRowPitch = static_cast<std::int16_t>(filePage_.RadAvst->value());
+    g.PrintTextSize = static_cast<std::int16_t>(filePage_.TextStorlekStored.value());
+    g.PrintRowPitch = static_cast<std::int16_t>(filePage_.RadAvstStored.value());
     g.ResultsValid = state_.CalcValidFlag ? 1 : 0;
-    state_.RevisionStampPending = true;
     try {
         writeRecordAt(file, 0, g);
     } catch (const IoError&) {
@@ -292,13 +302,17 @@ bool AllmIndataPage::SparaAllmIndata() {
         // The edit stays pending, so the next save tries again.
         return false;
     }
-    state_.InputChangedFlag = false;
+    // Only a record that reached the file is worth a revision date.
+    state_.RevisionStampPending = true;
+    // The record holds the file page's print settings as well.
+    state_.GeneralInputChanged = false;
+    state_.PrintSettingsChanged = false;
     return true;
 }
 
 void AllmIndataPage::UppfriskaIndata() {
     update();
-    state_.InputChangedFlag = false;
+    state_.GeneralInputChanged = false;
 }
 
 void AllmIndataPage::VattenDataBer() {
@@ -386,7 +400,7 @@ void AllmIndataPage::VattendataExit() {
     const QString flow = sectionFlow_ ? sectionFlow_->text() : QString();
     const bool own = CheckBox4->isChecked();
     if (flow == QStringLiteral("0") || (sections <= 1 && flow.isEmpty())) {
-        state_.InputChangedFlag = true;
+        state_.GeneralInputChanged = true;
         if (!own)
             VattenDataBer();
         return;
@@ -394,7 +408,7 @@ void AllmIndataPage::VattendataExit() {
     if (prompter.askYesCancel(
             QStringLiteral("Vattendata är ändrade.\rSkall flöde räknas om för att effekten skall behållas ?"),
             platform::MessageKind::Warning)) {
-        state_.InputChangedFlag = true;
+        state_.GeneralInputChanged = true;
         if (!own)
             VattenDataBer();
         const double heatCapacityOld =

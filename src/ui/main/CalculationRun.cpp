@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 #include <limits>
 
 #include "calc/CalculationRun.h"
@@ -17,8 +18,10 @@
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
+#include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
+#include "reports/ValveListReport.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
@@ -32,10 +35,19 @@
 namespace vesklar::ui {
 namespace {
 
-const QString StatusPrintingResults = QStringLiteral("Skriver ut resultat  ");
-const QString StatusResultsPrinted = QStringLiteral("Utskrift klar        ");
-const QString StatusPrintingMaterial = QStringLiteral("Skriver ut material   ");
-const QString StatusMaterialPrinted = QStringLiteral("Utskrift klar         ");
+// A report the calculation page offers: its check box, its name on the page, its status texts
+// (trailing blanks included) and how it prints, giving the file the job went to (empty for a
+// printer). Without a print function the report is not available yet.
+struct ChosenReport {
+    QCheckBox* box;
+    QString name;
+    QString printing;
+    QString printed;
+    std::function<std::filesystem::path()> print;
+};
+
+const QString TooManySectionsText =
+    QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor");
 
 // A button caption for the time a scope runs; the second caption comes back however it ends.
 class CaptionWhile {
@@ -91,6 +103,7 @@ reports::PrintSettings TForm1::printSettings() const {
 
 void TForm1::BeraeknaClick() {
     Kalkyl->Beraekna->repaint();
+    Kalkyl->setReportOutcomes({});
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;
@@ -99,13 +112,15 @@ void TForm1::BeraeknaClick() {
     inputs.projectPath = state_.ProjectPath;
     inputs.programDir = state_.ProgramDir;
     // Read before anything changes, so a text that is no whole number stops the run untouched.
-    inputs.basicThrottlingText =
-        static_cast<int>(parseWhole(toStd(AllmIndata->Grundstryp->text()), std::numeric_limits<int>::min(),
-                                    std::numeric_limits<int>::max()));
+    inputs.basicThrottlingText = convertField(AllmIndata->Grundstryp, [this] {
+        return static_cast<int>(parseWhole(toStd(AllmIndata->Grundstryp->text()),
+                                           std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    });
     inputs.decimalPointFlag = state_.DecimalPointFlag;
     const calc::CalculationRunHooks hooks{[this](const std::string& text) { Kalkyl->setStatus(toQt(text)); },
                                           [this] { Form2->close(); }, [this] { Form2->showList(); }};
 
+    const std::optional<std::string> shownStart = shownSectionStart();
     std::optional<platform::BusyCursor> busy(std::in_place);
     calc::CalculationRunResult result{};
     try {
@@ -120,14 +135,13 @@ void TForm1::BeraeknaClick() {
         }
         throw;
     }
-    followSectionFile();
+    followFileAfterCheck(shownStart);
     busy.reset();
 
     switch (result.outcome) {
     case calc::CalculationOutcome::TooManySections:
         services_.prompter.beep();
-        services_.prompter.message(
-            QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor"));
+        services_.prompter.message(TooManySectionsText);
         return;
     case calc::CalculationOutcome::FaultsFound:
         return;
@@ -139,34 +153,56 @@ void TForm1::BeraeknaClick() {
 }
 
 void TForm1::printChosenReports() {
-    if (Kalkyl->CheckBox1->isChecked()) {
-        std::filesystem::path written;
-        {
-            platform::BusyCursor busy;
-            Kalkyl->setStatus(StatusPrintingResults);
-            written = reports::PrintResults(state_.ProjectPath, printSettings(), state_.DimPathView,
+    const ChosenReport chosen[] = {
+        {Kalkyl->CheckBox1, QStringLiteral("Resultat"), QStringLiteral("Skriver ut resultat  "),
+         QStringLiteral("Utskrift klar        "),
+         [this] {
+             return reports::PrintResults(state_.ProjectPath, printSettings(), state_.DimPathView,
+                                          reportPrinter());
+         }},
+        {Kalkyl->CheckBox2, QStringLiteral("Indata"), QStringLiteral("Skriver ut indata     "),
+         QStringLiteral("Utskrift klar         "),
+         [this] {
+             return reports::PrintInputData(state_.ProjectPath, printSettings(), state_.DimPathView,
                                             reportPrinter());
-            Kalkyl->setStatus(StatusResultsPrinted);
+         }},
+        {Kalkyl->MtrlCheckBox, QStringLiteral("Materialmängd"), QStringLiteral("Skriver ut material   "),
+         QStringLiteral("Utskrift klar         "),
+         [this] { return reports::PrintMaterial(state_.ProjectPath, printSettings(), reportPrinter()); }},
+        // Built from the calculated file, not from the grid: the fitter needs the new presettings.
+        {Kalkyl->VentilFortCheckBox, QStringLiteral("Ventilförteckning"),
+         QStringLiteral("Skriver ut ventillista   "), QStringLiteral("Utskrift klar         "),
+         [this] {
+             return reports::PrintValveList(state_.ProjectPath, printSettings(),
+                                            Granska->SortCheckBox->isChecked(), reportPrinter());
+         }},
+    };
+    // One line per ticked report says what became of it, shown as soon as it is known.
+    QStringList outcomes;
+    auto tell = [this, &outcomes](const QString& line) {
+        outcomes << line;
+        Kalkyl->setReportOutcomes(outcomes);
+    };
+    for (const ChosenReport& report : chosen) {
+        if (!report.box->isChecked())
+            continue;
+        if (!report.print) {
+            tell(report.name + QStringLiteral(": rapporten finns inte ännu, ingenting skrevs ut"));
+            continue;
         }
-        if (!written.empty())
-            services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
-                                       platform::MessageKind::Information);
+        std::filesystem::path written;
+        try {
+            platform::BusyCursor busy;
+            Kalkyl->setStatus(report.printing);
+            written = report.print();
+            Kalkyl->setStatus(report.printed);
+        } catch (...) {
+            tell(report.name + QStringLiteral(": ej utskriven"));
+            throw;
+        }
+        tell(written.empty() ? report.name + QStringLiteral(": utskriven på skrivaren")
+                             : report.name + QStringLiteral(": skriven till ") + toQt(written.string()));
     }
-    if (Kalkyl->MtrlCheckBox->isChecked())
-        printMaterialReport();
-}
-
-void TForm1::printMaterialReport() {
-    std::filesystem::path written;
-    {
-        platform::BusyCursor busy;
-        Kalkyl->setStatus(StatusPrintingMaterial);
-        written = reports::PrintMaterial(state_.ProjectPath, printSettings(), reportPrinter());
-        Kalkyl->setStatus(StatusMaterialPrinted);
-    }
-    if (!written.empty())
-        services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
-                                   platform::MessageKind::Information);
 }
 
 void TForm1::markResultsNotValid() noexcept {
@@ -190,6 +226,26 @@ void TForm1::followSectionFile() {
     reloadSectionPage();
 }
 
+std::optional<std::string> TForm1::shownSectionStart() {
+    const auto sectionFile = state_.project().sections();
+    if (!fileExists(sectionFile))
+        return std::nullopt;
+    const auto sections = readAllRecords<SectionRecord>(sectionFile);
+    if (state_.CurrentSection < 1 || state_.CurrentSection >= static_cast<int>(sections.size()))
+        return std::nullopt;
+    return sections[static_cast<std::size_t>(state_.CurrentSection)].StartNode;
+}
+
+void TForm1::followFileAfterCheck(const std::optional<std::string>& shownStart) {
+    if (shownStart)
+        followShownSection(shownStart);
+    else
+        followSectionFile();
+    // A list filled before a reordering would open other sections than its rows show.
+    if (PageControl1->currentIndex() == ReviewPage)
+        Granska->refillView();
+}
+
 void TForm1::reloadSectionPage() {
     // The page holds the record a later save writes back: it must be the stored one.
     const bool calcValid = state_.CalcValidFlag;
@@ -208,28 +264,29 @@ void TForm1::SearchFel() {
         noProjectMessage();
         return;
     }
+    // The check's tables hold as many sections as a calculation's.
+    if (sectionCount(state_.project().sections()) > calc::MaxCalculatedSections) {
+        services_.prompter.beep();
+        services_.prompter.message(TooManySectionsText);
+        return;
+    }
     const int page = PageControl1->currentIndex();
     std::optional<std::string> shownStart;
     {
         CaptionWhile caption(SearchFelSpeedButton, QStringLiteral("Kontroll"), QStringLiteral("Sök fel"));
         // A section that could not be saved is not checked: a reordering would give its number
         // to another section, which the pending edit would then overwrite.
-        if (page == SectionPage && state_.InputChangedFlag && !StrackInMatning->SparaTillStrackFil())
+        if (page == SectionPage && state_.SectionInputChanged && !StrackInMatning->SparaTillStrackFil())
             return;
-        if (page == GeneralPage && state_.InputChangedFlag)
-            AllmIndata->SparaAllmIndata();
-        const auto sectionFile = state_.project().sections();
-        if (page == SectionPage && !state_.InputChangedFlag && fileExists(sectionFile)) {
-            const auto sections = readAllRecords<SectionRecord>(sectionFile);
-            if (state_.CurrentSection >= 1 && state_.CurrentSection < static_cast<int>(sections.size()))
-                shownStart = sections[static_cast<std::size_t>(state_.CurrentSection)].StartNode;
-        }
+        if (page == GeneralPage && state_.GeneralInputChanged && !AllmIndata->SparaAllmIndata())
+            return;
+        // The section page follows its section whichever page the search started from.
+        shownStart = shownSectionStart();
         calc::KontrolleraIndata(
             state_.ProjectPath, state_.ProgramDir, toStd(AllmIndata->KopplLednVentil->currentText()),
             {[this](const std::string& text) { Kalkyl->setStatus(toQt(text)); }, [this] { Form2->close(); }});
     }
-    if (shownStart)
-        followShownSection(shownStart);
+    followFileAfterCheck(shownStart);
     showErrorList();
 }
 
@@ -281,7 +338,9 @@ void TForm1::showErrorList() {
 }
 
 void TForm1::FelAendra() {
-    SkallSparaTest();
+    // An edit that could not be saved keeps its section on the page.
+    if (!SkallSparaTest())
+        return;
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;
@@ -303,14 +362,14 @@ void TForm1::FelAendra() {
 }
 
 void TForm1::showSectionPageQuietly() {
-    reloadSectionPage();
-    // The page was saved and loaded here: the page-change handlers must not run again.
+    // The page was saved here: the save test must not run again, but the section page is
+    // entered as by the user's switch (its section loaded, "Ny sträcka" following the count).
     {
         const QSignalBlocker blocker(PageControl1);
         PageControl1->setCurrentIndex(SectionPage);
     }
     shownPage_ = SectionPage;
-    state_.NumberCheckOk = true;
+    enterSectionPage();
 }
 
 } // namespace vesklar::ui

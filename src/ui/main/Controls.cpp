@@ -3,9 +3,12 @@
 #include <QCollator>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <cmath>
 
+#include "model/Errors.h"
 #include "model/NumberText.h"
 
 namespace vesklar::ui {
@@ -105,29 +108,71 @@ void setBoxText(QComboBox* box, const QString& text) {
     box->setEditText(text);
 }
 
-QToolButton* newSpeedButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
+int cellTextMargin(const QTableView* grid) {
+    // The item delegate keeps the focus frame's margin + 1 free on each side of the text.
+    const int textMargin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return 2 * textMargin + (grid->showGrid() ? 1 : 0);
 }
 
 double parseShown(const QString& text, bool decimalPointFlag) {
     return parseNumber(DecimalFormat(toStd(text), decimalPointFlag));
 }
 
+namespace {
+const char* const CaptionProperty = "fieldCaption";
+}
+
+void setFieldCaption(QWidget* field, const QString& caption) {
+    field->setProperty(CaptionProperty, caption);
+}
+
+QString fieldCaption(const QWidget* field) {
+    return field ? field->property(CaptionProperty).toString() : QString();
+}
+
 double readNumber(QLineEdit* edit, bool decimalPointFlag) {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
-    return parseShown(edit->text(), decimalPointFlag);
+    return convertField(edit, [&] { return parseShown(edit->text(), decimalPointFlag); });
+}
+
+void KeptSpinValue::attach(QSpinBox* box) {
+    box_ = box;
+    QObject::connect(box_, &QSpinBox::valueChanged, box_, [this] {
+        if (!loading_)
+            kept_.reset();
+    });
+}
+
+void KeptSpinValue::load(int stored) {
+    loading_ = true;
+    box_->setValue(stored);
+    loading_ = false;
+    if (stored < box_->minimum() || stored > box_->maximum())
+        kept_ = stored;
+    else
+        kept_.reset();
+}
+
+int KeptSpinValue::value() const {
+    return kept_ ? *kept_ : box_->value();
+}
+
+float toStoredFloat(double value, const QString& text) {
+    const auto stored = static_cast<float>(value);
+    if (!std::isfinite(stored))
+        throw ConversionError(toStd(text));
+    return stored;
+}
+
+float readFloat(QLineEdit* edit, bool decimalPointFlag) {
+    return convertField(edit, [&] { return toStoredFloat(readNumber(edit, decimalPointFlag), edit->text()); });
 }
 
 std::int16_t readWhole(QLineEdit* edit, bool decimalPointFlag) {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
-    return parseInt16(DecimalFormat(toStd(edit->text()), decimalPointFlag));
+    return convertField(edit, [&] { return parseInt16(DecimalFormat(toStd(edit->text()), decimalPointFlag)); });
 }
 
 } // namespace vesklar::ui

@@ -8,10 +8,15 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QString>
+#include <QTableView>
 #include <QToolButton>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/ErrorGuard.h"
+#include "ui/common/SpeedButton.h"
 
 namespace vesklar::ui {
 
@@ -41,14 +46,50 @@ void sortSwedish(QStringList& items);
 // A group box with a vertical layout.
 QGroupBox* newGroup(QWidget* parent, const char* name, const QString& caption);
 QSpinBox* newSpin(QWidget* parent, const char* name, int min, int max, int value);
-// A speed button: it never takes the focus, so the focused control's exit check does not run.
-QToolButton* newSpeedButton(QWidget* parent, const char* name, const QString& caption,
-                            const QString& hint = {});
+
+// The caption a refusal of the field's text names ("Längd"); a combo box's caption belongs to its
+// line edit.
+void setFieldCaption(QWidget* field, const QString& caption);
+QString fieldCaption(const QWidget* field);
+// Runs the conversion of a field's text; a text that is no number is refused naming the field.
+template <class Convert> auto convertField(QWidget* field, Convert&& convert) -> decltype(convert()) {
+    try {
+        return convert();
+    } catch (const platform::FieldConversionError&) {
+        throw;
+    } catch (const ConversionError& e) {
+        throw platform::FieldConversionError(field, fieldCaption(field), e.text());
+    }
+}
+
+// Pixels a grid cell's text cannot use: the item's text margins on both sides and the grid line.
+int cellTextMargin(const QTableView* grid);
+
+// A spin box showing a stored value: one outside the box's range is given back as stored until
+// the box changes otherwise, so an unrelated edit never writes the clamped value in its place.
+class KeptSpinValue {
+public:
+    // Follows the box from now on.
+    void attach(QSpinBox* box);
+    // Shows the stored value (clamped by the box) and keeps it when the box cannot show it.
+    void load(int stored);
+    // The value to store.
+    int value() const;
+
+private:
+    QSpinBox* box_ = nullptr;
+    std::optional<int> kept_;
+    bool loading_ = false;
+};
 
 // Number text of an edit as a saver reads it: an empty edit first gets "0" (visibly), then the
 // text goes through the decimal separator and is converted strictly.
 double readNumber(QLineEdit* edit, bool decimalPointFlag);
 std::int16_t readWhole(QLineEdit* edit, bool decimalPointFlag);
+// A number as a record stores it, a 32-bit float: one that is not finite there (1e39) is no
+// number either, a ConversionError of the text.
+float toStoredFloat(double value, const QString& text);
+float readFloat(QLineEdit* edit, bool decimalPointFlag);
 // The text as it stands (no empty-text rule): an empty text is no number.
 double parseShown(const QString& text, bool decimalPointFlag);
 

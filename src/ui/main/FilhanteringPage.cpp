@@ -73,6 +73,8 @@ FilhanteringPage::FilhanteringPage(ProgramState& state, QWidget* parent) : QWidg
     auto* print = new QGridLayout(TextStorlekGroupBox);
     TextStorlek = newSpin(TextStorlekGroupBox, "TextStorlek", 8, 12, 10);
     RadAvst = newSpin(TextStorlekGroupBox, "RadAvst", 10, 20, 15);
+    TextStorlekStored.attach(TextStorlek);
+    RadAvstStored.attach(RadAvst);
     print->addWidget(new QLabel(QStringLiteral("Storlek"), TextStorlekGroupBox), 0, 0);
     print->addWidget(TextStorlek, 0, 1);
     print->addWidget(new QLabel(QStringLiteral("Radavstånd"), TextStorlekGroupBox), 1, 0);
@@ -96,7 +98,7 @@ FilhanteringPage::FilhanteringPage(ProgramState& state, QWidget* parent) : QWidg
 
     // Print settings are saved with the general record.
     for (auto* spin : {TextStorlek, RadAvst})
-        connect(spin, &QSpinBox::valueChanged, this, [this] { state_.InputChangedFlag = true; });
+        connect(spin, &QSpinBox::valueChanged, this, [this] { state_.PrintSettingsChanged = true; });
 }
 
 int FilhanteringPage::reportLanguage() const {

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "ui/main/Controls.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -38,6 +40,9 @@ public:
     QGroupBox* TextStorlekGroupBox = nullptr;
     QSpinBox* TextStorlek = nullptr;
     QSpinBox* RadAvst = nullptr;
+    // The stored print settings, kept when the boxes cannot show them.
+    KeptSpinValue TextStorlekStored;
+    KeptSpinValue RadAvstStored;
     QGroupBox* RadioGroupSprak = nullptr;
     QRadioButton* SvenskaButton = nullptr;
     QRadioButton* EngelskaButton = nullptr;

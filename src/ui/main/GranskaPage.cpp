@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -109,6 +110,11 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, A
         if (checked)
             guarded([this] { ResultListButtonClick(); });
     });
+    connect(VentilFortButton, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            guarded([this] { VentilFortButtonClick(); });
+    });
+    connect(SortCheckBox, &QCheckBox::toggled, this, [this] { guarded([this] { SortCheckBoxClick(); }); });
     connect(DimWayCheckBox, &QCheckBox::toggled, this,
             [this] { guarded([this] { DimWayCheckBoxClick(); }); });
     connect(StringGrid1, &QTableWidget::cellClicked, this,
@@ -155,6 +161,9 @@ void GranskaPage::setCell(int row, int column, const QString& text) {
     if (!item) {
         if (text.isEmpty() && row >= fixedRows_)
             return;
+    }
+    cellWidthsDirty_ = true;
+    if (!item) {
         item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         StringGrid1->setItem(row, column, item);
@@ -204,6 +213,7 @@ void GranskaPage::NollstaelGrid1() {
             setCell(r, c, QString());
     StringGrid1->setRowCount(fixedRows_ + 1);
     shown_ = reports::ReviewGrid{};
+    valveRows_.clear();
 }
 
 // --- Header rows and column widths ------------------------------------------------------------
@@ -229,8 +239,27 @@ void GranskaPage::VisaResultatGrid() {
     writeListHeader(ReviewList::Result);
 }
 
+const reports::CellWidths& GranskaPage::cellWidths() {
+    if (!cellWidthsDirty_)
+        return cellWidths_;
+    cellWidths_.fill(0);
+    const QFontMetrics metrics(StringGrid1->font());
+    const int margin = cellTextMargin(StringGrid1);
+    const int columns = std::min(StringGrid1->columnCount(), reports::ReviewColumns);
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        for (int c = 0; c < columns; ++c)
+            if (const QTableWidgetItem* item = StringGrid1->item(r, c); item && !item->text().isEmpty()) {
+                // A header cell shows as one line of the column's header.
+                int& widest = cellWidths_[static_cast<std::size_t>(c)];
+                for (const QString& line : item->text().split(QLatin1Char('\n')))
+                    widest = std::max(widest, metrics.horizontalAdvance(line) + margin);
+            }
+    cellWidthsDirty_ = false;
+    return cellWidths_;
+}
+
 void GranskaPage::KolumnBredd() {
-    if (headerList_ != ReviewList::Input && headerList_ != ReviewList::Result)
+    if (headerList_ == ReviewList::None)
         return;
     reports::GridGeometry geometry;
     geometry.width = StringGrid1->width();
@@ -240,13 +269,15 @@ void GranskaPage::KolumnBredd() {
     geometry.scrollBarWidth =
         StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
     const reports::ColumnWidths widths =
-        reports::reviewColumnWidths(headerList_, header_, geometry, textWidth());
+        reports::reviewColumnWidths(headerList_, header_, geometry, textWidth(), cellWidths());
     StringGrid1->setColumnCount(widths.columnCount);
     for (int c = 0; c < widths.columnCount; ++c)
         StringGrid1->setColumnWidth(c, widths.widths[static_cast<std::size_t>(c)]);
     // Before the window is shown its grid has no real width to measure.
-    if (widths.windowWidening > 0 && window()->isVisible())
+    if (widths.windowWidening > 0 && window()->isVisible() && !wideningWindow_) {
+        const QScopedValueRollback widening(wideningWindow_, true);
         window()->resize(window()->width() + widths.windowWidening, window()->height());
+    }
 }
 
 // --- The fill ---------------------------------------------------------------------------------
@@ -347,6 +378,14 @@ void GranskaPage::ResultListButtonClick() {
 
 void GranskaPage::refillView() {
     const ReviewList list = shownList();
+    if (list == ReviewList::Valve) {
+        {
+            const platform::BusyCursor busy;
+            VisaVentilFortGrid();
+        }
+        PrintHint();
+        return;
+    }
     if (list != ReviewList::Input && list != ReviewList::Result)
         return;
     writeListHeader(list);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "reports/ReviewLists.h"
+#include "reports/ValveList.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -70,6 +71,14 @@ public:
     // Places the material view over the list and fits its width and columns to the list's width.
     void layoutMaterialView();
 
+    // The valve list (GranskaValveList.cpp).
+    void VentilFortButtonClick();
+    // Builds the valve list from the section file, sorted when "Sorterad" is ticked.
+    void VisaVentilFortGrid();
+    // Sorts the valve list's rows in place.
+    void SorteraVentilFortGrid();
+    void SortCheckBoxClick();
+
     // Header rows and column widths of the input and of the result list.
     void VisaIndataGrid();
     void VisaResultatGrid();
@@ -106,7 +115,10 @@ private:
     void showRows(const reports::ReviewGrid& grid);
     void setViewBoxes(bool resultsValid);
     reports::TextWidth textWidth() const;
+    // The widest text of each column with the cell's margins, measured again after cells changed.
+    const reports::CellWidths& cellWidths();
     bool guarded(const std::function<void()>& handler);
+    void showValveRows();
 
     ProgramState& state_;
     platform::AppServices& services_;
@@ -118,6 +130,12 @@ private:
     // What the last fill showed: the row -> section map and the records read, for the clicks and
     // the search. Emptied with the grid.
     reports::ReviewGrid shown_;
+    reports::CellWidths cellWidths_{};
+    bool cellWidthsDirty_ = true;
+    // The valve list's data rows as the grid shows them.
+    std::vector<reports::ValveListRow> valveRows_;
+    // Set while the window is widened for the column rule, so that resize does not widen again.
+    bool wideningWindow_ = false;
 };
 
 } // namespace vesklar::ui

@@ -32,7 +32,17 @@ KalkylPage::KalkylPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Beraekna);
     layout->addWidget(Aktion);
     layout->addWidget(PrintGroup);
+    Utskrifter = new QLabel(this);
+    Utskrifter->setObjectName("Utskrifter");
+    Utskrifter->setTextFormat(Qt::PlainText);
+    Utskrifter->setWordWrap(true);
+    layout->addWidget(Utskrifter);
     layout->addStretch();
+}
+
+void KalkylPage::setReportOutcomes(const QStringList& lines) {
+    Utskrifter->setText(lines.join(QLatin1Char('\n')));
+    Utskrifter->repaint();
 }
 
 void KalkylPage::setStatus(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -17,6 +18,8 @@ public:
 
     // Shows a status text of the run at once: the window handles no events while the run goes on.
     void setStatus(const QString& text);
+    // One line per ticked report: printed, where, or not available.
+    void setReportOutcomes(const QStringList& lines);
 
     QPushButton* Beraekna = nullptr;
     QLabel* Aktion = nullptr;
@@ -25,6 +28,7 @@ public:
     QCheckBox* CheckBox2 = nullptr;
     QCheckBox* MtrlCheckBox = nullptr;
     QCheckBox* VentilFortCheckBox = nullptr;
+    QLabel* Utskrifter = nullptr;
 };
 
 } // namespace vesklar::ui

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/GeneralFile.h"
 #include "model/NumberText.h"
 #include "model/Paths.h"
 
@@ -21,7 +22,11 @@ struct ProgramState {
     int FileVersion = 0;
 
     bool FileOpenFlag = false;
-    bool InputChangedFlag = false;
+    // Input not yet saved, one flag per owner: the section page's shown section, the general
+    // page, and the print settings of the file page (saved with the general record).
+    bool SectionInputChanged = false;
+    bool GeneralInputChanged = false;
+    bool PrintSettingsChanged = false;
     bool CalcValidFlag = false;
     bool RevisionStampPending = false;
     bool NewProjectFlag = false;
@@ -57,6 +62,6 @@ struct ProgramState {
 
 inline constexpr int MaxSections = 1000;
 inline constexpr int FileVersionNumber = 2;
-inline const char* const ProgramVersionText = "2.22";
+inline const char* const ProgramVersionText = vesklar::ProgramVersion;
 
 } // namespace vesklar::ui

@@ -11,9 +11,11 @@
 
 #include "model/Errors.h"
 #include "model/FileDeletion.h"
+#include "model/FileSwap.h"
 #include "model/RecordFile.h"
 #include "model/Win1252.h"
 #include "platform/AppServices.h"
+#include "platform/ErrorGuard.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
@@ -46,11 +48,12 @@ fs::path withExtension(const fs::path& base, const char* extension) {
     return p;
 }
 
-// Two base paths name the same project when their general (or section) files are one file.
+// Two base paths name the same project when their general (or section) files are one file. Names
+// that differ in case are two projects, as on any Linux file system.
 bool sameProject(const fs::path& a, const fs::path& b) {
     for (const char* extension : {".rd1", ".rd2"}) {
-        const auto fileA = resolveExisting(withExtension(a, extension));
-        const auto fileB = resolveExisting(withExtension(b, extension));
+        const auto fileA = resolveProjectFile(a, extension);
+        const auto fileB = resolveProjectFile(b, extension);
         if (fileA && fileB) {
             std::error_code ec;
             return fs::equivalent(*fileA, *fileB, ec);
@@ -59,35 +62,45 @@ bool sameProject(const fs::path& a, const fs::path& b) {
     return false;
 }
 
-// Another file that differs from the wanted name only in case, where the resolver cannot pick one.
+// Several files that differ from the wanted name only in case, where the resolver cannot pick one.
 bool ambiguousCaseVariant(const fs::path& wanted) {
     if (resolveExisting(wanted))
         return false;
     const fs::path folder = wanted.parent_path().empty() ? fs::path(".") : wanted.parent_path();
     const std::string lower = win1252::toLower(wanted.filename().string());
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (win1252::toLower(it->path().filename().string()) == lower)
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && win1252::toLower(it->path().filename().string()) == lower)
             return true;
+    }
     return false;
 }
 
-// Writes the first whole records of a file (at most maxRecords) to a new file.
-void copyWholeRecords(const fs::path& source, const fs::path& target, std::size_t recordSize,
-                      std::size_t maxRecords) {
+// The first whole records of a file (at most maxRecords); fewer than minRecords is a damaged file.
+std::vector<std::uint8_t> wholeRecords(const fs::path& source, std::size_t recordSize, std::size_t minRecords,
+                                       std::size_t maxRecords) {
     auto in = RecordFile::open(source, recordSize, RecordFile::Mode::ReadOnly);
-    auto out = RecordFile::create(target, recordSize);
     const std::size_t n = std::min(in.count(), maxRecords);
-    for (std::size_t i = 0; i < n; ++i)
-        out.write(in.read());
-    out.close();
+    if (n < minRecords)
+        throw IoError(source.string(), "filen är kortare än en hel post");
+    return in.read(n);
+}
+
+// What the user is told of files that are not where they belong.
+QString strandedText(const std::vector<StrandedFile>& stranded) {
+    QString text;
+    for (const StrandedFile& file : stranded)
+        text += QStringLiteral("\r") + toQt(file.name.string()) + QStringLiteral(" ligger nu som ") +
+                toQt(file.liesAs.string());
+    return text;
 }
 
 } // namespace
 
 bool TForm1::refuseUnusableName(const fs::path& path) {
-    std::error_code ec;
-    const bool unusable = withoutExtension(path).filename().empty() || fs::is_directory(path, ec);
+    const bool unusable = withoutExtension(path).filename().empty() || occupiedByNonFile(path) ||
+                          occupiedByNonFile(withExtension(withoutExtension(path), ".rd1"));
     if (unusable) {
         services_.prompter.beep();
         services_.prompter.message(QStringLiteral("Ogiltigt filnamn för ett projekt:\r") +
@@ -99,23 +112,38 @@ bool TForm1::refuseUnusableName(const fs::path& path) {
 
 void TForm1::closeProject(const QString& pathLabel) {
     state_.FileOpenFlag = false;
-    StrackInMatning->clearAsBlank();
+    emptySectionPage();
     // No list of a closed project stays on the review page to be clicked.
     Granska->NollstaelGrid1();
-    state_.InputChangedFlag = false;
-    state_.NumberCheckPending = false;
+    state_.GeneralInputChanged = false;
+    state_.PrintSettingsChanged = false;
     setProjectControlsEnabled(false);
     state_.ProjectPath.clear();
     VisaFilNamn->setText(pathLabel);
 }
 
+void TForm1::emptySectionPage() {
+    // The page's widgets belong to the project they were loaded from: nothing of them may be
+    // saved into another one.
+    const bool calcValid = state_.CalcValidFlag;
+    StrackInMatning->emptyPage();
+    state_.CalcValidFlag = calcValid;
+    state_.SectionInputChanged = false;
+    state_.NumberCheckPending = false;
+}
+
 void TForm1::NyFilButtonClick() {
-    SkallSparaTest();
+    // A pending edit that could not be saved keeps the project open.
+    if (!SkallSparaTest())
+        return;
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Öppna");
     options.confirmCreate = true;
     options.filter = ProjectFilter;
-    if (Filhantering->UserComboBox->currentText().isEmpty()) {
+    std::error_code ec;
+    // A remembered folder removed since is not offered.
+    if (Filhantering->UserComboBox->currentText().isEmpty() ||
+        !fs::is_directory(fs::path(toStd(openDialogFolder_)), ec)) {
         options.folder =
             toQt((state_.FileOpenFlag ? state_.ProjectPath.parent_path() : state_.ProgramDir).string());
     } else {
@@ -141,6 +169,7 @@ void TForm1::FilValKontroll() {
         closeProject(QStringLiteral("..."));
         return;
     }
+    emptySectionPage();
     setProjectControlsEnabled(true);
     state_.FileOpenFlag = true;
     state_.NewProjectFlag = false;
@@ -160,26 +189,26 @@ void TForm1::FilValKontroll() {
     }
     // Whatever fails on the way leaves no project half open.
     try {
-        if (!resolveExisting(general)) {
-            if (!createProject()) {
+        if (const auto found = resolveExisting(general)) {
+            // The other files go by the name as it is on disk, never by another project's.
+            state_.ProjectPath = withoutExtension(*found);
+            if (refuseDamagedFile(*found, GeneralRecord::Size) ||
+                refuseDamagedFile(state_.project().sections(), SectionRecord::Size)) {
                 closeProject(QStringLiteral("..."));
                 return;
             }
-        } else {
             AllmIndata->HamtaAllmIndata();
             if (state_.FileVersion != FileVersionNumber) {
                 services_.prompter.beep();
-                services_.prompter.message(
-                    QStringLiteral("Filen är skapad av programversion ") +
-                        QString::number(state_.FileVersion) +
-                        QStringLiteral(".x. Konvertering till denna programversion ") +
-                        QString::fromLatin1(ProgramVersionText) +
-                        QStringLiteral(" behövs. Använd medföljande konverteringsprogram. Se manual"),
-                    platform::MessageKind::Information);
+                services_.prompter.message(toQt(fileVersionRefusalText(state_.FileVersion)),
+                                           platform::MessageKind::Information);
                 closeProject(QString());
                 return;
             }
             AllmIndata->UppfriskaIndata();
+        } else if (!createProject()) {
+            closeProject(QStringLiteral("..."));
+            return;
         }
         VisaFilNamn->setText(toQt(state_.ProjectPath.string()));
         UserInfoUpDate();
@@ -191,29 +220,61 @@ void TForm1::FilValKontroll() {
     }
 }
 
+bool TForm1::refuseDamagedFile(const fs::path& file, std::size_t recordSize) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    // A missing file is the runtime's error further on; only a short one is refused here.
+    if (ec || size >= recordSize)
+        return false;
+    services_.prompter.beep();
+    services_.prompter.message(QStringLiteral("Filen ") + toQt(file.string()) +
+                                   QStringLiteral(" är skadad: den är kortare än en hel post. "
+                                                  "Projektet öppnas inte."),
+                               platform::MessageKind::Error);
+    return true;
+}
+
 bool TForm1::createProject() {
+    const ProjectFiles files = state_.project();
+    // Files of a project whose general file is gone are never emptied by a new one.
+    for (const char* extension : {".rd2", ".rf", ".rmd"}) {
+        if (const auto found = resolveProjectFile(files.base, extension)) {
+            services_.prompter.beep();
+            services_.prompter.message(QStringLiteral("Filen ") + toQt(found->string()) +
+                                           QStringLiteral(" finns men inte ") +
+                                           toQt(withExtension(files.base, ".rd1").string()) +
+                                           QStringLiteral(". Inget nytt projekt skapas."),
+                                       platform::MessageKind::Error);
+            return false;
+        }
+    }
     AllmIndata->VattenDataBer();
     state_.NewProjectFlag = true;
     state_.CalcValidFlag = false;
-    const ProjectFiles files = state_.project();
-    const bool hadSections = fileExists(files.sections());
+    const fs::path generalFile = withExtension(files.base, ".rd1");
+    const fs::path sectionFile = withExtension(files.base, ".rd2");
+    bool madeGeneral = false;
+    bool madeSections = false;
     // A creation that fails part-way takes back the files it made: an empty general file left
     // behind would read as version 0 and refuse every later try under the same name.
     auto takeBack = [&] {
         std::error_code ec;
-        fs::remove(files.general(), ec);
-        if (!hadSections)
-            fs::remove(files.sections(), ec);
+        if (madeGeneral)
+            fs::remove(generalFile, ec);
+        if (madeSections)
+            fs::remove(sectionFile, ec);
     };
     try {
-        RecordFile::create(files.general(), GeneralRecord::Size).close();
+        RecordFile::createNew(generalFile, GeneralRecord::Size).close();
+        madeGeneral = true;
         AllmIndata->Datum->setText(platform::shortDateText(services_.clock.today()));
         AllmIndata->RevDatum->clear();
         if (!AllmIndata->SparaAllmIndata()) {
             takeBack();
             return false;
         }
-        RecordFile::create(files.sections(), SectionRecord::Size).close();
+        RecordFile::createNew(sectionFile, SectionRecord::Size).close();
+        madeSections = true;
         state_.CurrentSection = 1;
         state_.SectionCount = 1;
         StrackInMatning->NollstaelBlanket();
@@ -273,62 +334,53 @@ void TForm1::SaveAsButtonClick() {
                                                      QStringLiteral(" finns redan.\rVill du ersätta den?")))
         return;
 
-    // Every copy goes to a temporary file first; only when all of them are written do they
-    // replace the target's files, and only then does the window switch to the copy.
+    // Every copy goes to a temporary file of its own, synced, first; only when all of them are
+    // written do they replace the target's files, and only then does the window switch to the copy.
     struct Copy {
         fs::path source;
         const char* extension;
         std::size_t recordSize;
+        std::size_t minRecords;
         std::size_t maxRecords;
     };
-    std::vector<Copy> copies = {{from.sections(), ".rd2", SectionRecord::Size, SIZE_MAX},
-                                {from.general(), ".rd1", GeneralRecord::Size, 1}};
+    std::vector<Copy> copies = {{from.sections(), ".rd2", SectionRecord::Size, 1, SIZE_MAX},
+                                {from.general(), ".rd1", GeneralRecord::Size, 1, 1}};
     if (fileExists(from.materials()))
-        copies.push_back({from.materials(), ".rmd", MaterialQuantityRecord::Size, SIZE_MAX});
+        copies.push_back({from.materials(), ".rmd", MaterialQuantityRecord::Size, 0, SIZE_MAX});
     if (fileExists(from.errors()))
-        copies.push_back({from.errors(), ".rf", ErrorRecord::Size, SIZE_MAX});
-    std::vector<std::pair<fs::path, fs::path>> written; // temporary file, final name
+        copies.push_back({from.errors(), ".rf", ErrorRecord::Size, 0, SIZE_MAX});
+    std::vector<std::pair<fs::path, fs::path>> staged; // temporary file, final name
     try {
         for (const Copy& copy : copies) {
             const fs::path final = withExtension(newBase, copy.extension);
-            fs::path temp = final;
-            temp += ".tmp";
-            written.emplace_back(temp, final);
-            copyWholeRecords(copy.source, temp, copy.recordSize, copy.maxRecords);
-        }
-    } catch (...) {
-        for (const auto& [temp, final] : written)
-            eraseFile(temp);
-        throw;
-    }
-    // The target's older files (results, errors, links of another network) step aside first and
-    // come back when the copies cannot all be put in place, so a failure leaves the target whole.
-    std::vector<std::pair<fs::path, fs::path>> setAside; // own name, name aside
-    std::vector<fs::path> placed;
-    try {
-        for (const fs::path& file : old) {
-            fs::path aside = file;
-            aside += ".old";
-            fs::rename(file, aside);
-            setAside.emplace_back(file, aside);
-        }
-        for (const auto& [temp, final] : written) {
-            fs::rename(temp, final);
-            placed.push_back(final);
+            staged.emplace_back(stageFileContents(final, wholeRecords(copy.source, copy.recordSize,
+                                                                      copy.minRecords, copy.maxRecords)),
+                                final);
         }
     } catch (...) {
         std::error_code ec;
-        for (const fs::path& file : placed)
-            fs::remove(file, ec);
-        for (const auto& [temp, final] : written)
+        for (const auto& [temp, final] : staged)
             fs::remove(temp, ec);
-        for (const auto& [file, aside] : setAside)
-            fs::rename(aside, file, ec);
         throw;
     }
-    for (const auto& [file, aside] : setAside) {
-        std::error_code ec;
-        fs::remove(aside, ec);
+    // The target's older files (results, errors, links of another network) step aside and come
+    // back when the copies cannot all be put in place, so a failure leaves the target whole.
+    std::vector<StrandedFile> left;
+    try {
+        left = swapInFiles(staged, old);
+    } catch (const FileSwapError& e) {
+        services_.prompter.beep();
+        QString text = platform::errorMessage(e);
+        if (!e.stranded().empty())
+            text += QStringLiteral("\rFiler som inte kunde återställas:") + strandedText(e.stranded());
+        services_.prompter.message(text, platform::MessageKind::Error);
+        return;
+    }
+    if (!left.empty()) {
+        services_.prompter.beep();
+        services_.prompter.message(
+            QStringLiteral("Projektet sparades, men gamla filer kunde inte tas bort:") + strandedText(left),
+            platform::MessageKind::Warning);
     }
 
     state_.ProjectPath = newBase;

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <filesystem>
-
-#include "model/Records.h"
+#include "model/GeneralFile.h"
 
 namespace vesklar::ui {
 
-// Record 0 of a general file read as far as the file goes, zero beyond: an empty or short file
-// reads with version 0. A missing file is an IoError.
-GeneralRecord readGeneralLenient(const std::filesystem::path& file);
+using vesklar::readGeneralLenient;
+using vesklar::storeResultsValid;
 
 } // namespace vesklar::ui

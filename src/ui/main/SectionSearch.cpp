@@ -145,7 +145,9 @@ int TForm1::searchedSection() {
 }
 
 int TForm1::searchWithDialog(const QString& caption, const std::function<void()>& propose) {
-    if (state_.InputChangedFlag && !StrackInMatning->SparaTillStrackFil())
+    // Only the section page's own edit of the shown section is saved; a pending edit of another
+    // page never writes the section page's widgets.
+    if (state_.SectionInputChanged && state_.FileOpenFlag && !StrackInMatning->SparaTillStrackFil())
         return 0;
     StrakDlg->setWindowTitle(caption);
     StrakDlg->emptyBoxes();

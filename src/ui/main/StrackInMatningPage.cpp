@@ -149,6 +149,9 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     RorMaterialBox = newChoiceBox(Panel2, "RorMaterialBox", 10);
     RorDimValBox = newChoiceBox(Panel2, "RorDimValBox");
     limitTyping(RorDimValBox->lineEdit(), 4);
+    // Dimension 0 (sized by the calculation) is there before any material is chosen.
+    setItems(RorDimValBox, {"0"}, false);
+    setBoxText(RorDimValBox, QStringLiteral("0"));
     addRow(QStringLiteral("Rörmaterial / dimension"), RorMaterialBox, RorDimValBox);
 
     Langd = newNumberEdit(Panel2, "Langd", 5);
@@ -175,6 +178,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     VentilPanel->setObjectName("VentilPanel");
     auto* valvePanel = new QHBoxLayout(VentilPanel);
     RelativVentStorlek = newSpin(VentilPanel, "RelativVentStorlek", -3, 1, 0);
+    offsetStored_.attach(RelativVentStorlek);
     RelativVentStorlek->setToolTip(QStringLiteral("Minskning av ventildimension"));
     GrundStrypCheck = new QCheckBox(QStringLiteral("Grundstrypning"), VentilPanel);
     GrundStrypCheck->setObjectName("GrundStrypCheck");
@@ -192,6 +196,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     AuktoritetsPanel->setObjectName("AuktoritetsPanel");
     auto* authority = new QHBoxLayout(AuktoritetsPanel);
     Auktoritet = newSpin(AuktoritetsPanel, "Auktoritet", 0, 100, 50);
+    authorityStored_.attach(Auktoritet);
     authority->addWidget(new QLabel(QStringLiteral("Auktoritet %"), AuktoritetsPanel));
     authority->addWidget(Auktoritet);
     controlPanel->addWidget(new QLabel(QStringLiteral("Kvs"), StyrPanel));
@@ -229,6 +234,16 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     form->setRowStretch(row, 1);
     columns->addWidget(Panel2, 80);
 
+    // A text that is no number is refused naming its field.
+    const std::pair<QWidget*, const char*> captions[] = {
+        {OvergKod, "Övergångskod"},     {RorDimValBox->lineEdit(), "Rördimension"},
+        {Langd, "Längd"},               {Flode, "Flöde"},
+        {RedFakt, "Flödesfaktor"},      {KvsVal->lineEdit(), "Kvs"},
+        {Bojar, "Antal böjar"},         {SpecMotst, "Extra tryckfall"},
+        {KSI, "Summa engångsmotstånd"}, {VattenVolym, "Extra vattenvolym"}};
+    for (const auto& [field, caption] : captions)
+        setFieldCaption(field, QString::fromUtf8(caption));
+
     // Change tracking (texts and values set by code run these too, as the loaders rely on).
     for (auto* edit : {Startnr, Slutnr})
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -247,20 +262,38 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     connect(GrundStrypCheck, &QCheckBox::toggled, this, [this] { markChanged(true); });
 
     // Choice boxes run their handlers only for the user's typing or picking.
-    auto onUserChange = [this](QComboBox* box, void (StrackInMatningPage::*handler)()) {
-        auto run = [this, handler] {
-            platform::runGuarded(services_.prompter, [this, handler] { (this->*handler)(); });
-        };
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, run);
-        connect(box, &QComboBox::textActivated, this, run);
-    };
     connect(RorDimValBox->lineEdit(), &QLineEdit::textEdited, this, [this] { markChanged(true); });
     connect(RorDimValBox, &QComboBox::textActivated, this, [this] { markChanged(true); });
-    onUserChange(RorMaterialBox, &StrackInMatningPage::RorMaterialBoxChange);
-    onUserChange(VentilValBox, &StrackInMatningPage::VentilValBoxChange);
-    onUserChange(AventilValBox, &StrackInMatningPage::AventilValBoxChange);
-    onUserChange(StyrValBox, &StrackInMatningPage::StyrValBoxChange);
-    onUserChange(KvsVal, &StrackInMatningPage::KvsValChange);
+    auto runKvs = [this] { platform::runGuarded(services_.prompter, [this] { KvsValChange(); }); };
+    connect(KvsVal->lineEdit(), &QLineEdit::textEdited, this, runKvs);
+    connect(KvsVal, &QComboBox::textActivated, this, runKvs);
+    // A register box reads its register for a pick from the list at once; a typed name only
+    // when it is complete, so a half-typed name raises no message that takes the typing away.
+    registerBoxes_ = {{RorMaterialBox, &StrackInMatningPage::RorMaterialBoxChange},
+                      {VentilValBox, &StrackInMatningPage::VentilValBoxChange},
+                      {AventilValBox, &StrackInMatningPage::AventilValBoxChange},
+                      {StyrValBox, &StrackInMatningPage::StyrValBoxChange}};
+    for (const RegisterBox& r : registerBoxes_) {
+        QComboBox* box = r.box;
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] {
+            typedBox_ = box;
+            checkedBox_ = nullptr;
+            markChanged(true);
+        });
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] {
+            platform::runGuarded(services_.prompter, [this, box] { checkTypedRegister(box); });
+        });
+        connect(box, &QComboBox::textActivated, this, [this, box, change = r.change](const QString& text) {
+            // Enter or leaving the box makes it select the item matching the text just checked.
+            if (checkedBox_ == box && text.compare(checkedText_, Qt::CaseInsensitive) == 0) {
+                checkedBox_ = nullptr;
+                return;
+            }
+            if (typedBox_ == box)
+                typedBox_ = nullptr;
+            platform::runGuarded(services_.prompter, [this, change] { (this->*change)(); });
+        });
+    }
 
     auto onClick = [this](QAbstractButton* button, void (StrackInMatningPage::*handler)()) {
         connect(button, &QAbstractButton::clicked, this, [this, handler] {
@@ -277,7 +310,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
 }
 
 void StrackInMatningPage::markChanged(bool calcInput) {
-    state_.InputChangedFlag = true;
+    state_.SectionInputChanged = true;
     if (calcInput)
         state_.CalcValidFlag = false;
 }
@@ -285,6 +318,9 @@ void StrackInMatningPage::markChanged(bool calcInput) {
 void StrackInMatningPage::LaesFraanStrackFil() {
     // Filling the page runs the change handlers; a load is no change of the input.
     const bool calcValid = state_.CalcValidFlag;
+    // A name typed into the section shown before is no name of this one.
+    typedBox_ = nullptr;
+    checkedBox_ = nullptr;
     const WaterInputs water = generalPage_.shownWaterInputs();
     SectionRecord s;
     {
@@ -301,10 +337,13 @@ void StrackInMatningPage::LaesFraanStrackFil() {
     Slutnr->setText(toQt(s.EndNode));
     setBoxText(VentilValBox, toQt(s.ThrottleValve));
     setBoxText(AventilValBox, toQt(s.ShutOffValve));
-    RelativVentStorlek->setValue(s.ValveSizeOffset);
+    offsetStored_.load(s.ValveSizeOffset);
     const std::string previousMaterial = toStd(RorMaterialBox->currentText());
     setBoxText(RorMaterialBox, toQt(s.PipeMaterial));
-    if (cut(previousMaterial, 10) != cut(s.PipeMaterial, 10))
+    // A section without pipe material yet has the dimension "0" only; it is no missing register.
+    if (s.PipeMaterial.empty())
+        setItems(RorDimValBox, {"0"}, false);
+    else if (cut(previousMaterial, 10) != cut(s.PipeMaterial, 10))
         LaesInDim();
     setBoxText(RorDimValBox, toQt(formatWhole(s.FixedDimension)));
     OvergKod->setText(toQt(formatWhole(s.TransitionCode)));
@@ -322,7 +361,7 @@ void StrackInMatningPage::LaesFraanStrackFil() {
     setBoxText(StyrValBox, toQt(s.ControlValve));
     if (previousValve != s.ControlValve)
         LaesInStyr();
-    Auktoritet->setValue(s.Authority);
+    authorityStored_.load(s.Authority);
     setBoxText(KvsVal, s.ControlValveKvsWanted == 0.0f
                            ? QStringLiteral("0")
                            : toQt(formatFixedCut7(s.ControlValveKvsWanted, 2, dp)));
@@ -334,37 +373,52 @@ void StrackInMatningPage::LaesFraanStrackFil() {
 SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
     const bool dp = state_.DecimalPointFlag;
     const WaterInputs water = generalPage_.readWaterInputs();
+    auto notNegative = [](double value, const char* message) {
+        if (value < 0)
+            throw InputError(message);
+    };
     r.StartNode = toStd(Startnr->text());
     r.EndNode = toStd(Slutnr->text());
-    r.TransitionCode = parseInt16(toStd(OvergKod->text()));
+    r.TransitionCode = convertField(OvergKod, [this] { return parseInt16(toStd(OvergKod->text())); });
+    // However the page is left, a code the calculation does not know is never stored.
+    if (r.TransitionCode < 0 || r.TransitionCode > 4)
+        throw InputError("Felaktig övergångskod");
     r.PipeMaterial = toStd(RorMaterialBox->currentText());
-    r.FixedDimension = parseInt16(toStd(RorDimValBox->currentText()));
+    r.FixedDimension = convertField(RorDimValBox->lineEdit(),
+                                    [this] { return parseInt16(toStd(RorDimValBox->currentText())); });
     r.PipeDimension = r.FixedDimension;
-    r.Length = static_cast<float>(readNumber(Langd, dp));
+    r.Length = readFloat(Langd, dp);
+    notNegative(r.Length, "Längden får inte vara negativ");
     const double flow = readNumber(Flode, dp);
     const FlowUnit unit = generalPage_.flowUnit();
-    if (unit == FlowUnit::Watt && !(std::fabs(water.supplyTemp - water.returnTemp) * water.heatCapacity > 0))
-        throw CalcError("flöde i W kräver olika tillopps- och returtemperatur och en värmekapacitet över 0");
-    r.Flow = static_cast<float>(
-        flowToCubicMetresPerHour(flow, unit, water.supplyTemp, water.returnTemp, water.heatCapacity));
-    r.FlowFactor = static_cast<float>(readNumber(RedFakt, dp));
+    notNegative(flow, unit == FlowUnit::Watt ? "Effekten får inte vara negativ" : "Flödet får inte vara negativt");
+    if (unit == FlowUnit::Watt)
+        requireWattConversion(water.supplyTemp, water.returnTemp, water.heatCapacity);
+    // The stored value counts: 1e38 l/s is no float once in m³/h.
+    r.Flow = convertField(Flode, [&] {
+        return toStoredFloat(
+            flowToCubicMetresPerHour(flow, unit, water.supplyTemp, water.returnTemp, water.heatCapacity), Flode->text());
+    });
+    r.FlowFactor = readFloat(RedFakt, dp);
     r.ThrottleValve = toStd(VentilValBox->currentText());
-    r.ValveSizeOffset = static_cast<std::int16_t>(RelativVentStorlek->value());
+    r.ValveSizeOffset = static_cast<std::int16_t>(offsetStored_.value());
     r.BasicThrottlingFlag = GrundStrypCheck->isChecked() ? 1 : 0;
     r.ControlValve = toStd(StyrValBox->currentText());
-    r.ControlValveKvsWanted = static_cast<float>(readNumber(KvsVal->lineEdit(), dp));
-    r.Authority = static_cast<std::int16_t>(Auktoritet->value());
+    r.ControlValveKvsWanted = readFloat(KvsVal->lineEdit(), dp);
+    r.Authority = static_cast<std::int16_t>(authorityStored_.value());
     r.ShutOffValve = toStd(AventilValBox->currentText());
-    r.Bends = static_cast<float>(readNumber(Bojar, dp));
-    r.ExtraPressureDrop = static_cast<float>(readNumber(SpecMotst, dp));
-    r.ZetaSum = static_cast<float>(readNumber(KSI, dp));
+    r.Bends = readFloat(Bojar, dp);
+    r.ExtraPressureDrop = readFloat(SpecMotst, dp);
+    notNegative(r.ExtraPressureDrop, "Specifikt motstånd får inte vara negativt");
+    r.ZetaSum = readFloat(KSI, dp);
     r.InfoText = toStd(StrakInfo->text());
     if (VattenVolym->text().isEmpty())
         VattenVolym->setText(QStringLiteral("0"));
     QString volume = VattenVolym->text();
     while (volume.endsWith(QLatin1Char(' ')))
         volume.chop(1);
-    r.ExtraVolume = parseInt16(toStd(volume.left(10).trimmed()));
+    r.ExtraVolume = convertField(VattenVolym, [&volume] { return parseInt16(toStd(volume.left(10).trimmed())); });
+    notNegative(r.ExtraVolume, "Vattenvolymen får inte vara negativ");
     return r;
 }
 
@@ -383,7 +437,6 @@ bool StrackInMatningPage::SparaTillStrackFil() {
         }
     }
     const SectionRecord record = pageToRecord(stored);
-    state_.RevisionStampPending = true;
     auto writeFailed = [this] {
         services_.prompter.beep();
         services_.prompter.message(
@@ -396,19 +449,20 @@ bool StrackInMatningPage::SparaTillStrackFil() {
     } catch (const IoError&) {
         return writeFailed();
     }
+    // Only a record that reached the file is worth a revision date.
+    state_.RevisionStampPending = true;
     try {
-        const auto generalFile = state_.project().general();
-        GeneralRecord general = readGeneralLenient(generalFile);
-        general.ResultsValid = state_.CalcValidFlag ? 1 : 0;
-        writeRecordAt(generalFile, 0, general);
+        storeResultsValid(state_.project().general(), state_.CalcValidFlag);
     } catch (const IoError&) {
         return writeFailed();
     }
-    state_.InputChangedFlag = false;
+    state_.SectionInputChanged = false;
     return true;
 }
 
 void StrackInMatningPage::clearAsBlank() {
+    typedBox_ = nullptr;
+    checkedBox_ = nullptr;
     Startnr->clear();
     Slutnr->clear();
     setBoxText(VentilValBox, {});
@@ -416,6 +470,8 @@ void StrackInMatningPage::clearAsBlank() {
     setBoxText(AventilValBox, {});
     RelativVentStorlek->setValue(0);
     setBoxText(RorDimValBox, QStringLiteral("0"));
+    // Only the pipe material and the authority are taken over from the section shown before.
+    setBoxText(KvsVal, QStringLiteral("0"));
     for (auto* edit : {OvergKod, Langd, Flode, SpecMotst, KSI, Bojar, VattenVolym})
         edit->setText(QStringLiteral("0"));
     RedFakt->setText(toQt(state_.decimal("1.00")));
@@ -424,42 +480,63 @@ void StrackInMatningPage::clearAsBlank() {
     showPanelsOfSection();
 }
 
+void StrackInMatningPage::emptyPage() {
+    for (auto* edit : {Startnr, Slutnr, OvergKod, Langd, Flode, RedFakt, SpecMotst, KSI, Bojar, VattenVolym, StrakInfo})
+        edit->clear();
+    for (auto* box : {VentilValBox, StyrValBox, AventilValBox, RorDimValBox, KvsVal})
+        setBoxText(box, {});
+    RelativVentStorlek->setValue(0);
+    GrundStrypCheck->setChecked(true);
+    showPanelsOfSection();
+}
+
 void StrackInMatningPage::NollstaelBlanket() {
     clearAsBlank();
     const SectionRecord blank = SectionRecord::blank(toStd(RorMaterialBox->currentText()),
-                                                     static_cast<std::int16_t>(Auktoritet->value()));
+                                                     static_cast<std::int16_t>(authorityStored_.value()));
     writeRecordAt(state_.project().sections(), static_cast<std::size_t>(state_.CurrentSection), blank);
 }
 
 void StrackInMatningPage::Uppfriska() {
     StrackNr->setText(QString::number(state_.CurrentSection));
     update();
-    state_.InputChangedFlag = false;
+    state_.SectionInputChanged = false;
     state_.NumberCheckPending = false;
 }
 
-void StrackInMatningPage::fillRegisterList(QComboBox* box,
-                                           const std::optional<std::vector<std::string>>& items) {
+void StrackInMatningPage::missingRegister(const std::string& name, RegisterType type) {
+    // Names the file looked for, so the user can see which register is missing where.
+    const auto file = state_.ProgramDir / (name + (type == RegisterType::Pipe ? ".rrm" : ".rvm"));
+    services_.prompter.beep();
+    services_.prompter.message(QStringLiteral("Detta material finns ej i register\rHittar inte filen ") +
+                                   toQt(file.string()),
+                               platform::MessageKind::Warning);
+}
+
+bool StrackInMatningPage::fillRegisterList(QComboBox* box, const std::optional<std::vector<std::string>>& items) {
     // "0" first: the calculation then chooses the size itself.
     setItems(box, items ? *items : std::vector<std::string>{"0"}, false);
-    if (!items) {
-        services_.prompter.beep();
-        services_.prompter.message(QStringLiteral("Detta material finns ej i register"),
-                                   platform::MessageKind::Warning);
-        return;
-    }
+    if (!items)
+        return false;
     if (box->currentText().isEmpty())
         setBoxText(box, QStringLiteral("0"));
+    return true;
 }
 
-void StrackInMatningPage::LaesInDim() {
-    fillRegisterList(RorDimValBox, dimensionList(state_.ProgramDir, toStd(RorMaterialBox->currentText())));
+bool StrackInMatningPage::LaesInDim() {
+    const std::string material = toStd(RorMaterialBox->currentText());
+    if (fillRegisterList(RorDimValBox, dimensionList(state_.ProgramDir, material)))
+        return true;
+    missingRegister(material, RegisterType::Pipe);
+    return false;
 }
 
-void StrackInMatningPage::LaesInStyr() {
+bool StrackInMatningPage::LaesInStyr() {
     const std::string valve = toStd(StyrValBox->currentText());
-    if (!valve.empty())
-        fillRegisterList(KvsVal, kvsList(state_.ProgramDir, valve, state_.DecimalPointFlag));
+    if (valve.empty() || fillRegisterList(KvsVal, kvsList(state_.ProgramDir, valve, state_.DecimalPointFlag)))
+        return true;
+    missingRegister(valve, RegisterType::Valve);
+    return false;
 }
 
 void StrackInMatningPage::StrackNrKontroll() {
@@ -514,7 +591,7 @@ void StrackInMatningPage::browse(int step) {
         if (atEnd)
             services_.prompter.beep();
         // A save that failed keeps the page as it is, with its edit pending.
-        if (state_.InputChangedFlag && !SparaTillStrackFil())
+        if (state_.SectionInputChanged && !SparaTillStrackFil())
             return;
         if (!atEnd) {
             state_.CurrentSection += step;
@@ -536,7 +613,7 @@ void StrackInMatningPage::BlaeddraDownClick() {
 void StrackInMatningPage::NyStrackaClick() {
     if (!commandAllowed())
         return;
-    if (state_.InputChangedFlag && !SparaTillStrackFil())
+    if (state_.SectionInputChanged && !SparaTillStrackFil())
         return;
     const auto last = readRecordAt<SectionRecord>(state_.project().sections(),
                                                   static_cast<std::size_t>(state_.SectionCount));
@@ -570,8 +647,12 @@ void StrackInMatningPage::RaderaButtonClick() {
     prompter.beep();
     if (prompter.askYesCancel(QStringLiteral("Skall sträcka raderas ?"))) {
         const auto sectionFile = state_.project().sections();
-        auto records = readAllRecords<SectionRecord>(sectionFile);
-        const int last = static_cast<int>(records.size()) - 1;
+        std::vector<std::uint8_t> bytes;
+        {
+            auto file = RecordFile::open(sectionFile, SectionRecord::Size, RecordFile::Mode::ReadOnly);
+            bytes = file.read(file.count());
+        }
+        const int last = static_cast<int>(bytes.size() / SectionRecord::Size) - 1;
         if (state_.CurrentSection > last) {
             // The shown section was never written.
             --state_.CurrentSection;
@@ -579,18 +660,21 @@ void StrackInMatningPage::RaderaButtonClick() {
             LaesFraanStrackFil();
             Uppfriska();
         } else if (state_.CurrentSection >= 1) {
-            // The later sections move one down and the file is one record shorter, written whole
-            // through a temporary file so a failure leaves the old file as it was.
-            records.erase(records.begin() + state_.CurrentSection);
-            writeAllRecords(sectionFile, records);
+            // The results go first: a deletion that then fails leaves them marked, never a
+            // changed network with results that look valid.
+            storeResultsValid(state_.project().general(), false);
+            state_.CalcValidFlag = false;
+            // The later sections move one down as stored, byte for byte; the file is written
+            // whole through a temporary file, so a failure leaves the old one as it was.
+            const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(state_.CurrentSection * SectionRecord::Size);
+            bytes.erase(at, at + static_cast<std::ptrdiff_t>(SectionRecord::Size));
+            replaceFileContents(sectionFile, bytes);
             if (state_.CurrentSection == last)
                 --state_.CurrentSection;
             --state_.SectionCount;
+            // The section moved in is shown as stored: no edit of the user's to save.
             LaesFraanStrackFil();
             Uppfriska();
-            // The next save stores the results as no longer valid.
-            state_.InputChangedFlag = true;
-            state_.CalcValidFlag = false;
         }
     }
     if (state_.SectionCount < MaxSections)
@@ -645,19 +729,18 @@ void StrackInMatningPage::setMemo(const QString& line1, const QString& line2, co
     Memo2->setPlainText(line1 + QLatin1Char('\n') + line2 + QLatin1Char('\n') + line3);
 }
 
-void StrackInMatningPage::readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText) {
-    const auto info =
-        readRegisterInfo(state_.ProgramDir, toStd(box->currentText()), type, state_.DecimalPointFlag);
+bool StrackInMatningPage::readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText) {
+    const std::string name = toStd(box->currentText());
+    const auto info = readRegisterInfo(state_.ProgramDir, name, type, state_.DecimalPointFlag);
     if (!info) {
-        services_.prompter.beep();
-        services_.prompter.message(QStringLiteral("Detta material finns ej i register"),
-                                   platform::MessageKind::Warning);
-        return;
+        missingRegister(name, type);
+        return false;
     }
     (pipe ? PipeRegisterInfo1 : ValveRegisterInfo1) = info->line1;
     (pipe ? PipeRegisterInfo2 : ValveRegisterInfo2) = info->line2;
     if (kvText)
         ValveRegisterKvText = info->kvText;
+    return true;
 }
 
 void StrackInMatningPage::showPipeInfo() {
@@ -676,8 +759,9 @@ void StrackInMatningPage::RorMaterialBoxChange() {
         Memo2->clear();
         return;
     }
-    LaesInDim();
-    readInfo(RorMaterialBox, RegisterType::Pipe, true, false);
+    // A missing register is told once; its info keeps the texts read before.
+    if (LaesInDim())
+        readInfo(RorMaterialBox, RegisterType::Pipe, true, false);
     showPipeInfo();
 }
 
@@ -733,10 +817,11 @@ void StrackInMatningPage::StyrValBoxChange() {
         Memo2->clear();
         return;
     }
-    LaesInStyr();
+    const bool found = LaesInStyr();
     AuktoritetsPanel->setVisible(KvsVal->currentText() == QStringLiteral("0"));
     StyrPanel->show();
-    readInfo(StyrValBox, RegisterType::Valve, false, false);
+    if (found)
+        readInfo(StyrValBox, RegisterType::Valve, false, false);
     setMemo(toQt(ValveRegisterInfo1), toQt(ValveRegisterInfo2), {});
 }
 
@@ -755,6 +840,17 @@ void StrackInMatningPage::StyrValBoxEnter() {
 
 void StrackInMatningPage::RegisterBoxExit() {
     Memo2->clear();
+}
+
+void StrackInMatningPage::checkTypedRegister(QComboBox* box) {
+    if (typedBox_ != box)
+        return;
+    typedBox_ = nullptr;
+    checkedBox_ = box;
+    checkedText_ = box->currentText();
+    for (const RegisterBox& r : registerBoxes_)
+        if (r.box == box)
+            (this->*r.change)();
 }
 
 void StrackInMatningPage::KvsValChange() {
@@ -815,6 +911,13 @@ void StrackInMatningPage::VisaRadiatorCheckBoxClick() {
         showRadiatorList(VisaRadiatorCheckBox->isChecked());
 }
 
+void StrackInMatningPage::takeOverRadiator(const QString& flow, const QString& volume) {
+    Flode->setText(flow);
+    VattenVolym->setText(volume);
+    // Also when a text was already the same: the section is to be saved with the radiator.
+    markChanged(true);
+}
+
 void StrackInMatningPage::showPanelsOfSection() {
     VentilPanel->setVisible(!VentilValBox->currentText().isEmpty());
     StyrPanel->setVisible(!StyrValBox->currentText().isEmpty());
@@ -843,11 +946,18 @@ void StrackInMatningPage::wireFocusHandlers() {
     focus_->onClick(StrakInfo, hideValves, false);
     focus_->watch(
         RorDimValBox, [this] { KodBox->hide(); }, handler(&StrackInMatningPage::RorDimValBoxExit));
-    const auto memoOut = handler(&StrackInMatningPage::RegisterBoxExit);
-    focus_->watch(RorMaterialBox, handler(&StrackInMatningPage::RorMaterialBoxEnter), memoOut);
-    focus_->watch(VentilValBox, handler(&StrackInMatningPage::VentilValBoxEnter), memoOut);
-    focus_->watch(AventilValBox, handler(&StrackInMatningPage::AventilValBoxEnter), memoOut);
-    focus_->watch(StyrValBox, handler(&StrackInMatningPage::StyrValBoxEnter), memoOut);
+    // Leaving a register box checks a typed name first, then empties the memo.
+    const auto registerExit = [this](QComboBox* box) {
+        return [this, box] {
+            platform::runGuarded(services_.prompter, [this, box] { checkTypedRegister(box); });
+            checkedBox_ = nullptr;
+            RegisterBoxExit();
+        };
+    };
+    focus_->watch(RorMaterialBox, handler(&StrackInMatningPage::RorMaterialBoxEnter), registerExit(RorMaterialBox));
+    focus_->watch(VentilValBox, handler(&StrackInMatningPage::VentilValBoxEnter), registerExit(VentilValBox));
+    focus_->watch(AventilValBox, handler(&StrackInMatningPage::AventilValBoxEnter), registerExit(AventilValBox));
+    focus_->watch(StyrValBox, handler(&StrackInMatningPage::StyrValBoxEnter), registerExit(StyrValBox));
     focus_->watch(StyrPanel, {}, handler(&StrackInMatningPage::StyrpanelExit));
 }
 
@@ -865,10 +975,10 @@ void StrackInMatningPage::copyInputOf(const SectionRecord& s) {
     auto general = [dp](double value) { return toQt(formatGeneral(value, dp)); };
     setRegisterBox(VentilValBox, s.ThrottleValve, &StrackInMatningPage::VentilValBoxChange);
     setRegisterBox(StyrValBox, s.ControlValve, &StrackInMatningPage::StyrValBoxChange);
-    Auktoritet->setValue(s.Authority);
+    authorityStored_.load(s.Authority);
     setRegisterBox(KvsVal, formatGeneral(s.ControlValveKvsWanted, dp), &StrackInMatningPage::KvsValChange);
     setRegisterBox(AventilValBox, s.ShutOffValve, &StrackInMatningPage::AventilValBoxChange);
-    RelativVentStorlek->setValue(s.ValveSizeOffset);
+    offsetStored_.load(s.ValveSizeOffset);
     GrundStrypCheck->setChecked(s.BasicThrottlingFlag == 1);
     setRegisterBox(RorMaterialBox, s.PipeMaterial, &StrackInMatningPage::RorMaterialBoxChange);
     if (RorDimValBox->currentText() != toQt(formatWhole(s.FixedDimension))) {

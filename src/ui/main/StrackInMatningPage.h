@@ -9,6 +9,7 @@
 
 #include "model/Records.h"
 #include "model/Registers.h"
+#include "ui/main/Controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -103,11 +104,14 @@ public:
     void NollstaelBlanket();
     // Clears the page as for a blank section without writing anything.
     void clearAsBlank();
+    // Empties the page's edits and valve boxes as at start-up; material and authority stay.
+    void emptyPage();
     void Uppfriska();
 
-    // Register lists of the pipe-material and control-valve boxes.
-    void LaesInDim();
-    void LaesInStyr();
+    // Register lists of the pipe-material and control-valve boxes; false when the register named
+    // is missing (the user has been told).
+    bool LaesInDim();
+    bool LaesInStyr();
 
     void BlaeddraUpClick();
     void BlaeddraDownClick();
@@ -137,6 +141,9 @@ public:
     void StyrValBoxChange();
     void StyrValBoxEnter();
     void RegisterBoxExit();
+    // A name typed into a register box is checked (its change handler runs) when the box is
+    // left or Enter is pressed, not on every keystroke.
+    void checkTypedRegister(QComboBox* box);
     void KvsValChange();
 
     // Checks when an edit is left.
@@ -149,6 +156,8 @@ public:
     void VisaRadiatorCheckBoxClick();
     // Shows (true) or closes the radiator list window; set by the main window.
     std::function<void(bool)> showRadiatorList;
+    // Puts a radiator's flow (in the page's unit) and water volume into the page as typed input.
+    void takeOverRadiator(const QString& flow, const QString& volume);
 
     // Writes the input fields of another section into the page as typed input, so the next
     // save stores them; the start and end numbers stay.
@@ -167,12 +176,14 @@ public:
 private:
     void browse(int step);
     void valveBoxEntered(QComboBox* box, bool showsValvePanel);
-    void fillRegisterList(QComboBox* box, const std::optional<std::vector<std::string>>& items);
+    // Fills a register's list; false (the box holding "0" only) when the register is missing.
+    bool fillRegisterList(QComboBox* box, const std::optional<std::vector<std::string>>& items);
     void markChanged(bool calcInput);
     void hideCodeAndValvePanels();
     void hideValvePanels();
     // Reads a register's info texts; a missing register keeps the texts read before.
-    void readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText);
+    bool readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText);
+    void missingRegister(const std::string& name, RegisterType type);
     void showPipeInfo();
     void showValveInfo();
     void setMemo(const QString& line1, const QString& line2, const QString& line3);
@@ -180,6 +191,19 @@ private:
     void wireFocusHandlers();
 
     FocusWatcher* focus_ = nullptr;
+    // The register boxes with their change handlers; the box typed into and not yet checked; the
+    // box and text checked last on Enter, whose own match with a list item is no second choice.
+    struct RegisterBox {
+        QComboBox* box;
+        void (StrackInMatningPage::*change)();
+    };
+    std::vector<RegisterBox> registerBoxes_;
+    QComboBox* typedBox_ = nullptr;
+    QComboBox* checkedBox_ = nullptr;
+    QString checkedText_;
+    // The stored offset and authority, kept when the boxes cannot show them.
+    KeptSpinValue offsetStored_;
+    KeptSpinValue authorityStored_;
 
     ProgramState& state_;
     platform::AppServices& services_;

@@ -97,13 +97,14 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     MyFilDlg = new TMyFilDlg(this, services_.prompter);
     MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) { return closeIfOpenProject(base); };
     ChooseDirForm = new TChooseDirForm(this, services_.prompter);
-    Form3 = new TForm3(this);
+    Form3 = new TForm3(services_, this);
     StrakDlg = new TStrakDlg(this);
-    SubBox = new TSubBox(this);
+    SubBox = new TSubBox(this, services_);
 
     setProjectControlsEnabled(false);
     wireHandlers();
     wireCalculationHandlers();
+    wireMultiCopy();
     // The window sees keys before its controls.
     qApp->installEventFilter(this);
     resize(1000, 700);
@@ -180,12 +181,7 @@ void TForm1::wireHandlers() {
     onAction(Om1, &TForm1::Om1Click);
     onClick(StrackInMatning->StrackSoek, &TForm1::StrackSoekClick);
     onClick(StrackInMatning->KopiaStracka, &TForm1::KopiaStrackaClick);
-    StrackInMatning->showRadiatorList = [this](bool shown) {
-        if (shown)
-            Form3->show();
-        else
-            Form3->close();
-    };
+    wireRadiatorList();
     connect(Filhantering->UserComboBox, &QComboBox::textActivated, this,
             [this] { guarded([this] { UserComboBoxClick(); }); });
     Filhantering->onUserDoubleClick = [this] { guarded([this] { UserComboBoxDblClick(); }); };
@@ -246,19 +242,24 @@ void TForm1::noProjectMessage() {
 }
 
 bool TForm1::PageControl1Changing(int leavingPage) {
-    bool mendable = false;
-    guarded([this, leavingPage, &mendable] {
-        try {
-            SkallSparaTest(leavingPage);
-        } catch (const ConversionError&) {
-            mendable = true;
-            throw;
-        } catch (const CalcError&) {
-            mendable = true;
-            throw;
-        }
-    });
-    return !mendable;
+    guarded([this, leavingPage] { SkallSparaTest(leavingPage); });
+    // An edit that could not be saved keeps its page, whatever stopped the save.
+    return !pendingEditOf(leavingPage);
+}
+
+bool TForm1::pendingEditOf(int page) const {
+    if (!state_.FileOpenFlag)
+        return false;
+    switch (page) {
+    case FilePage:
+        return state_.PrintSettingsChanged;
+    case GeneralPage:
+        return state_.GeneralInputChanged;
+    case SectionPage:
+        return state_.SectionInputChanged;
+    default:
+        return false;
+    }
 }
 
 void TForm1::PageControl1Change() {
@@ -268,10 +269,12 @@ void TForm1::PageControl1Change() {
             enterReviewPage();
             break;
         case CalcPage:
-            if (!state_.FileOpenFlag)
+            if (!state_.FileOpenFlag) {
                 noProjectMessage();
-            else
+            } else {
                 Kalkyl->Aktion->clear();
+                Kalkyl->setReportOutcomes({});
+            }
             break;
         case SectionPage:
             enterSectionPage();
@@ -354,26 +357,30 @@ void TForm1::enterChangesPage() {
     Generellt->addPipeMaterials(materials);
 }
 
-void TForm1::SkallSparaTest() {
-    SkallSparaTest(PageControl1->currentIndex());
+bool TForm1::SkallSparaTest() {
+    return SkallSparaTest(PageControl1->currentIndex());
 }
 
-void TForm1::SkallSparaTest(int page) {
-    if (page == GeneralPage && state_.InputChangedFlag && state_.FileOpenFlag)
-        AllmIndata->SparaAllmIndata();
-    if (page == SectionPage && state_.InputChangedFlag && state_.FileOpenFlag)
-        StrackInMatning->SparaTillStrackFil();
-    if (page == CalcPage && state_.FileOpenFlag)
+bool TForm1::SkallSparaTest(int page) {
+    const bool open = state_.FileOpenFlag;
+    // The print settings are saved with the general record.
+    if (page == FilePage && state_.PrintSettingsChanged && open && !AllmIndata->SparaAllmIndata())
+        return false;
+    if (page == GeneralPage && state_.GeneralInputChanged && open && !AllmIndata->SparaAllmIndata())
+        return false;
+    if (page == SectionPage && state_.SectionInputChanged && open && !StrackInMatning->SparaTillStrackFil())
+        return false;
+    if (page == CalcPage && open)
         state_.CalcValidFlag = readGeneralLenient(state_.project().general()).ResultsValid != 0;
-    if (state_.RevisionStampPending && state_.FileOpenFlag && !state_.NewProjectFlag) {
+    if (state_.RevisionStampPending && open && !state_.NewProjectFlag) {
         AllmIndata->RevDatum->setText(platform::shortDateText(services_.clock.today()));
         AllmIndata->RevDatum->repaint();
-        // The stamp stores the general record only; an edit still pending elsewhere stays so.
-        const bool pending = state_.InputChangedFlag;
-        AllmIndata->SparaAllmIndata();
-        state_.InputChangedFlag = pending;
-        state_.RevisionStampPending = false;
+        // A stamp that cannot be written is tried again at the next save test; no edit of the
+        // user's hangs on it.
+        if (AllmIndata->SparaAllmIndata())
+            state_.RevisionStampPending = false;
     }
+    return true;
 }
 
 void TForm1::VisaMaterial() {
@@ -408,21 +415,31 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // An input to mend keeps the program open; an edit that cannot be written is given up only
+    // when the user says so, so a failing disk never holds the program open for good.
+    bool mendable = false;
     try {
         SkallSparaTest();
     } catch (const ConversionError& e) {
-        // An input that is no number stays on screen to be mended.
         prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
-        event->ignore();
-        return;
+        platform::focusRefusedField(e);
+        mendable = true;
+    } catch (const InputError& e) {
+        prompter.beep();
+        prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
+        mendable = true;
     } catch (const CalcError& e) {
         prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
-        event->ignore();
-        return;
-    } catch (const IoError& e) {
+        mendable = true;
+    } catch (const std::exception& e) {
         prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
-    } catch (const std::filesystem::filesystem_error& e) {
-        prompter.message(platform::errorMessage(e), platform::MessageKind::Error);
+    }
+    if (pendingEditOf(PageControl1->currentIndex())) {
+        if (mendable || !prompter.askYesNo(QStringLiteral("Ändringen kunde inte sparas.\rAvsluta ändå ?"),
+                                            platform::MessageKind::Warning)) {
+            event->ignore();
+            return;
+        }
     }
     Form2->close();
     Form3->close();
@@ -441,16 +458,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { Manual1Click(); });
         return true;
     case Qt::Key_PageUp:
-        if (PageControl1->currentIndex() == SectionPage)
-            guarded([this] { StrackInMatning->BlaeddraUpClick(); });
-        return true;
     case Qt::Key_PageDown:
-        if (PageControl1->currentIndex() == SectionPage)
+        // Elsewhere the keys are the focused control's own (the review grid scrolls).
+        if (PageControl1->currentIndex() != SectionPage)
+            break;
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageUp)
+            guarded([this] { StrackInMatning->BlaeddraUpClick(); });
+        else
             guarded([this] { StrackInMatning->BlaeddraDownClick(); });
         return true;
     default:
-        return QMainWindow::eventFilter(watched, event);
+        break;
     }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::startCompanion(const QString& program, const QString& failure) {

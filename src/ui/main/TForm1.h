@@ -19,6 +19,10 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
+namespace vesklar {
+class IoError;
+}
+
 namespace vesklar::platform {
 struct AppServices;
 }
@@ -99,13 +103,16 @@ public:
     QString ManualFil;
 
     // Page changes.
-    // Runs the save test of the page being left; false when its input could not be converted, so
-    // the page stays to be mended.
+    // Runs the save test of the page being left; false when its edit could not be saved, so the
+    // page stays with the edit pending.
     bool PageControl1Changing(int leavingPage);
     void PageControl1Change();
-    // The save test, for the page given (the page showing by default).
-    void SkallSparaTest();
-    void SkallSparaTest(int page);
+    // The save test, for the page given (the page showing by default); false when the page's edit
+    // could not be saved and is still pending, so the step that asked stops.
+    bool SkallSparaTest();
+    bool SkallSparaTest(int page);
+    // Whether the page holds input of the open project not yet saved.
+    bool pendingEditOf(int page) const;
 
     // Project operations.
     void NyFilButtonClick();
@@ -146,6 +153,10 @@ public:
     void StrackSoekClick();
     void KopiaStrackaClick();
 
+    // The multi-section copy from the section page and the copy-in of another project.
+    void SubrutinButtonClick();
+    void KopieraInFilClick();
+
     // The calculation run and the error list.
     void BeraeknaClick();
     void SearchFelSpeedButtonClick();
@@ -166,15 +177,23 @@ protected:
 private:
     void buildMenus();
     void wireHandlers();
+    // The radiator list window's ties to the pages (RadiatorListLink.cpp).
+    void wireRadiatorList();
     void setProjectControlsEnabled(bool enabled);
     // Leaves the window with no project open; the path label shows the given text.
     void closeProject(const QString& pathLabel);
+    // Empties the section page, with no edit pending.
+    void emptySectionPage();
     // Closes the open project when base names it (the same files on disk); true then.
     bool closeIfOpenProject(const std::filesystem::path& base);
     void openProjectFiles();
     bool createProject();
     bool refuseUnusableName(const std::filesystem::path& path);
+    // A project file shorter than one record: says so, naming it; true then.
+    bool refuseDamagedFile(const std::filesystem::path& file, std::size_t recordSize);
     void pointSideWindowsAtProject();
+    // One warning that the users file failed; the operation goes on without it.
+    void usersFileMessage(const IoError& error);
     void enterSectionPage();
     void enterGeneralPage();
     void enterReviewPage();
@@ -188,14 +207,28 @@ private:
     // Runs a handler the user triggered inside the error guard.
     bool guarded(const std::function<void()>& handler);
 
+    // Multi-section copy (MultiCopy.cpp).
+    void wireMultiCopy();
+    // A copy from the modeless copy dialog: the numbering guard and the save test run first, and
+    // the section page shows the last section afterwards.
+    void runCopyFromModelessDialog(const std::function<void()>& copy);
+    // The save test, and the section page's pending edit saved; false when an edit stays pending.
+    bool saveBeforeCopy();
+    // The section count read again, the last section shown, "Ny sträcka" as the count allows.
+    void followAppendedSections();
+
     // Calculation run and error search (CalculationRun.cpp).
     void wireCalculationHandlers();
     void showErrorList();
     void printChosenReports();
-    void printMaterialReport();
     void followSectionFile();
     void markResultsNotValid() noexcept;
     void followShownSection(const std::optional<std::string>& startNode);
+    // The start node of the section the section page shows, as stored; nullopt when none is.
+    std::optional<std::string> shownSectionStart();
+    // After a check or calculation that may have reordered the file: the section page follows its
+    // section, and the review list shown is filled again.
+    void followFileAfterCheck(const std::optional<std::string>& shownStart);
     void reloadSectionPage();
     void showSectionPageQuietly();
 

@@ -3,9 +3,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
@@ -52,7 +54,12 @@ void TForm2::KolumnBredd() {
     const int gridLineWidth = StringGrid1->showGrid() ? 1 : 0;
     StringGrid1->setColumnWidth(0, number);
     StringGrid1->setColumnWidth(1, nodes);
-    StringGrid1->setColumnWidth(2, StringGrid1->width() - number - nodes - gridLineWidth * 3 - 20);
+    // The message column fills the grid, but is never narrower than its longest message.
+    int longest = 0;
+    for (const ErrorRecord& e : shown_)
+        longest = std::max(longest, metrics.horizontalAdvance(toQt(e.Message)) + cellTextMargin(StringGrid1));
+    StringGrid1->setColumnWidth(2,
+                                std::max(StringGrid1->width() - number - nodes - gridLineWidth * 3 - 20, longest));
 }
 
 void TForm2::VisaFel() {
@@ -76,6 +83,7 @@ void TForm2::VisaFel() {
         StringGrid1->setItem(r, 1, new QTableWidgetItem(toQt(e.StartNode + " - " + e.EndNode)));
         StringGrid1->setItem(r, 2, new QTableWidgetItem(toQt(e.Message)));
     }
+    KolumnBredd();
 }
 
 void TForm2::StringGrid1DblClick(int row) {
@@ -119,6 +127,15 @@ void TForm2::showEvent(QShowEvent* event) {
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && event->type() == QEvent::Resize)
         KolumnBredd();
+    // Enter opens the current row, as a double-click does.
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const int row = StringGrid1->currentRow();
+            platform::runGuarded(main_.services().prompter, [this, row] { StringGrid1DblClick(row); });
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

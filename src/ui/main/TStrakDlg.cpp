@@ -100,6 +100,11 @@ TStrakDlg::TStrakDlg(QWidget* mainWindow) : QDialog(mainWindow) {
     onUserChange(SlutNr, &TStrakDlg::SlutNrChange);
 }
 
+void TStrakDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    StrackNr->setFocus(Qt::OtherFocusReason);
+}
+
 void TStrakDlg::StrackNrChange() {
     clearText(StartNr);
     clearText(SlutNr);

@@ -36,6 +36,10 @@ public:
     // A box in simple style is an edit only; in drop-down style it offers its list.
     static void setDropDown(QComboBox* box, bool dropDown);
     static bool isDropDown(const QComboBox* box);
+
+protected:
+    // Every showing starts in "Sträck nr", whichever box the last one ended in.
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace vesklar::ui

@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 
+#include "model/Errors.h"
 #include "model/UsersFile.h"
 #include "platform/AppServices.h"
+#include "platform/ErrorGuard.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/TForm1.h"
@@ -38,7 +40,20 @@ void TForm1::UserInfoUpDate() {
     const QString name = Filhantering->UserComboBox->currentText();
     if (name.isEmpty())
         return;
-    storeLastFolder(state_.UsersFilePath, toStd(name), state_.ProjectPath.parent_path().string());
+    // The users file only remembers a folder: the project is open whether or not it can be written.
+    try {
+        storeLastFolder(state_.UsersFilePath, toStd(name), state_.ProjectPath.parent_path().string());
+    } catch (const IoError& e) {
+        usersFileMessage(e);
+    }
+}
+
+void TForm1::usersFileMessage(const IoError& error) {
+    services_.prompter.beep();
+    services_.prompter.message(QStringLiteral("Användarfilen kunde inte läsas eller skrivas; senast använda "
+                                              "bibliotek sparas inte.\r") +
+                                   platform::errorMessage(error),
+                               platform::MessageKind::Warning);
 }
 
 void TForm1::UserComboBoxClick() {
@@ -46,7 +61,15 @@ void TForm1::UserComboBoxClick() {
     const QString name = Filhantering->UserComboBox->currentText();
     if (name.isEmpty())
         return;
-    if (const auto folder = lastFolderOf(state_.UsersFilePath, toStd(name))) {
+    std::optional<std::string> folder;
+    try {
+        folder = lastFolderOf(state_.UsersFilePath, toStd(name));
+    } catch (const IoError& e) {
+        usersFileMessage(e);
+    }
+    // A folder removed since it was remembered would leave the dialog nowhere.
+    std::error_code ec;
+    if (folder && std::filesystem::is_directory(*folder, ec)) {
         openDialogFolder_ = toQt(*folder);
         openDialogFileName_.clear();
     }
