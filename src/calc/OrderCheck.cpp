@@ -44,39 +44,46 @@ std::vector<Loop> forwardLoops(const NodeIds& ids, const std::vector<std::vector
     return loops;
 }
 
-// Every loop, wherever its sections lie. With unique start nodes each section has at most one
-// continuation, so following it from every section finds each loop once. A loop is given by its
-// lowest-numbered section and the section whose end node is that one's start node.
+// Every loop, wherever its sections lie, also where a doubled start node gives a section two
+// continuations: a walk over all of them finds a loop through each section that lies on one. A
+// loop is given by its lowest-numbered section and the section whose end node is that one's start
+// node.
 std::vector<Loop> everyLoop(const NodeIds& ids, const std::vector<std::vector<int>>& startingAt) {
     int n = static_cast<int>(ids.start.size()) - 1;
-    std::vector<int> next(static_cast<std::size_t>(n) + 1, 0);
-    for (int s = 1; s <= n; ++s) {
-        const auto& continuations = startingAt[ids.end[s]];
-        next[s] = continuations.empty() ? 0 : continuations.front();
-    }
     enum : char { Unseen, OnPath, Done };
     std::vector<char> state(static_cast<std::size_t>(n) + 1, Unseen);
-    std::vector<int> path;
-    std::vector<Loop> loops;
+    std::vector<int> path;              // the sections of the walk from its first one
+    std::vector<std::size_t> tried;     // for each of them, the continuations taken so far
+    std::set<Loop> loops;
     for (int s = 1; s <= n; ++s) {
-        path.clear();
-        int c = s;
-        while (c != 0 && state[c] == Unseen) {
-            state[c] = OnPath;
-            path.push_back(c);
-            c = next[c];
+        if (state[s] != Unseen)
+            continue;
+        state[s] = OnPath;
+        path.assign(1, s);
+        tried.assign(1, 0);
+        while (!path.empty()) {
+            const int c = path.back();
+            const auto& continuations = startingAt[ids.end[c]];
+            if (tried.back() == continuations.size()) {
+                state[c] = Done;
+                path.pop_back();
+                tried.pop_back();
+                continue;
+            }
+            const int t = continuations[tried.back()++];
+            if (state[t] == Unseen) {
+                state[t] = OnPath;
+                path.push_back(t);
+                tried.push_back(0);
+            } else if (state[t] == OnPath) {
+                auto first = std::find(path.begin(), path.end(), t);
+                auto lowest = std::min_element(first, path.end());
+                int closing = lowest == first ? path.back() : *(lowest - 1);
+                loops.emplace(*lowest, closing);
+            }
         }
-        if (c != 0 && state[c] == OnPath) {
-            auto first = std::find(path.begin(), path.end(), c);
-            auto lowest = std::min_element(first, path.end());
-            int closing = lowest == first ? path.back() : *(lowest - 1);
-            loops.emplace_back(*lowest, closing);
-        }
-        for (int p : path)
-            state[p] = Done;
     }
-    std::sort(loops.begin(), loops.end());
-    return loops;
+    return {loops.begin(), loops.end()};
 }
 
 // Whether every section's feeders stand before it, so that a pass would move nothing.

@@ -95,7 +95,7 @@ std::string gradientText(float r, bool dp) {
 } // namespace
 
 ReviewHeader inputListHeader(FlowUnit unit) {
-    ReviewHeader h{};
+    ReviewHeader h;
     h[0] = {"Sträcka", "Längd",           "Material-Dim", unit == FlowUnit::Watt ? "Effekt" : "Flöde",
             "kod",     "Spec.",           "KSI",          "Böjar",
             "Info",    "Strypventiltyp-", "Styrventil",   ""};
@@ -114,7 +114,7 @@ ReviewHeader inputListHeader(FlowUnit unit) {
 }
 
 ReviewHeader resultListHeader(FlowUnit unit) {
-    ReviewHeader h{};
+    ReviewHeader h;
     h[0] = {"Sträcka", "Längd", "Material-Dim", "Flöde",  "Hast",  "Stöt.",
             "R",       "Rör",   "Spec.",        "Tot dp", "Stryp", "Pa-KVs/Auktoritet"};
     h[1] = {"Start nr", "", "Strypventil", "", "", "Motst", "", "Motst", "Motst", "", "", "Styrventil-Dim"};
@@ -131,7 +131,7 @@ ReviewHeader reviewHeader(ReviewList list, FlowUnit unit) {
     case ReviewList::Result:
         return resultListHeader(unit);
     default:
-        return {};
+        return ReviewHeader();
     }
 }
 

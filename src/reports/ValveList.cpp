@@ -91,7 +91,7 @@ template <class Key> std::vector<std::size_t> exchangeOrder(std::vector<Key> key
 } // namespace
 
 ReviewHeader valveListHeader(FlowUnit unit) {
-    ReviewHeader h{};
+    ReviewHeader h;
     const std::array<const char*, ValveListColumns> row0{
         "Sträcka", "Ventiltyp", "Flöde", "Kv", "Diff.Tryck", "Mätventil", "Styrventil", "Anmärkning"};
     const std::array<const char*, ValveListColumns> row1{

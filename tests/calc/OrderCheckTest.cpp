@@ -111,6 +111,14 @@ TEST(OrderCheck, LoopsAreReportedAndTheFileStays) {
         {"section feeding itself",
          {{"x", "0"}, {"a", "a"}},
          {{1, 2, "a", "a", "Loop startar"}, {1, 2, "a", "a", "Loop slutar"}}},
+        // A doubled start node gives the first section two continuations; the loop runs through
+        // the second.
+        {"section feeding itself behind another of its start",
+         {{"a", "0"}, {"a", "a"}},
+         {{1, 2, "a", "a", "Loop startar"}, {1, 2, "a", "a", "Loop slutar"}}},
+        {"loop through the second continuation of a doubled start",
+         {{"b", "a"}, {"a", "0"}, {"a", "b"}},
+         {{1, 1, "b", "a", "Loop startar"}, {1, 3, "a", "b", "Loop slutar"}}},
         {"two sections feeding each other",
          {{"a", "b"}, {"b", "a"}},
          {{1, 1, "a", "b", "Loop startar"}, {1, 2, "b", "a", "Loop slutar"}}},

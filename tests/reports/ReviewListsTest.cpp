@@ -109,7 +109,7 @@ TEST(ReviewLists, HeaderRows) {
 
     // Every cell is written, so nothing of the valve list's captions stays behind.
     EXPECT_EQ(reviewHeader(ReviewList::Result, FlowUnit::LitrePerSecond), result);
-    EXPECT_EQ(reviewHeader(ReviewList::Valve, FlowUnit::Watt), ReviewHeader{});
+    EXPECT_EQ(reviewHeader(ReviewList::Valve, FlowUnit::Watt), ReviewHeader());
 }
 
 TEST(ReviewLists, InputListOfACalculatedProjectInEachUnitAndSeparator) {
@@ -736,7 +736,7 @@ TEST(ReviewLists, ColumnWidths) {
     EXPECT_EQ(w.windowWidening, 80 + 67); // 600 − 667 = −67
 
     // The valve list: 8 columns, the last one takes the rest.
-    ReviewHeader valve{};
+    ReviewHeader valve;
     valve[0] = {"Sträcka", "Ventiltyp", "Flöde", "Kv", "Diff.Tryck", "Mätventil", "Styrventil", "Anmärkning"};
     valve[1] = {"StartNr", "", "l/h", "Injust.", "Pa", "Fast Kv", "Kvs", ""};
     grid.width = 900;
@@ -763,7 +763,7 @@ TEST(ReviewLists, NoColumnIsNarrowerThanItsWidestCell) {
     cells[0] = 300;
     EXPECT_EQ(reviewColumnWidths(ReviewList::Result, header, grid, sevenPerChar, cells).widths[0], 300);
     // Nor does the valve list's last column.
-    ReviewHeader valve{};
+    ReviewHeader valve;
     CellWidths valveCells{};
     valveCells[7] = 2000;
     EXPECT_EQ(reviewColumnWidths(ReviewList::Valve, valve, grid, sevenPerChar, valveCells).widths[7], 2000);

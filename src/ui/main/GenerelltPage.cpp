@@ -179,8 +179,8 @@ GenerelltPage::GenerelltPage(ProgramState& state, platform::AppServices& service
         {KopplLednCheckBox, FordLednCheckBox},   {FordLednCheckBox, KopplLednCheckBox},
         {KopplDimLednCheckBox, FordDimCheckBox}, {FordDimCheckBox, KopplDimLednCheckBox},
         {LockCalcDimCheckBox, RorDim0CheckBox},  {RorDim0CheckBox, LockCalcDimCheckBox}};
-    for (auto [box, partner] : partners)
-        connect(box, &QCheckBox::toggled, this, [this, box, partner] { exclusive(box, partner); });
+    for (const auto& pair : partners)
+        connect(pair.first, &QCheckBox::toggled, this, [this, pair] { exclusive(pair.first, pair.second); });
     connect(BytMtrlSpeedButton, &QToolButton::clicked, this,
             [this] { guarded([this] { BytMtrlSpeedButtonClick(); }); });
     connect(GetBackUppSpeedButton, &QToolButton::clicked, this,

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of build-san for the given number of seconds (default 30), all at once,
+# each from the seeds the project's own code writes plus what earlier runs found. A crash, a
+# sanitizer report or a run over 2 s fails the script and leaves the input in build-san/fuzz-out.
+#   scripts/fuzz.sh 600     a longer run (build-san must exist: ./test.sh makes it)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-30}"
+source "$root/scripts/setup.sh"
+vesklar_sanitizer_environment "$root"
+build="$root/build-san"
+corpus="$build/fuzz-corpus"
+out="$build/fuzz-out"
+mkdir -p "$corpus" "$out"
+"$build/fuzz/vesklar_fuzz_seeds" "$corpus/seeds" "$root"
+
+pids=()
+targets=(records win1252 numbers registers calculation)
+for t in "${targets[@]}"; do
+    mkdir -p "$corpus/$t"
+    seeds="$corpus/seeds/$t"
+    [ -d "$seeds" ] || seeds="$corpus/seeds/records"
+    (cd "$out" && exec "$build/fuzz/fuzz_$t" "$corpus/$t" "$seeds" -max_total_time="$seconds" -timeout=2 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/$t-" >"$out/$t.log" 2>&1) &
+    pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "fuzz_${targets[$i]}: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$out/${targets[$i]}.log" | grep -o '[0-9]*$') runs)"
+    else
+        echo "fuzz_${targets[$i]}: FAILED, see $out/${targets[$i]}.log"
+        tail -40 "$out/${targets[$i]}.log"
+        failed=1
+    fi
+done
+exit $failed
