@@ -87,23 +87,24 @@ inline bool finiteAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return std::isfinite(f);
 }
 
-// Ends the run when a file of records of type R holds a non-finite float that the same place of
-// the file before did not hold: the program wrote it.
+// Ends the run when a file of records of type R holds a non-finite float that no record of the
+// file before held at the same field: the program wrote it (the order check moves whole records).
 template <class R>
 void requireNoNewNonFinite(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
                            const char* what) {
+    auto heldBefore = [&](std::size_t offset, const std::uint8_t* value) {
+        for (std::size_t start = 0; start + R::Size <= before.size(); start += R::Size)
+            if (std::equal(value, value + 4, before.begin() + long(start + offset)))
+                return true;
+        return false;
+    };
     for (std::size_t start = 0; start + R::Size <= after.size(); start += R::Size) {
         for (std::size_t offset : floatOffsets<R>()) {
             const std::size_t at = start + offset;
-            if (finiteAt(after, at))
+            if (finiteAt(after, at) || heldBefore(offset, after.data() + at))
                 continue;
-            const bool unchanged = at + 4 <= before.size() && std::equal(after.begin() + long(at),
-                                                                         after.begin() + long(at) + 4,
-                                                                         before.begin() + long(at));
-            if (!unchanged) {
-                std::fprintf(stderr, "%s: a non-finite float was written at byte %zu\n", what, at);
-                std::abort();
-            }
+            std::fprintf(stderr, "%s: a non-finite float was written at byte %zu\n", what, at);
+            std::abort();
         }
     }
 }
