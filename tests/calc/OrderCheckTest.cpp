@@ -148,13 +148,14 @@ TEST(OrderCheck, LoopsAreReportedAndTheFileStays) {
                                               {1, 2, "b", "a", "Loop slutar"}}));
 }
 
-TEST(OrderCheck, ReorderingThatCannotSettleStopsWithoutWriting) {
-    // Doubled start node b (which the input check reports first): 2 and 3 feed each other, yet
-    // following one continuation per section finds no loop.
+TEST(OrderCheck, LoopBehindADoubledStartIsReportedAndNothingWritten) {
+    // Doubled start node b (which the input check reports first): 2 and 3 feed each other through
+    // the second continuation of section 2; reported as a loop, the reordering never meets it.
     NetworkFixture f;
     writeTagged(f, {{"b", "z"}, {"a", "b"}, {"b", "a"}});
     auto before = readBytes(f.files().sections());
-    EXPECT_THROW(CheckSectionOrder(f.base()), CalcError);
+    EXPECT_EQ(CheckSectionOrder(f.base()), 2);
+    EXPECT_EQ(f.faults(), (std::vector<Fault>{{1, 2, "a", "b", "Loop startar"}, {1, 3, "b", "a", "Loop slutar"}}));
     EXPECT_EQ(readBytes(f.files().sections()), before);
 }
 
