@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
-# VESKLAR_CHECKS=1 also builds the tests with Clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs them, and runs each fuzz target for a short fixed time
-# (VESKLAR_FUZZ_SECONDS, default 30).
+# Installs what is missing, builds, and runs every test: the normal build first, then the same
+# tests built with Clang under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
+# target for a fixed number of runs. VESKLAR_QUICK=1 runs the normal tests only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 source "$root/scripts/setup.sh"
@@ -10,7 +9,7 @@ vesklar_install_packages
 vesklar_build "$root"
 export QT_QPA_PLATFORM=offscreen
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
-[ "${VESKLAR_CHECKS:-0}" = 1 ] || exit 0
+[ "${VESKLAR_QUICK:-0}" = 1 ] && exit 0
 
 echo "== Sanitizer build (Clang, ASan + UBSan) =="
 vesklar_install_check_packages
@@ -19,4 +18,4 @@ vesklar_sanitizer_environment "$root"
 (cd "$root/build-san" && ctest --output-on-failure -j"$(nproc)" --timeout 600)
 
 echo "== Fuzzing =="
-"$root/scripts/fuzz.sh" "${VESKLAR_FUZZ_SECONDS:-30}"
+"$root/scripts/fuzz.sh"

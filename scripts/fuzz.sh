@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of build-san for the given number of seconds (default 30), all at once,
-# each from the seeds the project's own code writes plus what earlier runs found. A crash, a
-# sanitizer report or a run over 2 s fails the script and leaves the input in build-san/fuzz-out.
-#   scripts/fuzz.sh 600     a longer run (build-san must exist: ./test.sh makes it)
+# Runs every fuzz target of build-san, all at once, each from the seeds the project's own code
+# writes plus what earlier runs found. A crash, a sanitizer report or a run over 2 s fails the
+# script and leaves the input in build-san/fuzz-out.
+#   scripts/fuzz.sh          a fixed number of runs from a fixed seed, the same on every machine
+#   scripts/fuzz.sh 600      600 seconds of each target from a random seed (build-san must exist)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${1:-30}"
+seconds="${1:-}"
 source "$root/scripts/setup.sh"
 vesklar_sanitizer_environment "$root"
 build="$root/build-san"
@@ -16,11 +17,18 @@ mkdir -p "$corpus" "$out"
 
 pids=()
 targets=(records win1252 numbers registers calculation)
+declare -A runs=([records]=20000 [win1252]=100000 [numbers]=100000 [registers]=4000 [calculation]=1000)
 for t in "${targets[@]}"; do
+    if [ -n "$seconds" ]; then
+        limit=(-max_total_time="$seconds")
+    else
+        limit=(-runs="${runs[$t]}" -seed=1)
+        rm -rf "$corpus/$t"
+    fi
     mkdir -p "$corpus/$t"
     seeds="$corpus/seeds/$t"
     [ -d "$seeds" ] || seeds="$corpus/seeds/records"
-    (cd "$out" && exec "$build/fuzz/fuzz_$t" "$corpus/$t" "$seeds" -max_total_time="$seconds" -timeout=2 \
+    (cd "$out" && exec "$build/fuzz/fuzz_$t" "$corpus/$t" "$seeds" "${limit[@]}" -timeout=2 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/$t-" >"$out/$t.log" 2>&1) &
     pids+=($!)
 done
