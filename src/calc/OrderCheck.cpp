@@ -22,13 +22,48 @@ int firstAfter(const std::vector<int>& sections, int after) {
     return it == sections.end() ? 0 : *it;
 }
 
+// The sections a forward walk can come back to. With one section per start node every section has
+// at most one continuation, and a walk that only ever steps further on returns to its first
+// section exactly when that section is the lowest of a cycle, so only those are walked from (a walk
+// from every section costs O(N) each on a long chain). A doubled start node, which the input check
+// refuses before the order check runs, leaves every section to be walked from.
+std::vector<char> walkStarts(const NodeIds& ids, const std::vector<std::vector<int>>& startingAt) {
+    const int n = static_cast<int>(ids.start.size()) - 1;
+    if (std::any_of(startingAt.begin(), startingAt.end(), [](const auto& s) { return s.size() > 1; }))
+        return std::vector<char>(static_cast<std::size_t>(n) + 1, 1);
+    std::vector<char> lowest(static_cast<std::size_t>(n) + 1, 0);
+    auto next = [&](int s) {
+        const auto& c = startingAt[ids.end[s]];
+        return c.empty() ? 0 : c.front();
+    };
+    // Each section is stepped on by one walk: the walk that meets its own trail has closed a cycle.
+    std::vector<int> walk(static_cast<std::size_t>(n) + 1, 0);
+    for (int s = 1; s <= n; ++s) {
+        int t = s;
+        while (t != 0 && walk[t] == 0) {
+            walk[t] = s;
+            t = next(t);
+        }
+        if (t == 0 || walk[t] != s)
+            continue;
+        int low = t;
+        for (int c = next(t); c != t; c = next(c))
+            low = std::min(low, c);
+        lowest[low] = 1;
+    }
+    return lowest;
+}
+
 // From each section, the chain of continuations as long as each lies further on in the file; a
 // chain that comes back to its first section is a loop. Finds a loop only from its first section,
 // and only when its sections follow one another in increasing record order from there.
 std::vector<Loop> forwardLoops(const NodeIds& ids, const std::vector<std::vector<int>>& startingAt) {
     std::vector<Loop> loops;
     int n = static_cast<int>(ids.start.size()) - 1;
+    const std::vector<char> from = walkStarts(ids, startingAt);
     for (int i = 1; i <= n; ++i) {
+        if (!from[i])
+            continue;
         int c = firstAfter(startingAt[ids.end[i]], i);
         if (c == 0)
             continue;
@@ -86,18 +121,6 @@ std::vector<Loop> everyLoop(const NodeIds& ids, const std::vector<std::vector<in
     return {loops.begin(), loops.end()};
 }
 
-// Whether every section's feeders stand before it, so that a pass would move nothing.
-bool feedersFirst(const NodeIds& ids, const std::vector<int>& at) {
-    const int n = static_cast<int>(at.size()) - 1;
-    std::vector<int> lastEndingAt(static_cast<std::size_t>(ids.count), 0);
-    for (int p = 1; p <= n; ++p)
-        lastEndingAt[ids.end[at[p]]] = p;
-    for (int p = 1; p <= n; ++p)
-        if (lastEndingAt[ids.start[at[p]]] > p)
-            return false;
-    return true;
-}
-
 // Whether the feeder relation has a cycle (possible only with doubled start nodes once the loops
 // are reported): no order would then settle.
 bool feedsInACircle(const NodeIds& ids) {
@@ -123,100 +146,184 @@ bool feedsInACircle(const NodeIds& ids) {
     return placed != n;
 }
 
-// One pass of the reordering: at each position, every section further on that feeds the section
-// now there is moved in front of it. The sections still to be placed are a chain that was moved
-// (each feeding the one after it, so none of them feeds the one in front) followed by the
-// untouched rest in its old order; only the rest is searched, through per-node lists of the old
-// positions. Returns whether anything moved.
-bool reorderPass(const NodeIds& ids, std::vector<int>& at, int& lastMoved) {
-    const int n = static_cast<int>(at.size()) - 1;
-    // Old positions of the sections ending at each node, ascending, as one array of node slices.
-    std::vector<int> first(static_cast<std::size_t>(ids.count) + 1, 0);
-    for (int p = 1; p <= n; ++p)
-        ++first[static_cast<std::size_t>(ids.end[at[p]]) + 1];
-    for (int v = 0; v < ids.count; ++v)
-        first[v + 1] += first[v];
-    std::vector<int> positions(static_cast<std::size_t>(n));
-    std::vector<int> slot(static_cast<std::size_t>(n) + 1);
-    {
-        std::vector<int> fill(first.begin(), first.end() - 1);
-        for (int p = 1; p <= n; ++p) {
-            slot[p] = fill[ids.end[at[p]]]++;
-            positions[slot[p]] = p;
+// The sections in their current order, each with a label that compares as its position does, so
+// that two sections are compared in O(1) while sections move. A move takes a label between its new
+// neighbours; where there is no room, the smallest aligned label range around it that is sparse
+// enough is spread out evenly (amortised O(log N) per move). Index 0 is the head and keeps label 0.
+class OrderedSections {
+public:
+    explicit OrderedSections(int n)
+        : prev_(static_cast<std::size_t>(n) + 1), next_(static_cast<std::size_t>(n) + 1),
+          label_(static_cast<std::size_t>(n) + 1) {
+        const std::uint64_t spacing = Span / (static_cast<std::uint64_t>(n) + 1);
+        for (int k = 0; k <= n; ++k) {
+            prev_[k] = k - 1;
+            next_[k] = k == n ? -1 : k + 1;
+            label_[k] = static_cast<std::uint64_t>(k) * spacing;
         }
     }
-    // The next slot still in the rest, skipping moved ones (a slot past a slice's end belongs to
-    // the next slice or is n, so a search that lands there finds nothing in its own slice).
-    std::vector<int> alive(static_cast<std::size_t>(n) + 1);
-    std::iota(alive.begin(), alive.end(), 0);
-    auto nextAlive = [&alive](int i) {
-        int r = i;
-        while (alive[r] != r)
-            r = alive[r];
-        while (alive[i] != r)
-            i = std::exchange(alive[i], r);
-        return r;
-    };
-    std::vector<char> taken(static_cast<std::size_t>(n) + 2, 0);
-    auto take = [&](int p) {
-        taken[p] = 1;
-        alive[slot[p]] = slot[p] + 1;
-    };
 
-    std::vector<int> placed(static_cast<std::size_t>(n) + 1, 0);
-    std::vector<int> chain;
-    int head = 1;
-    bool moved = false;
-    for (int m = 1; m <= n; ++m) {
-        int front;
-        if (!chain.empty()) {
-            front = chain.back();
-            chain.pop_back();
-        } else {
-            while (taken[head])
-                ++head;
-            front = at[head];
-            take(head);
-        }
-        // Feeders of a moved section are looked for only after its old place.
-        int after = 0;
-        while (true) {
-            const int v = ids.start[front];
-            const auto from = positions.begin() + first[v];
-            const auto to = positions.begin() + first[static_cast<std::size_t>(v) + 1];
-            const int i = nextAlive(static_cast<int>(std::upper_bound(from, to, after) - positions.begin()));
-            if (i >= first[static_cast<std::size_t>(v) + 1])
-                break;
-            const int p = positions[i];
-            take(p);
-            chain.push_back(front);
-            front = at[p];
-            after = p;
-            lastMoved = front;
-            moved = true;
-        }
-        placed[m] = front;
+    bool before(int a, int b) const { return label_[a] < label_[b]; }
+
+    // Moves section y to just in front of section x.
+    void moveBefore(int y, int x) {
+        next_[prev_[y]] = next_[y];
+        if (next_[y] >= 0)
+            prev_[next_[y]] = prev_[y];
+        const int p = prev_[x];
+        prev_[y] = p;
+        next_[y] = x;
+        next_[p] = y;
+        prev_[x] = y;
+        if (label_[x] - label_[p] >= 2)
+            label_[y] = label_[p] + (label_[x] - label_[p]) / 2;
+        else
+            spreadAround(y);
     }
-    at = std::move(placed);
-    return moved;
-}
 
-// Repeats passes until one moves nothing. Returns the section at each position, and in [0] the
-// last section moved (0 when none moved).
+    // The sections in order, [0] left for the caller.
+    std::vector<int> order() const {
+        std::vector<int> at(1, 0);
+        at.reserve(label_.size());
+        for (int k = next_[0]; k >= 0; k = next_[k])
+            at.push_back(k);
+        return at;
+    }
+
+private:
+    static constexpr int Bits = 62;
+    static constexpr std::uint64_t Span = std::uint64_t{1} << Bits;
+
+    void spreadAround(int y) {
+        const int p = prev_[y];
+        label_[y] = label_[p];
+        double allowed = 1.0; // (4/3)^i labels may share a range of 2^i
+        for (int i = 1; i <= Bits; ++i) {
+            allowed *= 4.0 / 3.0;
+            const std::uint64_t width = std::uint64_t{1} << i;
+            const std::uint64_t base = label_[p] & ~(width - 1);
+            int lo = p, hi = y;
+            std::uint64_t count = 2;
+            while (prev_[lo] >= 0 && label_[prev_[lo]] >= base) {
+                lo = prev_[lo];
+                ++count;
+            }
+            while (next_[hi] >= 0 && label_[next_[hi]] - base < width) {
+                hi = next_[hi];
+                ++count;
+            }
+            if (static_cast<double>(count) > allowed && i < Bits)
+                continue;
+            const std::uint64_t gap = width / count;
+            std::uint64_t label = base;
+            for (int k = lo;; k = next_[k], label += gap) {
+                label_[k] = label;
+                if (k == hi)
+                    break;
+            }
+            return;
+        }
+    }
+
+    std::vector<int> prev_, next_;
+    std::vector<std::uint64_t> label_;
+};
+
+struct ByPosition {
+    const OrderedSections* list;
+    bool operator()(int a, int b) const { return list->before(a, b); }
+};
+using PositionSet = std::set<int, ByPosition>;
+
+// Repeats passes until one moves nothing, as the file was first reordered: in one pass, at each
+// position m, every section further on that feeds the section now at m is moved in front of it
+// (shifting the sections between up one), and the search goes on after the moved section's old
+// place, now for its own feeders. Returns the section at each position and in [0] the last section
+// moved (0 when none moved).
+//
+// The passes are followed move by move rather than position by position. A section with no feeder
+// behind it when a pass starts ("settled") is passed over unchanged, so a pass only starts work at
+// the unsettled sections, in their order. Once section x is at m, the positions after it hold the
+// sections moved in front of others and still to be placed (a stack: each fed by the one below,
+// so none of them feeds x) followed by the untouched rest in its old order; the first feeder of x
+// in the rest is therefore the first section ending at x's start node that stands after x now. A
+// move changes whether the moved section and the sections it feeds are settled, nothing else.
 std::vector<int> reorder(const NodeIds& ids) {
     const int n = static_cast<int>(ids.start.size()) - 1;
-    std::vector<int> at(static_cast<std::size_t>(n) + 1);
-    std::iota(at.begin(), at.end(), 0);
     if (feedsInACircle(ids))
         throw CalcError("Sträckorna går inte att ordna");
+    OrderedSections list(n);
+    const ByPosition byPosition{&list};
+
+    std::vector<int> lastEndingAt(static_cast<std::size_t>(ids.count), 0);
+    for (int k = 1; k <= n; ++k)
+        lastEndingAt[ids.end[k]] = k;
+    PositionSet unsettled(byPosition);
+    for (int k = 1; k <= n; ++k)
+        if (lastEndingAt[ids.start[k]] > k)
+            unsettled.insert(unsettled.end(), k);
+    if (unsettled.empty())
+        return list.order();
+
+    std::vector<PositionSet> feeders(static_cast<std::size_t>(ids.count), PositionSet(byPosition));
+    for (int k = 1; k <= n; ++k)
+        feeders[ids.end[k]].insert(feeders[ids.end[k]].end(), k);
+    const auto startingAt = ids.sectionsStartingAt();
+    auto firstFeederAfter = [&](int x) {
+        const PositionSet& f = feeders[ids.start[x]];
+        auto it = f.upper_bound(x);
+        return it == f.end() ? 0 : *it;
+    };
+    auto refresh = [&](int x) {
+        const PositionSet& f = feeders[ids.start[x]];
+        if (!f.empty() && list.before(x, *f.rbegin()))
+            unsettled.insert(x);
+        else
+            unsettled.erase(x);
+    };
+
     int lastMoved = 0;
-    // The pass that would move nothing is the order test; a network without loops settles
-    // within n moving passes.
-    for (int passes = 0; !feedersFirst(ids, at); ++passes) {
-        if (passes > n)
+    std::vector<int> movedIn(static_cast<std::size_t>(n) + 1, -1); // the pass that moved each section
+    std::vector<int> stack, heads, moved;
+    // A network without loops settles within n moving passes.
+    for (int pass = 0; !unsettled.empty(); ++pass) {
+        if (pass > n)
             throw CalcError("Sträckorna går inte att ordna");
-        reorderPass(ids, at, lastMoved);
+        heads.assign(unsettled.begin(), unsettled.end());
+        moved.clear();
+        for (int head : heads) {
+            if (movedIn[head] == pass)
+                continue;
+            int front = head;
+            while (true) {
+                for (int feeder = firstFeederAfter(front); feeder != 0;) {
+                    // Its own feeders are looked for only after its old place.
+                    const int further = firstFeederAfter(feeder);
+                    PositionSet& siblings = feeders[ids.end[feeder]];
+                    siblings.erase(feeder);
+                    unsettled.erase(feeder);
+                    list.moveBefore(feeder, front);
+                    siblings.insert(feeder);
+                    movedIn[feeder] = pass;
+                    moved.push_back(feeder);
+                    lastMoved = feeder;
+                    stack.push_back(front);
+                    front = feeder;
+                    feeder = further;
+                }
+                if (stack.empty())
+                    break;
+                front = stack.back();
+                stack.pop_back();
+            }
+        }
+        for (int y : moved) {
+            refresh(y);
+            for (int fed : startingAt[ids.end[y]])
+                refresh(fed);
+        }
     }
+    std::vector<int> at = list.order();
     at[0] = lastMoved;
     return at;
 }
