@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 
 #include "NetworkFixture.h"
 #include "calc/OrderCheck.h"
+#include "calc/SectionNetwork.h"
 #include "model/Errors.h"
 
 using namespace vesklar;
@@ -207,6 +209,51 @@ std::vector<std::pair<int, int>> literalForwardLoops(const std::vector<Nodes>& r
     return loops;
 }
 
+struct ExpectedLoops {
+    std::vector<std::pair<int, int>> cycles; // every loop, by brute force
+    std::vector<std::pair<int, int>> loops;  // what is reported, in order
+};
+
+// With unique start nodes: every loop by brute force (the sections that come back to themselves,
+// named by their lowest member and the member leading back to it), and what is reported: the loops
+// the forward walk finds, then the others.
+ExpectedLoops loopsWithUniqueStarts(const std::vector<Nodes>& recs) {
+    const int n = static_cast<int>(recs.size()) - 1;
+    auto next = [&](int s) {
+        for (int t = 1; t <= n; ++t)
+            if (recs[t].first == recs[s].second)
+                return t;
+        return 0;
+    };
+    ExpectedLoops e;
+    for (int s = 1; s <= n; ++s) {
+        int c = next(s), lowest = s, pred = s;
+        for (int step = 0; step < n && c != 0 && c != s; ++step) {
+            lowest = std::min(lowest, c);
+            pred = c;
+            c = next(c);
+        }
+        if (c == s && lowest == s)
+            e.cycles.emplace_back(s, pred);
+    }
+    e.loops = literalForwardLoops(recs);
+    for (const auto& cycle : e.cycles)
+        if (std::none_of(e.loops.begin(), e.loops.end(), [&](auto& l) { return l.first == cycle.first; }))
+            e.loops.push_back(cycle);
+    return e;
+}
+
+// The reported loops as (section "Loop startar", section "Loop slutar").
+std::vector<std::pair<int, int>> reportedLoops(const SectionOrder& plan) {
+    std::vector<std::pair<int, int>> got;
+    for (std::size_t r = 0; r + 1 < plan.loops.size(); r += 2) {
+        EXPECT_EQ(plan.loops[r].Message, "Loop startar");
+        EXPECT_EQ(plan.loops[r + 1].Message, "Loop slutar");
+        got.emplace_back(plan.loops[r].SectionNumber, plan.loops[r + 1].SectionNumber);
+    }
+    return got;
+}
+
 } // namespace
 
 TEST(OrderCheck, AgreesWithTheRecordByRecordProcedureOnRandomNetworks) {
@@ -227,39 +274,9 @@ TEST(OrderCheck, AgreesWithTheRecordByRecordProcedureOnRandomNetworks) {
 
         SectionOrder plan = planSectionOrder(sections);
 
-        // Every loop, by brute force: the sections that come back to themselves, named by their
-        // lowest member and the member leading back to it.
-        auto next = [&](int s) {
-            for (int t = 1; t <= n; ++t)
-                if (recs[t].first == recs[s].second)
-                    return t;
-            return 0;
-        };
-        std::vector<std::pair<int, int>> cycles;
-        for (int s = 1; s <= n; ++s) {
-            int c = next(s), lowest = s, pred = s;
-            for (int step = 0; step < n && c != 0 && c != s; ++step) {
-                lowest = std::min(lowest, c);
-                pred = c;
-                c = next(c);
-            }
-            if (c == s && lowest == s)
-                cycles.emplace_back(s, pred);
-        }
-        auto expected = literalForwardLoops(recs);
-        for (const auto& cycle : cycles)
-            if (std::none_of(expected.begin(), expected.end(),
-                             [&](auto& l) { return l.first == cycle.first; }))
-                expected.push_back(cycle);
+        const auto [cycles, expected] = loopsWithUniqueStarts(recs);
         ASSERT_EQ(expected.size(), cycles.size()) << "trial " << trial;
-
-        std::vector<std::pair<int, int>> got;
-        for (std::size_t r = 0; r + 1 < plan.loops.size(); r += 2) {
-            EXPECT_EQ(plan.loops[r].Message, "Loop startar");
-            EXPECT_EQ(plan.loops[r + 1].Message, "Loop slutar");
-            got.emplace_back(plan.loops[r].SectionNumber, plan.loops[r + 1].SectionNumber);
-        }
-        ASSERT_EQ(got, expected) << "trial " << trial;
+        ASSERT_EQ(reportedLoops(plan), expected) << "trial " << trial;
         if (!cycles.empty()) {
             ++withLoops;
             EXPECT_TRUE(plan.order.empty());
@@ -373,5 +390,272 @@ TEST(OrderCheck, NetworkAlreadyInOrderIsLeftAsItIs) {
         std::iota(identity.begin(), identity.end(), 0);
         EXPECT_FALSE(plan.moved);
         EXPECT_EQ(plan.order, identity);
+    }
+}
+
+namespace {
+
+// Whether some section comes back to itself by continuations, by search from each section.
+bool feedsInACircle(const std::vector<int>& start, const std::vector<int>& end) {
+    const int n = static_cast<int>(start.size()) - 1;
+    for (int s = 1; s <= n; ++s) {
+        std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
+        std::vector<int> todo{s};
+        while (!todo.empty()) {
+            const int c = todo.back();
+            todo.pop_back();
+            for (int t = 1; t <= n; ++t) {
+                if (start[t] != end[c])
+                    continue;
+                if (t == s)
+                    return true;
+                if (!seen[t]) {
+                    seen[t] = 1;
+                    todo.push_back(t);
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Whether section `to` is reached from section `from` by one or more continuations.
+bool leadsTo(const std::vector<int>& start, const std::vector<int>& end, int from, int to) {
+    const int n = static_cast<int>(start.size()) - 1;
+    std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int> todo{from};
+    while (!todo.empty()) {
+        const int c = todo.back();
+        todo.pop_back();
+        for (int t = 1; t <= n; ++t)
+            if (start[t] == end[c] && !seen[t]) {
+                if (t == to)
+                    return true;
+                seen[t] = 1;
+                todo.push_back(t);
+            }
+    }
+    return false;
+}
+
+enum class Extra { DoubledStarts, LoopThroughTheBoiler, LoopBehindADoubledStart };
+
+} // namespace
+
+TEST(OrderCheck, AgreesWithTheReferenceOnDoubledStartsAndLoops) {
+    // Trees, chains, combs and stars, shuffled, with extra sections: from a node to one lower
+    // (a second section at that start node; the network stays free of loops), from the boiler's
+    // node to another (a loop with unique start nodes), or from a node to one of the nodes it
+    // drains to (a loop behind a doubled start node).
+    std::mt19937 rng(1412);
+    int reordered = 0, doubledLoops = 0;
+    for (int trial = 0; trial < 2400; ++trial) {
+        const Shape shape = static_cast<Shape>(trial % 4);
+        const Extra extra = static_cast<Extra>(trial / 4 % 3);
+        const int n = std::uniform_int_distribution<int>(2, 40)(rng);
+        auto parent = parentsOf(shape, n, rng);
+        std::vector<std::pair<int, int>> edges;
+        for (int v = 1; v <= n; ++v)
+            edges.emplace_back(v, parent[v]);
+        auto anyNode = std::uniform_int_distribution<int>(1, n);
+        const int extras = std::uniform_int_distribution<int>(1, 3)(rng);
+        for (int e = 0; e < extras; ++e) {
+            const int v = anyNode(rng);
+            switch (extra) {
+            case Extra::DoubledStarts:
+                edges.emplace_back(v, std::uniform_int_distribution<int>(0, v - 1)(rng));
+                break;
+            case Extra::LoopThroughTheBoiler:
+                if (e == 0)
+                    edges.emplace_back(0, v);
+                break;
+            case Extra::LoopBehindADoubledStart: {
+                int up = v; // one of the nodes v drains to
+                for (int steps = std::uniform_int_distribution<int>(1, 4)(rng); steps > 0 && up != 0; --steps)
+                    up = parent[up];
+                if (up != 0)
+                    edges.emplace_back(up, v);
+                break;
+            }
+            }
+        }
+        std::shuffle(edges.begin(), edges.end(), rng);
+
+        std::vector<Nodes> recs{{"", ""}};
+        std::vector<SectionRecord> sections(1);
+        std::vector<int> start{-1}, end{-1};
+        for (const auto& [from, to] : edges) {
+            recs.emplace_back("n" + std::to_string(from), "n" + std::to_string(to));
+            sections.push_back(makeSection(recs.back().first, recs.back().second));
+            start.push_back(from);
+            end.push_back(to);
+        }
+        const std::string what = "trial " + std::to_string(trial);
+
+        SectionOrder plan;
+        ASSERT_NO_THROW(plan = planSectionOrder(sections)) << what;
+        const auto loops = reportedLoops(plan);
+        if (!feedsInACircle(start, end)) {
+            ASSERT_TRUE(loops.empty()) << what;
+            ASSERT_EQ(plan.order, rotatingReorder(start, end)) << what;
+            EXPECT_EQ(plan.moved, plan.order[0] != 0) << what;
+            reordered += plan.moved;
+            continue;
+        }
+        EXPECT_TRUE(plan.order.empty()) << what;
+        ASSERT_FALSE(loops.empty()) << what;
+        const bool uniqueStarts = std::set<int>(start.begin() + 1, start.end()).size() == edges.size();
+        if (uniqueStarts) {
+            EXPECT_EQ(loops, loopsWithUniqueStarts(recs).loops) << what;
+            continue;
+        }
+        // A doubled start node: the forward walk's loops come first, as the record-by-record walk
+        // finds them; the further ones are real loops (a section on it and a section leading back
+        // to it), in increasing order, none from a section the walk already named.
+        ++doubledLoops;
+        const auto forward = literalForwardLoops(recs);
+        ASSERT_GE(loops.size(), forward.size()) << what;
+        EXPECT_TRUE(std::equal(forward.begin(), forward.end(), loops.begin())) << what;
+        EXPECT_TRUE(std::is_sorted(loops.begin() + static_cast<std::ptrdiff_t>(forward.size()), loops.end()))
+            << what;
+        for (std::size_t l = forward.size(); l < loops.size(); ++l) {
+            const auto [first, closing] = loops[l];
+            EXPECT_EQ(end[closing], start[first]) << what;
+            EXPECT_TRUE(first == closing || leadsTo(start, end, first, closing)) << what;
+            EXPECT_TRUE(std::none_of(forward.begin(), forward.end(), [&](auto& f) { return f.first == first; }))
+                << what;
+            if (l > forward.size()) {
+                EXPECT_NE(loops[l - 1], loops[l]) << what;
+            }
+        }
+    }
+    // Each kind occurs often.
+    EXPECT_GT(reordered, 600);
+    EXPECT_GT(doubledLoops, 400);
+}
+
+namespace {
+
+// The reordering as the check did it before it followed single moves: pass by pass, each pass
+// with per-node lists of the old positions; exact, and fast enough for a few thousand sections.
+std::vector<int> passByPassReorder(const NodeIds& ids) {
+    const int n = static_cast<int>(ids.start.size()) - 1;
+    std::vector<int> at(static_cast<std::size_t>(n) + 1);
+    std::iota(at.begin(), at.end(), 0);
+    int lastMoved = 0;
+    auto feedersFirst = [&] {
+        std::vector<int> lastEndingAt(static_cast<std::size_t>(ids.count), 0);
+        for (int p = 1; p <= n; ++p)
+            lastEndingAt[ids.end[at[p]]] = p;
+        for (int p = 1; p <= n; ++p)
+            if (lastEndingAt[ids.start[at[p]]] > p)
+                return false;
+        return true;
+    };
+    for (int passes = 0; !feedersFirst(); ++passes) {
+        if (passes > n) {
+            ADD_FAILURE() << "no end";
+            break;
+        }
+        // Old positions of the sections ending at each node, ascending, as one array of node slices.
+        std::vector<int> first(static_cast<std::size_t>(ids.count) + 1, 0);
+        for (int p = 1; p <= n; ++p)
+            ++first[static_cast<std::size_t>(ids.end[at[p]]) + 1];
+        for (int v = 0; v < ids.count; ++v)
+            first[v + 1] += first[v];
+        std::vector<int> positions(static_cast<std::size_t>(n));
+        std::vector<int> slot(static_cast<std::size_t>(n) + 1);
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (int p = 1; p <= n; ++p) {
+            slot[p] = fill[ids.end[at[p]]]++;
+            positions[slot[p]] = p;
+        }
+        std::vector<int> alive(static_cast<std::size_t>(n) + 1);
+        std::iota(alive.begin(), alive.end(), 0);
+        auto nextAlive = [&alive](int i) {
+            while (alive[i] != i)
+                i = alive[i] = alive[alive[i]];
+            return i;
+        };
+        std::vector<char> taken(static_cast<std::size_t>(n) + 2, 0);
+        auto take = [&](int p) {
+            taken[p] = 1;
+            alive[slot[p]] = slot[p] + 1;
+        };
+        std::vector<int> placed(static_cast<std::size_t>(n) + 1, 0);
+        std::vector<int> chain;
+        int head = 1;
+        for (int m = 1; m <= n; ++m) {
+            int front;
+            if (!chain.empty()) {
+                front = chain.back();
+                chain.pop_back();
+            } else {
+                while (taken[head])
+                    ++head;
+                front = at[head];
+                take(head);
+            }
+            for (int after = 0;;) {
+                const int v = ids.start[front];
+                const auto from = positions.begin() + first[v];
+                const auto to = positions.begin() + first[static_cast<std::size_t>(v) + 1];
+                const int i = nextAlive(static_cast<int>(std::upper_bound(from, to, after) - positions.begin()));
+                if (i >= first[static_cast<std::size_t>(v) + 1])
+                    break;
+                const int p = positions[i];
+                take(p);
+                chain.push_back(front);
+                front = at[p];
+                after = p;
+                lastMoved = front;
+            }
+            placed[m] = front;
+        }
+        at = std::move(placed);
+    }
+    at[0] = lastMoved;
+    return at;
+}
+
+} // namespace
+
+TEST(OrderCheck, ReorderingEqualsThePassesOnThousandsOfSections) {
+    // Long chains moved one section at a time give many passes and many moves into one place.
+    struct Case {
+        const char* name;
+        Shape shape;
+        int n;
+        bool boilerFirst; // stored root first instead of shuffled
+        int doubled;   // extra sections at an existing start node, to a lower node
+    } cases[] = {
+        {"chain stored boiler first", Shape::Chain, 3000, true, 0},
+        {"shuffled chain", Shape::Chain, 1500, false, 0},
+        {"shuffled comb", Shape::Comb, 1500, false, 0},
+        {"shuffled tree", Shape::RandomTree, 3000, false, 0},
+        {"shuffled star", Shape::Star, 2000, false, 0},
+        {"shuffled tree with doubled start nodes", Shape::RandomTree, 1500, false, 300},
+    };
+    std::mt19937 rng(99);
+    for (const auto& c : cases) {
+        auto parent = parentsOf(c.shape, c.n, rng);
+        std::vector<std::pair<int, int>> edges;
+        for (int v = 1; v <= c.n; ++v)
+            edges.emplace_back(v, parent[v]);
+        for (int d = 0; d < c.doubled; ++d) {
+            const int v = std::uniform_int_distribution<int>(1, c.n)(rng);
+            edges.emplace_back(v, std::uniform_int_distribution<int>(0, v - 1)(rng));
+        }
+        // Edges run from the root outwards as made.
+        if (!c.boilerFirst)
+            std::shuffle(edges.begin(), edges.end(), rng);
+        std::vector<SectionRecord> sections(1);
+        for (const auto& [from, to] : edges)
+            sections.push_back(makeSection("n" + std::to_string(from), "n" + std::to_string(to)));
+
+        const SectionOrder plan = planSectionOrder(sections);
+        ASSERT_TRUE(plan.loops.empty()) << c.name;
+        EXPECT_TRUE(plan.moved) << c.name;
+        EXPECT_EQ(plan.order, passByPassReorder(numberNodes(sections))) << c.name;
     }
 }
