@@ -145,7 +145,9 @@ bool markTerminals(Network& net, const std::string& defaultValve, ErrorWriter& e
     bool changed = false;
     for (int i = 1; i <= net.n; ++i) {
         SectionRecord& s = net.sections[i];
-        const SectionRecord before = s;
+        const auto flagBefore = s.TerminalFlag;
+        const auto offsetBefore = s.ValveSizeOffset;
+        const bool valveBefore = s.ThrottleValve.empty();
         bool terminal = !fedNode[net.ids.start[i]];
         s.TerminalFlag = terminal ? 1 : 0;
         if (terminal) {
@@ -158,8 +160,8 @@ bool markTerminals(Network& net, const std::string& defaultValve, ErrorWriter& e
         }
         // Rewriting a record unchanged would leave its bytes as they are, so only changed ones are
         // encoded anew.
-        if (s.TerminalFlag != before.TerminalFlag || s.ThrottleValve != before.ThrottleValve ||
-            s.ValveSizeOffset != before.ValveSizeOffset) {
+        if (s.TerminalFlag != flagBefore || s.ThrottleValve.empty() != valveBefore ||
+            s.ValveSizeOffset != offsetBefore) {
             s.raw = encodeRecord(s);
             changed = true;
         }

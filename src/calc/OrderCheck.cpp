@@ -198,12 +198,13 @@ private:
         const int p = prev_[y];
         label_[y] = label_[p];
         double allowed = 1.0; // (4/3)^i labels may share a range of 2^i
+        // The ranges grow around p, so each one's sections extend the last one's.
+        int lo = p, hi = y;
+        std::uint64_t count = 2;
         for (int i = 1; i <= Bits; ++i) {
             allowed *= 4.0 / 3.0;
             const std::uint64_t width = std::uint64_t{1} << i;
             const std::uint64_t base = label_[p] & ~(width - 1);
-            int lo = p, hi = y;
-            std::uint64_t count = 2;
             while (prev_[lo] >= 0 && label_[prev_[lo]] >= base) {
                 lo = prev_[lo];
                 ++count;
@@ -258,11 +259,15 @@ std::vector<int> reorder(const NodeIds& ids) {
     std::vector<int> lastEndingAt(static_cast<std::size_t>(ids.count), 0);
     for (int k = 1; k <= n; ++k)
         lastEndingAt[ids.end[k]] = k;
-    PositionSet unsettled(byPosition);
+    // The unsettled sections, in their order when a pass starts.
+    std::vector<char> unsettled(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int> heads;
     for (int k = 1; k <= n; ++k)
-        if (lastEndingAt[ids.start[k]] > k)
-            unsettled.insert(unsettled.end(), k);
-    if (unsettled.empty())
+        if (lastEndingAt[ids.start[k]] > k) {
+            unsettled[k] = 1;
+            heads.push_back(k);
+        }
+    if (heads.empty())
         return list.order();
 
     std::vector<PositionSet> feeders(static_cast<std::size_t>(ids.count), PositionSet(byPosition));
@@ -274,23 +279,23 @@ std::vector<int> reorder(const NodeIds& ids) {
         auto it = f.upper_bound(x);
         return it == f.end() ? 0 : *it;
     };
+    std::vector<int> touched; // sections whose state may have changed in the pass
     auto refresh = [&](int x) {
         const PositionSet& f = feeders[ids.start[x]];
-        if (!f.empty() && list.before(x, *f.rbegin()))
-            unsettled.insert(x);
-        else
-            unsettled.erase(x);
+        unsettled[x] = !f.empty() && list.before(x, *f.rbegin());
+        touched.push_back(x);
     };
 
     int lastMoved = 0;
     std::vector<int> movedIn(static_cast<std::size_t>(n) + 1, -1); // the pass that moved each section
-    std::vector<int> stack, heads, moved;
+    std::vector<int> listedIn(static_cast<std::size_t>(n) + 1, -1);
+    std::vector<int> stack, moved, next;
     // A network without loops settles within n moving passes.
-    for (int pass = 0; !unsettled.empty(); ++pass) {
+    for (int pass = 0; !heads.empty(); ++pass) {
         if (pass > n)
             throw CalcError("Sträckorna går inte att ordna");
-        heads.assign(unsettled.begin(), unsettled.end());
         moved.clear();
+        touched.clear();
         for (int head : heads) {
             if (movedIn[head] == pass)
                 continue;
@@ -301,7 +306,6 @@ std::vector<int> reorder(const NodeIds& ids) {
                     const int further = firstFeederAfter(feeder);
                     PositionSet& siblings = feeders[ids.end[feeder]];
                     siblings.erase(feeder);
-                    unsettled.erase(feeder);
                     list.moveBefore(feeder, front);
                     siblings.insert(feeder);
                     movedIn[feeder] = pass;
@@ -322,6 +326,16 @@ std::vector<int> reorder(const NodeIds& ids) {
             for (int fed : startingAt[ids.end[y]])
                 refresh(fed);
         }
+        // The sections unsettled now: this pass's ones that stayed so, and the changed ones.
+        next.clear();
+        for (const auto* from : {&heads, &touched})
+            for (int x : *from)
+                if (unsettled[x] && listedIn[x] != pass) {
+                    listedIn[x] = pass;
+                    next.push_back(x);
+                }
+        std::sort(next.begin(), next.end(), byPosition);
+        heads.swap(next);
     }
     std::vector<int> at = list.order();
     at[0] = lastMoved;

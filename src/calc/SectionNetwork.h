@@ -30,6 +30,7 @@ struct NodeIds {
 inline NodeIds numberNodes(const std::vector<SectionRecord>& sections) {
     NodeIds ids;
     std::unordered_map<std::string, int> known;
+    known.reserve(2 * sections.size());
     auto idOf = [&](const std::string& text) {
         auto [it, added] = known.try_emplace(text, ids.count);
         if (added)
