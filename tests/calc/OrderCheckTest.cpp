@@ -519,7 +519,7 @@ TEST(OrderCheck, AgreesWithTheReferenceOnDoubledStartsAndLoops) {
         EXPECT_TRUE(std::is_sorted(loops.begin() + static_cast<std::ptrdiff_t>(forward.size()), loops.end()))
             << what;
         for (std::size_t l = forward.size(); l < loops.size(); ++l) {
-            const auto [first, closing] = loops[l];
+            const int first = loops[l].first, closing = loops[l].second;
             EXPECT_EQ(end[closing], start[first]) << what;
             EXPECT_TRUE(first == closing || leadsTo(start, end, first, closing)) << what;
             EXPECT_TRUE(std::none_of(forward.begin(), forward.end(), [&](auto& f) { return f.first == first; }))
