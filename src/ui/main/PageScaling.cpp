@@ -2,18 +2,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
-#include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <QLayout>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
