@@ -270,19 +270,32 @@ std::vector<int> reorder(const NodeIds& ids) {
     if (heads.empty())
         return list.order();
 
+    // The sections ending at each node in their order; a node with only one (every node of a
+    // chain) needs no set, its order cannot change.
+    std::vector<int> endingAt(static_cast<std::size_t>(ids.count), 0); // how many, or the one
+    std::vector<int> sole(static_cast<std::size_t>(ids.count), 0);
+    for (int k = 1; k <= n; ++k) {
+        ++endingAt[ids.end[k]];
+        sole[ids.end[k]] = k;
+    }
     std::vector<PositionSet> feeders(static_cast<std::size_t>(ids.count), PositionSet(byPosition));
     for (int k = 1; k <= n; ++k)
-        feeders[ids.end[k]].insert(feeders[ids.end[k]].end(), k);
+        if (endingAt[ids.end[k]] > 1)
+            feeders[ids.end[k]].insert(feeders[ids.end[k]].end(), k);
     const auto startingAt = ids.sectionsStartingAt();
     auto firstFeederAfter = [&](int x) {
-        const PositionSet& f = feeders[ids.start[x]];
+        const int v = ids.start[x];
+        if (endingAt[v] <= 1)
+            return endingAt[v] == 1 && list.before(x, sole[v]) ? sole[v] : 0;
+        const PositionSet& f = feeders[v];
         auto it = f.upper_bound(x);
         return it == f.end() ? 0 : *it;
     };
+    auto lastFeeder = [&](int v) { return endingAt[v] <= 1 ? sole[v] : *feeders[v].rbegin(); };
     std::vector<int> touched; // sections whose state may have changed in the pass
     auto refresh = [&](int x) {
-        const PositionSet& f = feeders[ids.start[x]];
-        unsettled[x] = !f.empty() && list.before(x, *f.rbegin());
+        const int last = lastFeeder(ids.start[x]);
+        unsettled[x] = last != 0 && list.before(x, last);
         touched.push_back(x);
     };
 
@@ -304,10 +317,14 @@ std::vector<int> reorder(const NodeIds& ids) {
                 for (int feeder = firstFeederAfter(front); feeder != 0;) {
                     // Its own feeders are looked for only after its old place.
                     const int further = firstFeederAfter(feeder);
-                    PositionSet& siblings = feeders[ids.end[feeder]];
-                    siblings.erase(feeder);
-                    list.moveBefore(feeder, front);
-                    siblings.insert(feeder);
+                    if (endingAt[ids.end[feeder]] > 1) {
+                        PositionSet& siblings = feeders[ids.end[feeder]];
+                        siblings.erase(feeder);
+                        list.moveBefore(feeder, front);
+                        siblings.insert(feeder);
+                    } else {
+                        list.moveBefore(feeder, front);
+                    }
                     movedIn[feeder] = pass;
                     moved.push_back(feeder);
                     lastMoved = feeder;
