@@ -270,28 +270,64 @@ std::vector<int> reorder(const NodeIds& ids) {
     if (heads.empty())
         return list.order();
 
-    // The sections ending at each node in their order; a node with only one (every node of a
-    // chain) needs no set, its order cannot change.
-    std::vector<int> endingAt(static_cast<std::size_t>(ids.count), 0); // how many, or the one
-    std::vector<int> sole(static_cast<std::size_t>(ids.count), 0);
-    for (int k = 1; k <= n; ++k) {
-        ++endingAt[ids.end[k]];
-        sole[ids.end[k]] = k;
+    // The sections ending at each node, in their order: for a node few end at (every node of a
+    // chain or a comb), a slice of one array, kept in order by moving a moved section along it;
+    // for the others a set.
+    constexpr int FewFeeders = 8;
+    std::vector<int> first(static_cast<std::size_t>(ids.count) + 1, 0);
+    for (int k = 1; k <= n; ++k)
+        ++first[static_cast<std::size_t>(ids.end[k]) + 1];
+    for (int v = 0; v < ids.count; ++v)
+        first[v + 1] += first[v];
+    std::vector<int> flat(static_cast<std::size_t>(n));
+    std::vector<int> slotOf(static_cast<std::size_t>(n) + 1);
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (int k = 1; k <= n; ++k) {
+            slotOf[k] = fill[ids.end[k]]++;
+            flat[slotOf[k]] = k;
+        }
     }
+    auto few = [&](int v) { return first[v + 1] - first[v] <= FewFeeders; };
     std::vector<PositionSet> feeders(static_cast<std::size_t>(ids.count), PositionSet(byPosition));
     for (int k = 1; k <= n; ++k)
-        if (endingAt[ids.end[k]] > 1)
+        if (!few(ids.end[k]))
             feeders[ids.end[k]].insert(feeders[ids.end[k]].end(), k);
     const auto startingAt = ids.sectionsStartingAt();
     auto firstFeederAfter = [&](int x) {
         const int v = ids.start[x];
-        if (endingAt[v] <= 1)
-            return endingAt[v] == 1 && list.before(x, sole[v]) ? sole[v] : 0;
+        if (few(v)) {
+            for (int i = first[v]; i < first[v + 1]; ++i)
+                if (list.before(x, flat[i]))
+                    return flat[i];
+            return 0;
+        }
         const PositionSet& f = feeders[v];
         auto it = f.upper_bound(x);
         return it == f.end() ? 0 : *it;
     };
-    auto lastFeeder = [&](int v) { return endingAt[v] <= 1 ? sole[v] : *feeders[v].rbegin(); };
+    auto lastFeeder = [&](int v) {
+        if (few(v))
+            return first[v + 1] > first[v] ? flat[first[v + 1] - 1] : 0;
+        return *feeders[v].rbegin();
+    };
+    auto moveBefore = [&](int y, int x) {
+        const int v = ids.end[y];
+        if (!few(v)) {
+            feeders[v].erase(y);
+            list.moveBefore(y, x);
+            feeders[v].insert(y);
+            return;
+        }
+        list.moveBefore(y, x);
+        int i = slotOf[y];
+        for (; i > first[v] && list.before(y, flat[i - 1]); --i)
+            slotOf[flat[i] = flat[i - 1]] = i;
+        for (; i + 1 < first[v + 1] && list.before(flat[i + 1], y); ++i)
+            slotOf[flat[i] = flat[i + 1]] = i;
+        flat[i] = y;
+        slotOf[y] = i;
+    };
     std::vector<int> touched; // sections whose state may have changed in the pass
     auto refresh = [&](int x) {
         const int last = lastFeeder(ids.start[x]);
@@ -317,14 +353,7 @@ std::vector<int> reorder(const NodeIds& ids) {
                 for (int feeder = firstFeederAfter(front); feeder != 0;) {
                     // Its own feeders are looked for only after its old place.
                     const int further = firstFeederAfter(feeder);
-                    if (endingAt[ids.end[feeder]] > 1) {
-                        PositionSet& siblings = feeders[ids.end[feeder]];
-                        siblings.erase(feeder);
-                        list.moveBefore(feeder, front);
-                        siblings.insert(feeder);
-                    } else {
-                        list.moveBefore(feeder, front);
-                    }
+                    moveBefore(feeder, front);
                     movedIn[feeder] = pass;
                     moved.push_back(feeder);
                     lastMoved = feeder;
