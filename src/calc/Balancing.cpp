@@ -162,10 +162,12 @@ private:
     void writeResults(int k) {
         auto& s = b_.section(k);
         const float q = s.CalcFlow;
-        // A pressure that ran out of range never reaches the file.
-        const std::string section = "sträcka " + std::to_string(k) + ": ";
-        auto finite = [&section](float value, const char* what) {
-            return storedFloat(value, (section + what + " är inget ändligt tal").c_str());
+        // A pressure that ran out of range never reaches the file; the message is only built then.
+        auto finite = [k](float value, const char* what) {
+            if (std::isfinite(value))
+                return value;
+            const std::string message = "sträcka " + std::to_string(k) + ": " + what + " är inget ändligt tal";
+            return storedFloat(value, message.c_str());
         };
         s.RequiredPressure = finite(b_.S(k), "erforderligt tryck");
         if (b_.isTerminal(k) && s.ThrottleValve.empty()) {

@@ -1,7 +1,6 @@
 #include "calc/BalancingState.h"
 
-#include <string>
-#include <unordered_map>
+#include <optional>
 
 #include "model/Registers.h"
 
@@ -24,14 +23,11 @@ BalancingState::BalancingState(CalcState& state) : calc(state), n(state.sectionC
 
     // Sections by end node, ascending; a section's feeders are those ending at its start node
     // and numbered no higher than itself.
-    std::unordered_map<std::string, std::vector<int>> byEndNode;
-    for (int j = 1; j <= n; ++j)
-        byEndNode[section(j).EndNode].push_back(j);
+    std::optional<NodeIds> ownIds;
+    const NodeIds& ids = state.nodeIds(ownIds);
+    const SectionsByNode byEndNode = sectionsByNode(ids.end, ids.count);
     for (int k = 1; k <= n; ++k) {
-        auto it = byEndNode.find(section(k).StartNode);
-        if (it == byEndNode.end())
-            continue;
-        for (int j : it->second) {
+        for (int j : byEndNode.of(ids.start[static_cast<std::size_t>(k)])) {
             if (j > k)
                 break;
             incoming[static_cast<std::size_t>(k)].push_back(j);
