@@ -77,7 +77,7 @@ private:
     }
 
     void balanceSection(int k) {
-        const auto& incoming = b_.incoming[static_cast<std::size_t>(k)];
+        const auto incoming = b_.incoming.of(k);
         // A section without feeders is a consumer end, whatever its flag says.
         if (b_.isTerminal(k) || incoming.empty()) {
             b_.S(k) = static_cast<float>(static_cast<double>(P(k)) + b_.V(k));
@@ -152,7 +152,7 @@ private:
                 b_.surplus = 0.0f;
             }
         }
-        for (int j : b_.incoming[static_cast<std::size_t>(root)]) {
+        for (int j : b_.incoming.of(root)) {
             b_.surplusSection = j;
             if (b_.surplus > SurplusThreshold)
                 ThrottleSurplus(b_);
@@ -166,7 +166,8 @@ private:
         auto finite = [k](float value, const char* what) {
             if (std::isfinite(value))
                 return value;
-            const std::string message = "sträcka " + std::to_string(k) + ": " + what + " är inget ändligt tal";
+            const std::string message =
+                "sträcka " + std::to_string(k) + ": " + what + " är inget ändligt tal";
             return storedFloat(value, message.c_str());
         };
         s.RequiredPressure = finite(b_.S(k), "erforderligt tryck");

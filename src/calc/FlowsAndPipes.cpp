@@ -1,8 +1,8 @@
 #include "calc/FlowsAndPipes.h"
 
 #include <cmath>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "calc/Hydraulics.h"

@@ -1,8 +1,8 @@
 #include "calc/ValveSizing.h"
 
 #include <algorithm>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "calc/Hydraulics.h"
