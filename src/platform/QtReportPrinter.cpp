@@ -11,6 +11,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
+#include "model/FileSwap.h"
+#include "model/RecordFile.h"
+
 namespace vesklar::platform {
 namespace {
 
@@ -69,20 +72,38 @@ reports::PrinterCapabilities QtReportPrinter::capabilities() {
 void QtReportPrinter::beginJob(const reports::PrintJobInfo& info) {
     writtenFile_.clear();
     jobFile_.clear();
+    stagedFile_.clear();
     if (toFile_) {
-        jobFile_ = info.projectBase.parent_path() /
-                   (info.projectBase.filename().string() + "-" + info.reportName + ".pdf");
+        const auto target = info.projectBase.parent_path() /
+                            (info.projectBase.filename().string() + "-" + info.reportName + ".pdf");
+        // The report is written under a hidden name and takes its own name only when whole, so a
+        // job that fails keeps an earlier report of that name.
+        try {
+            stagedFile_ = stageFileContents(target, {});
+        } catch (const IoError&) {
+            throw reports::PrintError("Utskriften kunde inte startas: " + target.string());
+        }
+        jobFile_ = target;
         printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(toQt(jobFile_.string()));
+        printer_->setOutputFileName(toQt(stagedFile_.string()));
     }
     printer_->setDocName(toQt(info.title));
     // QPrinter is valid even without a printer; only begin() tells whether the job started.
     if (!painter_.begin(printer_.get())) {
         std::string where = toFile_ ? ": " + jobFile_.string() : "";
+        removeStagedFile();
         jobFile_.clear();
         throw reports::PrintError("Utskriften kunde inte startas" + where);
     }
     painter_.setFont(font_);
+}
+
+void QtReportPrinter::removeStagedFile() noexcept {
+    if (stagedFile_.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove(stagedFile_, ec);
+    stagedFile_.clear();
 }
 
 void QtReportPrinter::requireJob() const {
@@ -98,8 +119,19 @@ void QtReportPrinter::newPage() {
 
 void QtReportPrinter::endJob() {
     requireJob();
-    if (!painter_.end())
+    if (!painter_.end()) {
+        removeStagedFile();
         throw reports::PrintError("Utskriften kunde inte avslutas");
+    }
+    if (!stagedFile_.empty()) {
+        try {
+            renameFile(stagedFile_, jobFile_);
+        } catch (const IoError&) {
+            removeStagedFile();
+            throw reports::PrintError("Utskriften kunde inte sparas: " + jobFile_.string());
+        }
+        stagedFile_.clear();
+    }
     writtenFile_ = jobFile_;
 }
 
@@ -107,12 +139,9 @@ void QtReportPrinter::abortJob() noexcept {
     printer_->abort();
     if (painter_.isActive())
         painter_.end();
-    if (!jobFile_.empty()) {
-        // A half-written file is no report.
-        std::error_code ec;
-        std::filesystem::remove(jobFile_, ec);
-        jobFile_.clear();
-    }
+    // A half-written file is no report; an earlier one of that name stays.
+    removeStagedFile();
+    jobFile_.clear();
 }
 
 int QtReportPrinter::setFont(const std::string& name, int points) {

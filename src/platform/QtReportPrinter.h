@@ -50,6 +50,7 @@ public:
 private:
     void useFileOutput();
     void requireJob() const;
+    void removeStagedFile() noexcept;
 
     PrintDialogRunner runDialog_;
     std::unique_ptr<QPrinter> printer_;
@@ -57,6 +58,7 @@ private:
     QFont font_;
     bool toFile_ = false;
     std::filesystem::path jobFile_;
+    std::filesystem::path stagedFile_; // where the PDF is written until the job ends
     std::filesystem::path writtenFile_;
 };
 

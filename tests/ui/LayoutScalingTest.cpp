@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -134,13 +138,123 @@ TEST(LayoutScaling, SectionPagePanelsAtTheDesignSize) {
     EXPECT_EQ(at(page, "SubRutinButton"), (Bounds{9, 56, 102, 16}));
 }
 
+// Three pixels a character (code points, so "ö" counts once): every caption then fits the
+// column Trunc(85 × s / 8), and the edits take their fractions.
+int threePerChar(const std::string& text) {
+    return 3 * static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+TEST(LayoutScaling, SectionRightPanelRowsFollowThePanelSize) {
+    ui::layout::FontMetrics m = metrics;
+    m.textWidth = threePerChar;
+    // Pages of the smallest window (740 × 514 gives a page 718 × 421), the design (718 × 410) and a
+    // full screen (1920 × 1080 gives 1898 × 975). The right panel is 0.8 of the page wide and as
+    // high: 0.8 × 718 = 574.4, 0.8 × 1898 = 1518.4.
+    const struct {
+        int w, h;
+        int fontSize, rowHeight, rowGap, labelWidth;
+    } cases[] = {
+        // 0.02 × 421 = 8.42; 0.053 × 421 = 22.31; 22 / 4 = 5.5; 85 × 8 / 8 = 85.
+        {718, 421, 8, 22, 5, 85},
+        // 0.02 × 410 = 8.2; 0.053 × 410 = 21.73; 21 / 4 = 5.25.
+        {718, 410, 8, 21, 5, 85},
+        // 0.02 × 975 = 19.5; 0.053 × 975 = 51.68; 51 / 4 = 12.75; 85 × 19 / 8 = 201.9.
+        {1898, 975, 19, 51, 12, 201},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const auto page = ui::layout::sectionPage(c.w, c.h, m);
+        const Bounds p2 = at(page, "Panel2");
+        const int w2 = p2.width;
+        const auto rows = ui::layout::sectionRows(p2.height, m);
+        EXPECT_EQ(rows.fontSize, c.fontSize);
+        EXPECT_EQ(rows.rowHeight, c.rowHeight);
+        EXPECT_EQ(rows.rowGap, c.rowGap);
+        EXPECT_EQ(rows.labelWidth, c.labelWidth);
+        // The edit column 30 right of the label column at 8.
+        const int E = 8 + c.labelWidth + 30;
+        EXPECT_EQ(rows.editLeft, E);
+        const int r = c.rowHeight;
+        const int step = r + c.rowGap;
+        const auto rowTop = [&](int row) { return 6 + row * step; };
+        EXPECT_EQ(at(page, "StartnrLabel"), (Bounds{8, 6, c.labelWidth, r}));
+        // 0.13 × 574.4 → 74, 0.13 × 1518 = 197.34.
+        const int nodes = static_cast<int>(0.13 * w2);
+        EXPECT_EQ(at(page, "Startnr"), (Bounds{E, 6, nodes, r}));
+        EXPECT_EQ(at(page, "Slutnr"), (Bounds{E + nodes + 20, 6, nodes, r}));
+        EXPECT_EQ(at(page, "OvergKod"), (Bounds{E, rowTop(1), static_cast<int>(0.05 * w2), r}));
+        // Pipe material 0.15 × 574 = 86.1, its dimension q to its right, 0.1 × 574 = 57.4.
+        const int pipe = static_cast<int>(0.15 * w2);
+        EXPECT_EQ(at(page, "RorMaterialBox"), (Bounds{E, rowTop(2), pipe, r}));
+        EXPECT_EQ(at(page, "RorDimValBox"), (Bounds{E + pipe + c.rowGap, rowTop(2), static_cast<int>(0.1 * w2), r}));
+        // Length, flow and bends 0.07 × 574 = 40.18.
+        const int length = static_cast<int>(0.07 * w2);
+        EXPECT_EQ(at(page, "Langd"), (Bounds{E, rowTop(3), length, r}));
+        EXPECT_EQ(at(page, "Flode"), (Bounds{E, rowTop(4), length, r}));
+        EXPECT_EQ(at(page, "RedFakt").width, length);
+        // The unit label as wide as its longest text, "Flöde         l/h": 17 × 3 + 2.
+        EXPECT_EQ(at(page, "LabelFlode"), (Bounds{E + length + 5, rowTop(4), std::max(r, 53), r}));
+        EXPECT_EQ(at(page, "VentilValBox"), (Bounds{E, rowTop(5), pipe, r}));
+        // The throttle valve's panel 0.27 × 574 = 154.98, as high as its spin edit + 6.
+        EXPECT_EQ(at(page, "VentilPanel"),
+                  (Bounds{E + pipe + c.rowGap, rowTop(5) - 3, static_cast<int>(0.27 * w2), r + 6}));
+        // Spin edits 5 × the font size wide: 40 and 95.
+        EXPECT_EQ(at(page, "RelativVentStorlek"), (Bounds{0, 3, 5 * c.fontSize, r}));
+        EXPECT_EQ(at(page, "Auktoritet").width, 5 * c.fontSize);
+        // The Kvs box Trunc(65 × s / 8): 65 and 65 × 19 / 8 = 154.4.
+        EXPECT_EQ(at(page, "KvsVal").width, 65 * c.fontSize / 8);
+        EXPECT_EQ(at(page, "StyrValBox"), (Bounds{E, rowTop(6), pipe, r}));
+        EXPECT_EQ(at(page, "AventilValBox"), (Bounds{E, rowTop(7), pipe, r}));
+        EXPECT_EQ(at(page, "Bojar"), (Bounds{E, rowTop(8), length, r}));
+        // The resistance group at left 8, 0.15 × 421 = 63.15, × 410 = 61.5, × 975 = 146.25 high, its
+        // edits at 0.22 and 0.6 of that, in line with the edit column.
+        const int groupHeight = static_cast<int>(0.15 * c.h);
+        const Bounds group = at(page, "GroupBox7");
+        EXPECT_EQ(group, (Bounds{8, rowTop(9), E - 8 + length + 8, groupHeight}));
+        EXPECT_EQ(at(page, "SpecMotst"), (Bounds{E - 8, static_cast<int>(0.22 * groupHeight), length, r}));
+        EXPECT_EQ(at(page, "KSI"), (Bounds{E - 8, static_cast<int>(0.6 * groupHeight), length, r}));
+        // The info text 0.56 × w2 right of the group, level with its foot; its caption 0.24 × w2.
+        const Bounds info = at(page, "StrakInfo");
+        EXPECT_EQ(info, (Bounds{group.right() + c.rowGap, group.bottom() - r, static_cast<int>(0.56 * w2), r}));
+        EXPECT_EQ(at(page, "InfoStracka"), (Bounds{info.left, info.top - 13 - 2, static_cast<int>(0.24 * w2), 13}));
+        const Bounds volume = at(page, "VattenVolym");
+        EXPECT_EQ(volume, (Bounds{E, group.bottom() + c.rowGap, length, r}));
+        // The memo fills the rest of the panel.
+        EXPECT_EQ(at(page, "Memo2"), (Bounds{8, volume.bottom() + c.rowGap, w2 - 16,
+                                             p2.height - volume.bottom() - c.rowGap - 6}));
+    }
+}
+
+TEST(LayoutScaling, SectionRightPanelWidensWhatItsTextsNeed) {
+    // Seven pixels a character at the design size: "Rörmaterial / dimension" (23) widens the label
+    // column from 85 to 23 × 7 + 2 = 163; the edit column then starts at 8 + 163 + 30 = 201.
+    ui::layout::FontMetrics m = metrics;
+    m.textWidth = [](const std::string& text) { return 7 * threePerChar(text) / 3; };
+    const auto page = ui::layout::sectionPage(718, 410, m);
+    const auto rows = ui::layout::sectionRows(410, m);
+    EXPECT_EQ(rows.labelWidth, 163);
+    EXPECT_EQ(at(page, "Startnr").left, 201);
+    // The flow shows up to 7 characters: 49 + an edit's 8 outgrow 0.07 × 574 = 40.
+    EXPECT_EQ(at(page, "Flode").width, 57);
+    EXPECT_EQ(at(page, "RedFakt").width, 57);
+    // The offset spin edit needs "-3" 14 + 24 = 38 < 5 × 8; the authority "100" 21 + 24 = 45 > 40.
+    EXPECT_EQ(at(page, "RelativVentStorlek").width, 40);
+    EXPECT_EQ(at(page, "Auktoritet").width, 45);
+    // The Kvs box "000,00" 42 + 26 = 68 > 65.
+    EXPECT_EQ(at(page, "KvsVal").width, 68);
+    // The control valve's panel takes what it shows: "Kvs" 23, 5, 68, 5, the authority panel
+    // ("Auktoritet %" 86 + 5 + 45 = 136), 5.
+    EXPECT_EQ(at(page, "AuktoritetsPanel").width, 136);
+    EXPECT_EQ(at(page, "StyrPanel").width, 23 + 5 + 68 + 5 + 136 + 5);
+}
+
 bool overlap(const Bounds& a, const Bounds& b) {
     return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
 }
 
 TEST(LayoutScaling, ControlsStayInsideTheirParentAndApartAtEverySize) {
     // Page sizes of the smallest window, the design and a full screen.
-    const std::pair<int, int> sizes[] = {{732, 380}, {718, 410}, {1912, 960}};
+    const std::pair<int, int> sizes[] = {{732, 380}, {718, 410}, {718, 421}, {1912, 960}, {1898, 975}};
     using Layout = ui::layout::PageLayout (*)(int, int, const ui::layout::FontMetrics&);
     const std::pair<const char*, Layout> pages[] = {
         {"file", ui::layout::filePage}, {"general", ui::layout::generalPage}, {"section", ui::layout::sectionPage}};
@@ -190,6 +304,14 @@ protected:
                 EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(text) + extra)
                     << w->objectName().toStdString() << " \"" << text.toStdString() << "\"";
             }
+            // An edit (also the text field of a choice box or spin edit) shows its whole text
+            // inside its frame and its margins of 2 a side.
+            if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->text().isEmpty()) {
+                const QFontMetrics fm = edit->fontMetrics();
+                const int frame = edit->hasFrame() ? edit->minimumSizeHint().width() - fm.maxWidth() : 0;
+                EXPECT_GE(edit->width(), fm.horizontalAdvance(edit->text()) + frame + 4)
+                    << edit->objectName().toStdString() << " \"" << edit->text().toStdString() << "\"";
+            }
         }
         QList<QWidget*> parents = page->findChildren<QWidget*>();
         parents << page;
@@ -235,6 +357,85 @@ TEST_F(LayoutScalingWindow, PagesAreReadableFromTheSmallestWindowToAFullScreen) 
     form->resize(600, 400);
     QApplication::processEvents();
     EXPECT_EQ(form->size(), QSize(ui::layout::MinimumWindowWidth, ui::layout::MinimumWindowHeight));
+}
+
+TEST_F(LayoutScalingWindow, SectionPageShowsEveryCaptionAndValueWhole) {
+    start();
+    showActive();
+    showPage(ui::TForm1::SectionPage);
+    ui::StrackInMatningPage* page = form->StrackInMatning;
+    // The longest values the page shows: node numbers of 10, numbers of 7 characters (the length
+    // 5), the widest offset and authority, and the sample registers' names.
+    for (const auto& [edit, text] : {std::pair{page->Startnr, "1234567890"}, {page->Slutnr, "1234567890"},
+                                     {page->OvergKod, "4"}, {page->Langd, "123.5"}, {page->Flode, "12345.6"},
+                                     {page->RedFakt, "1.00"}, {page->Bojar, "12.0"}, {page->SpecMotst, "1234567"},
+                                     {page->KSI, "12.5"}, {page->VattenVolym, "1234567"}})
+        edit->setText(QString::fromLatin1(text));
+    for (const auto& [box, text] : {std::pair{page->RorMaterialBox, "Koppar"}, {page->RorDimValBox, "125"},
+                                    {page->VentilValBox, "Injust"}, {page->StyrValBox, "Styrvent"},
+                                    {page->AventilValBox, "Kulvent"}, {page->KvsVal, "100.00"}})
+        box->setEditText(QString::fromLatin1(text));
+    page->RelativVentStorlek->setValue(-3);
+    page->Auktoritet->setValue(100);
+    page->VentilPanel->show();
+    page->StyrPanel->show();
+    page->AuktoritetsPanel->show();
+    // The smallest window, the client area the window was drawn for (below the minimum, which Qt
+    // counts without the frame, so it is lowered here) and a full screen.
+    form->setMinimumSize(ui::layout::DesignClientWidth, ui::layout::DesignClientHeight);
+    const QSize sizes[] = {{ui::layout::MinimumWindowWidth, ui::layout::MinimumWindowHeight},
+                           {ui::layout::DesignClientWidth, ui::layout::DesignClientHeight},
+                           {1920, 1080}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        form->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(form->size(), size);
+        // The page's font from its right panel's height, the row height 0.053 of it.
+        const int h2 = page->Panel2->height();
+        EXPECT_EQ(page->font().pointSize(), static_cast<int>(0.02 * h2));
+        EXPECT_EQ(page->Langd->height(), static_cast<int>(0.053 * h2));
+        EXPECT_EQ(page->RorMaterialBox->width(), static_cast<int>(0.15 * page->Panel2->width()));
+        expectReadable(page);
+        // The code buttons open clear of every row's controls.
+        page->VentilPanel->hide();
+        page->StyrPanel->hide();
+        page->KodBox->show();
+        expectReadable(page);
+        page->KodBox->hide();
+        page->VentilPanel->show();
+        page->StyrPanel->show();
+    }
+}
+
+TEST_F(LayoutScalingWindow, TabsShareTheWidthUnlessACaptionIsLonger) {
+    start();
+    showActive();
+    QTabBar* bar = form->PageControl1->tabBar();
+    const auto shareOfEach = [&] {
+        for (int i = 1; i < bar->count(); ++i)
+            if (bar->tabRect(i).width() != bar->tabRect(0).width())
+                return false;
+        return true;
+    };
+    // A full screen: 1898 / 6 − 1 = 315 holds every caption, so the tabs share the width.
+    form->resize(1920, 1080);
+    QApplication::processEvents();
+    EXPECT_TRUE(shareOfEach());
+    // A long caption still within the share keeps the equal tabs.
+    const QString longCaption = QStringLiteral("Allmänna indata och vattendata");
+    ASSERT_LT(form->fontMetrics().horizontalAdvance(longCaption), form->PageControl1->width() / bar->count() - 1);
+    form->PageControl1->setTabText(1, longCaption);
+    form->resize(1920, 1079);
+    QApplication::processEvents();
+    EXPECT_TRUE(shareOfEach());
+    // The narrowest window: 718 / 6 − 1 = 118 is too narrow for it, so each tab takes its caption.
+    form->resize(ui::layout::MinimumWindowWidth, ui::layout::MinimumWindowHeight);
+    QApplication::processEvents();
+    ASSERT_GT(form->fontMetrics().horizontalAdvance(longCaption), form->PageControl1->width() / bar->count() - 1);
+    EXPECT_FALSE(shareOfEach());
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
 }
 
 TEST_F(LayoutScalingWindow, FilePageGroupsFollowTheirFractions) {

@@ -4,8 +4,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <algorithm>
 #include <fstream>
 #include <regex>
+#include <vector>
 
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
@@ -182,6 +184,62 @@ TEST(QtReportPrinter, AbortedJobLeavesNoFile) {
     printer.abortJob();
     EXPECT_FALSE(std::filesystem::exists(dir / "Net-resultat.pdf"));
     EXPECT_TRUE(printer.writtenFile().empty());
+}
+
+// Every name in the folder: a job must leave no hidden file behind.
+static std::vector<std::string> folderNames(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+static std::filesystem::path writeEarlierReport(const std::filesystem::path& pdf) {
+    std::ofstream(pdf, std::ios::binary) << "%PDF earlier report";
+    return pdf;
+}
+
+TEST(QtReportPrinter, EarlierReportStaysUntilTheNewOneIsWhole) {
+    test::TempDir dir;
+    const auto pdf = writeEarlierReport(dir / "Net-resultat.pdf");
+    QtReportPrinter printer(chooseFile, [] { return false; });
+
+    // A job that fails part-way keeps the earlier report as it was.
+    printer.beginJob({"Net", dir / "Net", "resultat"});
+    printer.setFont("Arial", 10);
+    printer.textOut(100, 100, "Sträcka");
+    EXPECT_EQ(fileText(pdf), "%PDF earlier report");
+    printer.abortJob();
+    EXPECT_EQ(fileText(pdf), "%PDF earlier report");
+    EXPECT_TRUE(printer.writtenFile().empty());
+    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"Net-resultat.pdf"});
+
+    // A job that ends replaces it.
+    printer.beginJob({"Net", dir / "Net", "resultat"});
+    printer.textOut(100, 100, "Sträcka");
+    printer.endJob();
+    EXPECT_EQ(printer.writtenFile(), pdf);
+    const std::string written = fileText(pdf);
+    EXPECT_EQ(written.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(pdfPages(written), 1);
+    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"Net-resultat.pdf"});
+}
+
+TEST(QtReportPrinter, ReportThatCannotTakeItsNameIsReportedAndTheEarlierOneStays) {
+    test::TempDir dir;
+    const auto pdf = writeEarlierReport(dir / "Net-resultat.pdf");
+    QtReportPrinter printer(chooseFile, [] { return false; });
+    printer.beginJob({"Net", dir / "Net", "resultat"});
+    printer.textOut(100, 100, "Sträcka");
+    // A folder under the report's name makes the final rename fail.
+    std::filesystem::remove(pdf);
+    std::filesystem::create_directory(pdf);
+    std::filesystem::create_directory(pdf / "inside");
+    EXPECT_THROW(printer.endJob(), reports::PrintError);
+    EXPECT_TRUE(printer.writtenFile().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(pdf / "inside"));
+    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"Net-resultat.pdf"});
 }
 
 TEST(QtReportPrinter, MetricsOfArialAtThePrintersResolution) {

@@ -21,6 +21,7 @@
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/FocusWatcher.h"
+#include "ui/main/Omskalning.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/ProjectRecords.h"
 
@@ -31,8 +32,9 @@ std::string cut(const std::string& text, std::size_t length) {
     return text.substr(0, length);
 }
 
-const QString FlowLabelTexts[] = {QStringLiteral("Effekt      Watt"), QStringLiteral("Flöde         l/h"),
-                                  QStringLiteral("Flöde         l/s")};
+QString flowLabelText(FlowUnit unit) {
+    return QString::fromUtf8(layout::caption::FlowUnit.at(static_cast<std::size_t>(unit)));
+}
 
 } // namespace
 
@@ -184,12 +186,12 @@ void AllmIndataPage::MinFlowExit() {
 void AllmIndataPage::attachSectionFlow(QLineEdit* flow, QLabel* flowLabel) {
     sectionFlow_ = flow;
     flowLabel_ = flowLabel;
-    flowLabel_->setText(FlowLabelTexts[static_cast<int>(flowUnit())]);
+    flowLabel_->setText(flowLabelText(flowUnit()));
 }
 
 void AllmIndataPage::unitChosen(FlowUnit unit) {
     if (flowLabel_)
-        flowLabel_->setText(FlowLabelTexts[static_cast<int>(unit)]);
+        flowLabel_->setText(flowLabelText(unit));
     state_.GeneralInputChanged = true;
 }
 

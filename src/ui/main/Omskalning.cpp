@@ -1,6 +1,7 @@
 #include "ui/main/Omskalning.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace vesklar::ui::layout {
 namespace {
@@ -139,6 +140,173 @@ PageLayout generalPage(int W, int H, const FontMetrics& metrics) {
     return b.out;
 }
 
+namespace {
+
+int widthOf(const FontMetrics& metrics, const std::string& text) {
+    return metrics.textWidth ? metrics.textWidth(text) : 0;
+}
+
+// A label sized to its caption, as the window library's labels size themselves.
+int captionWidth(const FontMetrics& metrics, const std::string& text) {
+    return widthOf(metrics, text) + 2;
+}
+
+// The row captions standing in the label column, the resistance group's included.
+constexpr const char* ColumnCaptions[] = {
+    caption::Nodes,        caption::TransitionCode, caption::Pipe,      caption::Length,
+    caption::Flow,         caption::ThrottleValve,  caption::ControlValve, caption::ShutOffValve,
+    caption::Bends,        caption::ExtraDrop,      caption::ZetaSum,   caption::ExtraVolume};
+
+// The right panel's rows: a caption in the label column, the row's controls from the edit column.
+// Fractions give the widths; a width never falls below what the control's longest shown value
+// needs, so no number is shown cut at the smallest window.
+void rightPanel(Builder& b, const Bounds panel, const FontMetrics& metrics) {
+    const int w2 = panel.width;
+    const int h2 = panel.height;
+    const SectionRows rows = sectionRows(h2, metrics);
+    const int r = rows.rowHeight;
+    const int q = rows.rowGap;
+    const int s = rows.fontSize;
+    const int E = rows.editLeft;
+    const auto edit = [&](double f, const char* longest) {
+        return std::max(cut(f, w2), widthOf(metrics, longest) + metrics.editChrome);
+    };
+    const auto box = [&](double f, const char* longest) {
+        return std::max(cut(f, w2), widthOf(metrics, longest) + metrics.comboChrome);
+    };
+    const auto spin = [&](const char* longest) {
+        return std::max(5 * s, widthOf(metrics, longest) + metrics.spinChrome);
+    };
+    const std::string P = "Panel2";
+    int top = 6;
+    const auto row = [&](const char* name, const char* text) {
+        b.put(std::string(name) + "Label", {Margin, top, std::max(rows.labelWidth, captionWidth(metrics, text)), r}, P);
+    };
+    const auto next = [&] { top += r + q; };
+
+    row("Startnr", caption::Nodes);
+    const Bounds start = b.put("Startnr", {E, top, edit(0.13, "0000000000"), r}, P);
+    b.put("Slutnr", {start.right() + 20, top, start.width, r}, P);
+    next();
+
+    row("OvergKod", caption::TransitionCode);
+    const Bounds code = b.put("OvergKod", {E, top, edit(0.05, "00"), r}, P);
+    next();
+
+    row("RorMaterialBox", caption::Pipe);
+    // Register names keep their fraction: the sample registers' names fit it at the smallest window.
+    const Bounds pipe = b.put("RorMaterialBox", {E, top, cut(0.15, w2), r}, P);
+    const Bounds dim = b.put("RorDimValBox", {pipe.right() + q, top, box(0.1, "0000"), r}, P);
+    // The code buttons open over the empty space right of the code, material and length rows.
+    const Bounds codes = b.put("KodBox", {dim.right() + q, code.top, cut(0.3, w2), 3 * r + 2 * q}, P);
+    const int codeButton = std::max((codes.width - 2 * Margin - 4 * InnerGap) / 5, 0);
+    for (int i = 0; i < 5; ++i)
+        b.put("Kod" + std::to_string(i) + "Btn",
+              {Margin + i * (codeButton + InnerGap), cut(0.4, codes.height), codeButton, r}, "KodBox");
+    next();
+
+    // Loaded numbers show at most 7 characters (5 for the length).
+    row("Langd", caption::Length);
+    const Bounds length = b.put("Langd", {E, top, edit(0.07, "00000"), r}, P);
+    next();
+
+    row("Flode", caption::Flow);
+    const int flowWidth = std::max(length.width, edit(0.07, "0000000"));
+    const Bounds flow = b.put("Flode", {E, top, flowWidth, r}, P);
+    int unitWidth = r;
+    for (const char* text : caption::FlowUnit)
+        unitWidth = std::max(unitWidth, captionWidth(metrics, text));
+    const Bounds unit = b.put("LabelFlode", {flow.right() + InnerGap, top, unitWidth, r}, P);
+    const Bounds factorCaption =
+        b.put("RedFaktLabel", {unit.right() + InnerGap, top, captionWidth(metrics, caption::FlowFactor), r}, P);
+    const Bounds factor = b.put("RedFakt", {factorCaption.right() + InnerGap, top, flow.width, r}, P);
+    // Hidden; kept clear of the flow factor.
+    b.put("RadiatorVal", {std::max(cut(0.5, w2), factor.right() + InnerGap), top, cut(0.13, w2), r}, P);
+    next();
+
+    // The throttle valve's panel stands 3 pixels out above and below its row.
+    row("VentilValBox", caption::ThrottleValve);
+    const Bounds throttle = b.put("VentilValBox", {E, top, pipe.width, r}, P);
+    const int offsetWidth = spin("-3");
+    const int checkWidth = widthOf(metrics, caption::BasicThrottling) + metrics.checkChrome;
+    b.put("VentilPanel",
+        {throttle.right() + q, top - 3, std::max(cut(0.27, w2), offsetWidth + 2 * InnerGap + checkWidth), r + 6}, P);
+    const Bounds offset = b.put("RelativVentStorlek", {0, 3, offsetWidth, r}, "VentilPanel");
+    b.put("GrundStrypCheck", {offset.right() + InnerGap, 3, checkWidth, r}, "VentilPanel");
+    next();
+
+    // The control valve's panel takes the width of what it shows: the Kvs box with its caption and
+    // the authority panel. Its 6 extra pixels hang below the row, where nothing stands beside it.
+    row("StyrValBox", caption::ControlValve);
+    const Bounds control = b.put("StyrValBox", {E, top, pipe.width, r}, P);
+    const int kvsCaption = captionWidth(metrics, caption::Kvs);
+    const int kvsWidth = std::max(65 * s / 8, widthOf(metrics, "000,00") + metrics.comboChrome);
+    const int authorityCaption = captionWidth(metrics, caption::Authority);
+    const int authorityWidth = spin("100");
+    const int authorityPanel = authorityCaption + InnerGap + authorityWidth;
+    const int controlPanel = kvsCaption + InnerGap + kvsWidth + InnerGap + authorityPanel + InnerGap;
+    b.put("StyrPanel", {control.right() + q, top, controlPanel, r + 6}, P);
+    const Bounds kvsLabel = b.put("KvsValLabel", {0, 0, kvsCaption, r}, "StyrPanel");
+    const Bounds kvs = b.put("KvsVal", {kvsLabel.right() + InnerGap, 0, kvsWidth, r}, "StyrPanel");
+    b.put("AuktoritetsPanel", {kvs.right() + InnerGap, 0, authorityPanel, r}, "StyrPanel");
+    const Bounds authorityLabel = b.put("AuktoritetLabel", {0, 0, authorityCaption, r}, "AuktoritetsPanel");
+    b.put("Auktoritet", {authorityLabel.right() + InnerGap, 0, authorityWidth, r}, "AuktoritetsPanel");
+    next();
+
+    row("AventilValBox", caption::ShutOffValve);
+    b.put("AventilValBox", {E, top, pipe.width, r}, P);
+    next();
+
+    row("Bojar", caption::Bends);
+    b.put("Bojar", {E, top, length.width, r}, P);
+    next();
+
+    // The resistance group: its edits line up with the panel's edit column.
+    const int numberWidth = std::max(length.width, edit(0.07, "0000000"));
+    const Bounds resistance =
+        b.put("GroupBox7", {Margin, top, E - Margin + numberWidth + Margin, cut(0.15, h2)}, P);
+    const int inner = E - Margin;
+    for (const auto& [name, text, f] : {std::tuple{"SpecMotst", caption::ExtraDrop, 0.22},
+                                        std::tuple{"KSI", caption::ZetaSum, 0.6}}) {
+        const int t = cut(f, resistance.height);
+        b.put(std::string(name) + "Label", {Margin, t, captionWidth(metrics, text), r}, "GroupBox7");
+        b.put(name, {inner, t, numberWidth, r}, "GroupBox7");
+    }
+    // The info text right of the group, level with its foot, its caption just above it.
+    const int infoLeft = resistance.right() + q;
+    const int infoWidth = std::max(std::min(cut(0.56, w2), w2 - Margin - infoLeft), 0);
+    const Bounds info = b.put("StrakInfo", {infoLeft, resistance.bottom() - r, infoWidth, r}, P);
+    b.put("InfoStracka",
+          {infoLeft, info.top - metrics.labelHeight - 2, std::max(cut(0.24, w2), captionWidth(metrics, caption::Info)),
+           metrics.labelHeight},
+          P);
+    top = resistance.bottom() + q;
+
+    row("VattenVolym", caption::ExtraVolume);
+    const Bounds volume = b.put("VattenVolym", {E, top, numberWidth, r}, P);
+    top = volume.bottom() + q;
+
+    b.put("Memo2", {Margin, top, std::max(w2 - 2 * Margin, 0), std::max(h2 - top - 6, 0)}, P);
+}
+
+} // namespace
+
+SectionRows sectionRows(int h2, const FontMetrics& metrics) {
+    SectionRows rows;
+    rows.fontSize = pageFontSize(h2);
+    rows.rowHeight = cut(0.053, h2);
+    rows.rowGap = rows.rowHeight / 4;
+    const int s = rows.fontSize;
+    rows.labelWidth = 85 * s / 8;
+    if (rows.labelWidth < 9 * s)
+        rows.labelWidth = 9 * s + 5;
+    // The column also takes its widest caption, as a label sizes itself to its text.
+    for (const char* text : ColumnCaptions)
+        rows.labelWidth = std::max(rows.labelWidth, captionWidth(metrics, text));
+    rows.editLeft = Margin + rows.labelWidth + 30;
+    return rows;
+}
+
 PageLayout sectionPage(int W, int H, const FontMetrics& metrics) {
     Builder b;
     const int leftWidth = cut(0.19, W);
@@ -179,6 +347,7 @@ PageLayout sectionPage(int W, int H, const FontMetrics& metrics) {
               "GroupBox10");
     b.put("RaderaButton", {cut(0.08, g11.width), cut(0.35, g11.height), cut(0.84, g11.width), cut(0.45, g11.height)},
           "GroupBox11");
+    rightPanel(b, b.out.controls[1].bounds, metrics);
     return b.out;
 }
 

@@ -1,13 +1,19 @@
 #include "ui/main/PageScaling.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
-#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -48,6 +54,43 @@ layout::FontMetrics metricsOf(QWidget* page) {
     m.editHeight = probe.sizeHint().height();
     const QFontMetrics font(page->font());
     m.textWidth = [font](const std::string& text) { return font.horizontalAdvance(QString::fromStdString(text)); };
+    // What the controls add around their text, taken from the style at this font.
+    // Probes are laid out 200 pixels wide; the text field is what is left of it. A text field keeps
+    // margins of 2 a side and the cursor a pixel more.
+    constexpr int Probe = 200;
+    constexpr int FieldMargins = 4 + 2;
+    QLineEdit edit;
+    edit.setFont(page->font());
+    m.editChrome = edit.minimumSizeHint().width() - QFontMetrics(edit.font()).maxWidth() + FieldMargins;
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(&probe);
+        option.editable = true;
+        option.rect = QRect(0, 0, Probe, m.editHeight);
+        const QRect field =
+            probe.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &probe);
+        m.comboChrome = Probe - field.width() + FieldMargins;
+    }
+    {
+        QSpinBox spin;
+        spin.setFont(page->font());
+        QStyleOptionSpinBox option;
+        option.initFrom(&spin);
+        option.rect = QRect(0, 0, Probe, m.editHeight);
+        option.buttonSymbols = spin.buttonSymbols();
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp |
+                             QStyle::SC_SpinBoxDown;
+        option.frame = true;
+        const QRect field =
+            spin.style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, &spin);
+        m.spinChrome = Probe - field.width() + FieldMargins;
+    }
+    {
+        QCheckBox check;
+        check.setFont(page->font());
+        m.checkChrome = check.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &check) +
+                        check.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &check) + 2;
+    }
     return m;
 }
 

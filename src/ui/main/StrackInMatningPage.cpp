@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +23,7 @@
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FocusWatcher.h"
+#include "ui/main/Omskalning.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/ProjectRecords.h"
 
@@ -103,32 +102,25 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     left->addStretch();
     columns->addWidget(Panel3, 19);
 
-    // Right panel: the section's input.
+    // Right panel: the section's input, placed by the layout on every resize. Controls are made in
+    // their tab order.
     Panel2 = new QWidget(this);
     Panel2->setObjectName("Panel2");
-    auto* form = new QGridLayout(Panel2);
-    int row = 0;
-    auto addRow = [&](const QString& caption, QWidget* field, QWidget* extra = nullptr) {
-        form->addWidget(new QLabel(caption, Panel2), row, 0);
-        form->addWidget(field, row, 1);
-        if (extra)
-            form->addWidget(extra, row, 2);
-        ++row;
+    namespace text = layout::caption;
+    auto caption = [](QWidget* parent, const char* name, const char* text) {
+        auto* label = new QLabel(QString::fromUtf8(text), parent);
+        label->setObjectName(name);
+        return label;
     };
 
-    auto* nodes = new QWidget(Panel2);
-    auto* nodeRow = new QHBoxLayout(nodes);
-    nodeRow->setContentsMargins(0, 0, 0, 0);
-    Startnr = newEdit(nodes, "Startnr", 10);
-    Slutnr = newEdit(nodes, "Slutnr", 10);
-    nodeRow->addWidget(Startnr);
-    nodeRow->addWidget(Slutnr);
-    addRow(QStringLiteral("Start- / Slutnr"), nodes);
+    caption(Panel2, "StartnrLabel", text::Nodes);
+    Startnr = newEdit(Panel2, "Startnr", 10);
+    Slutnr = newEdit(Panel2, "Slutnr", 10);
 
+    caption(Panel2, "OvergKodLabel", text::TransitionCode);
     OvergKod = newNumberEdit(Panel2, "OvergKod", 2);
-    KodBox = new QGroupBox(QStringLiteral("Övergångskod"), Panel2);
+    KodBox = new QGroupBox(QString::fromUtf8(text::TransitionCode), Panel2);
     KodBox->setObjectName("KodBox");
-    auto* codes = new QHBoxLayout(KodBox);
     const std::pair<const char*, const char*> codeButtons[] = {{"Kod0Btn", "Inget tryckfall"},
                                                                {"Kod1Btn", "Rakt igenom"},
                                                                {"Kod2Btn", "Avgrening"},
@@ -140,98 +132,74 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
                                      QString::fromUtf8(codeButtons[code].second));
         button->setCheckable(true);
         *codeSlots[code] = button;
-        codes->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, code] { KodBtnClick(code); });
     }
     KodBox->hide();
-    addRow(QStringLiteral("Övergångskod"), OvergKod, KodBox);
 
+    caption(Panel2, "RorMaterialBoxLabel", text::Pipe);
     RorMaterialBox = newChoiceBox(Panel2, "RorMaterialBox", 10);
     RorDimValBox = newChoiceBox(Panel2, "RorDimValBox");
     limitTyping(RorDimValBox->lineEdit(), 4);
     // Dimension 0 (sized by the calculation) is there before any material is chosen.
     setItems(RorDimValBox, {"0"}, false);
     setBoxText(RorDimValBox, QStringLiteral("0"));
-    addRow(QStringLiteral("Rörmaterial / dimension"), RorMaterialBox, RorDimValBox);
 
+    caption(Panel2, "LangdLabel", text::Length);
     Langd = newNumberEdit(Panel2, "Langd", 5);
-    addRow(QStringLiteral("Längd m"), Langd);
 
-    auto* flowRow = new QWidget(Panel2);
-    auto* flowLayout = new QHBoxLayout(flowRow);
-    flowLayout->setContentsMargins(0, 0, 0, 0);
-    Flode = newNumberEdit(flowRow, "Flode", 10);
-    LabelFlode = new QLabel(flowRow);
+    caption(Panel2, "FlodeLabel", text::Flow);
+    Flode = newNumberEdit(Panel2, "Flode", 10);
+    LabelFlode = new QLabel(Panel2);
     LabelFlode->setObjectName("LabelFlode");
-    RedFakt = newNumberEdit(flowRow, "RedFakt", 4);
-    RadiatorVal = newEdit(flowRow, "RadiatorVal");
+    caption(Panel2, "RedFaktLabel", text::FlowFactor);
+    RedFakt = newNumberEdit(Panel2, "RedFakt", 4);
+    RadiatorVal = newEdit(Panel2, "RadiatorVal");
     RadiatorVal->hide();
-    flowLayout->addWidget(Flode);
-    flowLayout->addWidget(LabelFlode);
-    flowLayout->addWidget(new QLabel(QStringLiteral("Flödesfaktor"), flowRow));
-    flowLayout->addWidget(RedFakt);
-    flowLayout->addWidget(RadiatorVal);
-    addRow(QStringLiteral("Flöde"), flowRow);
 
+    caption(Panel2, "VentilValBoxLabel", text::ThrottleValve);
     VentilValBox = newChoiceBox(Panel2, "VentilValBox", 10);
     VentilPanel = new QWidget(Panel2);
     VentilPanel->setObjectName("VentilPanel");
-    auto* valvePanel = new QHBoxLayout(VentilPanel);
     RelativVentStorlek = newSpin(VentilPanel, "RelativVentStorlek", -3, 1, 0);
     offsetStored_.attach(RelativVentStorlek);
     RelativVentStorlek->setToolTip(QStringLiteral("Minskning av ventildimension"));
-    GrundStrypCheck = new QCheckBox(QStringLiteral("Grundstrypning"), VentilPanel);
+    GrundStrypCheck = new QCheckBox(QString::fromUtf8(text::BasicThrottling), VentilPanel);
     GrundStrypCheck->setObjectName("GrundStrypCheck");
     GrundStrypCheck->setChecked(true);
-    valvePanel->addWidget(RelativVentStorlek);
-    valvePanel->addWidget(GrundStrypCheck);
-    addRow(QStringLiteral("Injusteringsventil"), VentilValBox, VentilPanel);
 
+    caption(Panel2, "StyrValBoxLabel", text::ControlValve);
     StyrValBox = newChoiceBox(Panel2, "StyrValBox", 15);
     StyrPanel = new QWidget(Panel2);
     StyrPanel->setObjectName("StyrPanel");
-    auto* controlPanel = new QHBoxLayout(StyrPanel);
+    caption(StyrPanel, "KvsValLabel", text::Kvs);
     KvsVal = newChoiceBox(StyrPanel, "KvsVal");
     AuktoritetsPanel = new QWidget(StyrPanel);
     AuktoritetsPanel->setObjectName("AuktoritetsPanel");
-    auto* authority = new QHBoxLayout(AuktoritetsPanel);
+    caption(AuktoritetsPanel, "AuktoritetLabel", text::Authority);
     Auktoritet = newSpin(AuktoritetsPanel, "Auktoritet", 0, 100, 50);
     authorityStored_.attach(Auktoritet);
-    authority->addWidget(new QLabel(QStringLiteral("Auktoritet %"), AuktoritetsPanel));
-    authority->addWidget(Auktoritet);
-    controlPanel->addWidget(new QLabel(QStringLiteral("Kvs"), StyrPanel));
-    controlPanel->addWidget(KvsVal);
-    controlPanel->addWidget(AuktoritetsPanel);
-    addRow(QStringLiteral("Styrventil"), StyrValBox, StyrPanel);
 
+    caption(Panel2, "AventilValBoxLabel", text::ShutOffValve);
     AventilValBox = newChoiceBox(Panel2, "AventilValBox", 10);
-    addRow(QStringLiteral("Avstängningsventil"), AventilValBox);
 
+    caption(Panel2, "BojarLabel", text::Bends);
     Bojar = newEdit(Panel2, "Bojar");
-    addRow(QStringLiteral("Antal böjar"), Bojar);
 
-    GroupBox7 = new QGroupBox(QStringLiteral("Motstånd"), Panel2);
+    GroupBox7 = new QGroupBox(QString::fromUtf8(text::Resistance), Panel2);
     GroupBox7->setObjectName("GroupBox7");
-    auto* resistance = new QFormLayout(GroupBox7);
+    caption(GroupBox7, "SpecMotstLabel", text::ExtraDrop);
     SpecMotst = newEdit(GroupBox7, "SpecMotst");
+    caption(GroupBox7, "KSILabel", text::ZetaSum);
     KSI = newEdit(GroupBox7, "KSI");
-    resistance->addRow(QStringLiteral("Extra tryckfall Pa"), SpecMotst);
-    resistance->addRow(QStringLiteral("Summa engångsmotstånd"), KSI);
-    form->addWidget(GroupBox7, row++, 0, 1, 2);
 
+    caption(Panel2, "VattenVolymLabel", text::ExtraVolume);
     VattenVolym = newEdit(Panel2, "VattenVolym");
-    addRow(QStringLiteral("Extra vattenvolym l"), VattenVolym);
-    InfoStracka = new QLabel(QStringLiteral("Info"), Panel2);
-    InfoStracka->setObjectName("InfoStracka");
+    InfoStracka = caption(Panel2, "InfoStracka", text::Info);
     StrakInfo = newEdit(Panel2, "StrakInfo", 50);
-    form->addWidget(InfoStracka, row, 0);
-    form->addWidget(StrakInfo, row++, 1, 1, 2);
     Memo2 = new QPlainTextEdit(Panel2);
     Memo2->setObjectName("Memo2");
     Memo2->setReadOnly(true);
     Memo2->setToolTip(QStringLiteral("Materialinformation"));
-    form->addWidget(Memo2, row++, 0, 1, 3);
-    form->setRowStretch(row, 1);
     columns->addWidget(Panel2, 80);
 
     // A text that is no number is refused naming its field.
