@@ -2,51 +2,32 @@
 // run, files included, on generated tree networks of 100 and 1000 sections.
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
 #include <vector>
 
 #include "GeneratedNetworks.h"
 #include "calc/InputCheck.h"
 #include "calc/RunCalculation.h"
-#include "model/Registers.h"
-#include "support/ProjectFixture.h"
-#include "support/RegisterRows.h"
-#include "support/TempDir.h"
 
 using namespace vesklar;
 
 namespace {
 
 // Node i (1..n) drains into node i / 2: section i runs from node i to node i / 2, the boiler from
-// node 1 to node 0. Nodes above n / 2 are radiators of 0.02-0.07 m³/h, every fifth with a control
-// valve; half have a radiator valve, the others get the default balancing valve from the check.
-// Every 16th distribution pipe has a differential-pressure valve, every 10th a shut-off valve.
-// rootFirst lists the sections as entered from the boiler out, so the check has to reorder them;
-// otherwise they are stored feeders first, as after an earlier calculation.
+// node 1 to node 0; the sections are those of the generated networks. rootFirst lists them as
+// entered from the boiler out, so the check has to reorder them; otherwise they are stored feeders
+// first, as after an earlier calculation.
 std::vector<SectionRecord> treeSections(int n, bool rootFirst) {
-    std::vector<SectionRecord> sections;
-    for (int i = 1; i <= n; ++i) {
-        const bool radiator = 2 * i > n;
-        SectionRecord s = test::makeSection(std::to_string(i), std::to_string(i / 2),
-                                            radiator ? "Koppar" : "Stal", radiator ? 4.0f : 6.0f,
-                                            radiator ? 0.02f + 0.001f * static_cast<float>(i % 50) : 0.0f);
-        s.Bends = radiator ? 2 : 3;
-        s.ZetaSum = radiator ? 2.5f : 1.0f;
-        s.TransitionCode = static_cast<std::int16_t>(i % 2 == 0 ? 2 : 1);
-        s.ExtraVolume = radiator ? 5 : 0;
-        if (radiator && i % 2 == 0)
-            s.ThrottleValve = "Radvent";
-        if (radiator && i % 5 == 0)
-            s.ControlValve = "Styrvent";
-        if (!radiator && i % 16 == 0)
-            s.ThrottleValve = "DiffReg";
-        if (!radiator && i % 10 == 0)
-            s.ShutOffValve = "Kulvent";
-        sections.push_back(s);
-    }
+    std::vector<int> parent(static_cast<std::size_t>(n) + 1, 0);
+    for (int i = 1; i <= n; ++i)
+        parent[i] = i / 2;
+    std::vector<int> nodes(static_cast<std::size_t>(n));
+    std::iota(nodes.begin(), nodes.end(), 1);
     if (!rootFirst)
-        std::reverse(sections.begin(), sections.end());
-    return sections;
+        std::reverse(nodes.begin(), nodes.end());
+    return bench::sectionsOf(parent, nodes);
 }
 
 struct TreeProject {

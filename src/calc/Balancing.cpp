@@ -77,7 +77,7 @@ private:
     }
 
     void balanceSection(int k) {
-        const auto& incoming = b_.incoming[static_cast<std::size_t>(k)];
+        const auto incoming = b_.incoming.of(k);
         // A section without feeders is a consumer end, whatever its flag says.
         if (b_.isTerminal(k) || incoming.empty()) {
             b_.S(k) = static_cast<float>(static_cast<double>(P(k)) + b_.V(k));
@@ -152,7 +152,7 @@ private:
                 b_.surplus = 0.0f;
             }
         }
-        for (int j : b_.incoming[static_cast<std::size_t>(root)]) {
+        for (int j : b_.incoming.of(root)) {
             b_.surplusSection = j;
             if (b_.surplus > SurplusThreshold)
                 ThrottleSurplus(b_);
@@ -162,10 +162,13 @@ private:
     void writeResults(int k) {
         auto& s = b_.section(k);
         const float q = s.CalcFlow;
-        // A pressure that ran out of range never reaches the file.
-        const std::string section = "sträcka " + std::to_string(k) + ": ";
-        auto finite = [&section](float value, const char* what) {
-            return storedFloat(value, (section + what + " är inget ändligt tal").c_str());
+        // A pressure that ran out of range never reaches the file; the message is only built then.
+        auto finite = [k](float value, const char* what) {
+            if (std::isfinite(value))
+                return value;
+            const std::string message =
+                "sträcka " + std::to_string(k) + ": " + what + " är inget ändligt tal";
+            return storedFloat(value, message.c_str());
         };
         s.RequiredPressure = finite(b_.S(k), "erforderligt tryck");
         if (b_.isTerminal(k) && s.ThrottleValve.empty()) {

@@ -1,7 +1,7 @@
 #include "calc/BalancingState.h"
 
-#include <string>
-#include <unordered_map>
+#include <algorithm>
+#include <optional>
 
 #include "model/Registers.h"
 
@@ -11,7 +11,6 @@ BalancingState::BalancingState(CalcState& state) : calc(state), n(state.sectionC
     const auto size = static_cast<std::size_t>(n) + 1;
     throttlePressures.assign(size, 0.0f);
     requiredPressures.assign(size, 0.0f);
-    incoming.assign(size, {});
     controlValveSized.assign(size, 0);
     throttleKinds.assign(size, ThrottleKind::None);
     terminals.assign(size, 0);
@@ -24,19 +23,22 @@ BalancingState::BalancingState(CalcState& state) : calc(state), n(state.sectionC
 
     // Sections by end node, ascending; a section's feeders are those ending at its start node
     // and numbered no higher than itself.
-    std::unordered_map<std::string, std::vector<int>> byEndNode;
-    for (int j = 1; j <= n; ++j)
-        byEndNode[section(j).EndNode].push_back(j);
-    for (int k = 1; k <= n; ++k) {
-        auto it = byEndNode.find(section(k).StartNode);
-        if (it == byEndNode.end())
-            continue;
-        for (int j : it->second) {
-            if (j > k)
-                break;
-            incoming[static_cast<std::size_t>(k)].push_back(j);
-        }
-    }
+    std::optional<NodeIds> ownIds;
+    const NodeIds& ids = state.nodeIds(ownIds);
+    const SectionsByNode byEndNode = sectionsByNode(ids.end, ids.count);
+    auto feedersOf = [&](int k) {
+        const auto ending = byEndNode.of(ids.start[static_cast<std::size_t>(k)]);
+        return ending.first(
+            static_cast<std::size_t>(std::upper_bound(ending.begin(), ending.end(), k) - ending.begin()));
+    };
+    incoming.offsets.assign(size + 1, 0);
+    for (int k = 1; k <= n; ++k)
+        incoming.offsets[static_cast<std::size_t>(k) + 1] =
+            incoming.offsets[static_cast<std::size_t>(k)] + static_cast<int>(feedersOf(k).size());
+    incoming.sections.reserve(static_cast<std::size_t>(incoming.offsets.back()));
+    for (int k = 1; k <= n; ++k)
+        for (int j : feedersOf(k))
+            incoming.sections.push_back(j);
 }
 
 // "Stryp", "Diff" and "FastKv" compared exactly; any other register kind counts as no valve.

@@ -24,8 +24,9 @@ struct BalancingState {
     std::vector<float> throttlePressures;
     // S: the differential pressure required at each section's end node in the current pass.
     std::vector<float> requiredPressures;
-    // Feeders of each section: the sections j <= k whose end node is k's start node, ascending.
-    std::vector<std::vector<int>> incoming;
+    // Feeders of each section: incoming.of(k) are the sections j <= k whose end node is k's start
+    // node, ascending.
+    SectionsByNode incoming;
     // Whether the section's control valve has been sized in this run.
     std::vector<char> controlValveSized;
     // Decoded once: the passes ask for them at every section.
@@ -51,6 +52,5 @@ struct BalancingState {
 };
 
 ThrottleKind throttleKindOf(const SectionRecord& s);
-
 
 } // namespace vesklar::calc

@@ -4,15 +4,30 @@
 
 namespace vesklar::calc {
 
+SectionsByNode sectionsByNode(const std::vector<int>& nodeOf, int nodeCount) {
+    SectionsByNode index;
+    index.offsets.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
+    for (std::size_t k = 1; k < nodeOf.size(); ++k)
+        ++index.offsets[static_cast<std::size_t>(nodeOf[k]) + 1];
+    for (std::size_t v = 1; v < index.offsets.size(); ++v)
+        index.offsets[v] += index.offsets[v - 1];
+    index.sections.resize(nodeOf.empty() ? 0 : nodeOf.size() - 1);
+    std::vector<int> next(index.offsets.begin(), index.offsets.end() - 1);
+    for (std::size_t k = 1; k < nodeOf.size(); ++k)
+        index.sections[static_cast<std::size_t>(next[static_cast<std::size_t>(nodeOf[k])]++)] =
+            static_cast<int>(k);
+    return index;
+}
+
 const std::vector<RegisterRecord>& RegisterCache::get(const std::string& name, RegisterType type) {
-    auto key = std::make_pair(static_cast<int>(type), name);
-    if (auto it = cache_.find(key); it != cache_.end())
+    auto& cache = type == RegisterType::Pipe ? pipes_ : valves_;
+    if (auto it = cache.find(name); it != cache.end())
         return it->second;
     auto file = registerFile(programDir_, name, type);
     if (!file)
         throw IoError((programDir_ / (name + (type == RegisterType::Pipe ? ".rrm" : ".rvm"))).string(),
                       "registret finns ej");
-    return cache_.emplace(key, readRegister(*file)).first->second;
+    return cache.emplace(name, readRegister(*file)).first->second;
 }
 
 } // namespace vesklar::calc

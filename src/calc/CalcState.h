@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,8 +32,26 @@ private:
     const std::vector<RegisterRecord>& get(const std::string& name, RegisterType type);
 
     std::filesystem::path programDir_;
-    std::map<std::pair<int, std::string>, std::vector<RegisterRecord>> cache_;
+    // One map per register type, looked up by the name itself: the passes ask once per section.
+    std::map<std::string, std::vector<RegisterRecord>, std::less<>> pipes_;
+    std::map<std::string, std::vector<RegisterRecord>, std::less<>> valves_;
 };
+
+// The sections at each node in ascending record order, as one array: a network of 100 000
+// sections would otherwise need as many small lists.
+struct SectionsByNode {
+    std::vector<int> offsets; // the sections of node v stand at [offsets[v], offsets[v + 1])
+    std::vector<int> sections;
+
+    std::span<const int> of(int node) const {
+        const auto first = static_cast<std::size_t>(offsets[static_cast<std::size_t>(node)]);
+        const auto last = static_cast<std::size_t>(offsets[static_cast<std::size_t>(node) + 1]);
+        return std::span<const int>(sections).subspan(first, last - first);
+    }
+};
+
+// nodeOf[k] is the node of section k (1..N); nodeOf[0] is not read.
+SectionsByNode sectionsByNode(const std::vector<int>& nodeOf, int nodeCount);
 
 struct CalcState {
     explicit CalcState(std::filesystem::path programDir) : registers(std::move(programDir)) {}
@@ -50,6 +70,17 @@ struct CalcState {
     double viscosity = 0;  // ν, m²/s
     float endPressure = 0; // Pa
     std::int16_t basicThrottling = 0; // G, Pa
+
+    // The node numbering of a whole run, made once by RunPasses: no pass changes a node text.
+    std::optional<NodeIds> runNodeIds;
+
+    // The run's node numbering, or, for a pass run on its own, one made now into `own`.
+    const NodeIds& nodeIds(std::optional<NodeIds>& own) const {
+        if (runNodeIds)
+            return *runNodeIds;
+        own = numberNodes(sections);
+        return *own;
+    }
 
     int sectionCount() const { return sections.empty() ? 0 : static_cast<int>(sections.size()) - 1; }
     SectionRecord& section(int k) { return sections.at(static_cast<std::size_t>(k)); }

@@ -1,8 +1,8 @@
 #include "calc/FlowsAndPipes.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "calc/Hydraulics.h"
@@ -100,9 +100,9 @@ void CalcFlowsAndPipeSizes(CalcState& state) {
 
     // Feeders of every node, in record order; the node texts do not change during the pass.
     const int n = state.sectionCount();
-    std::unordered_map<std::string, std::vector<int>> feedersOf;
-    for (int j = 1; j <= n; ++j)
-        feedersOf[state.section(j).EndNode].push_back(j);
+    std::optional<NodeIds> ownIds;
+    const NodeIds& ids = state.nodeIds(ownIds);
+    const SectionsByNode feedersOf = sectionsByNode(ids.end, ids.count);
 
     for (int i = 1; i <= n; ++i) {
         SectionRecord& s = state.section(i);
@@ -113,9 +113,8 @@ void CalcFlowsAndPipeSizes(CalcState& state) {
                 q = static_cast<float>(minFlow);
         } else {
             float sum = 0.0f;
-            if (auto it = feedersOf.find(s.StartNode); it != feedersOf.end())
-                for (int j : it->second)
-                    sum = storedFloat(static_cast<double>(sum) + state.section(j).CalcFlow, "flöde");
+            for (int j : feedersOf.of(ids.start[static_cast<std::size_t>(i)]))
+                sum = storedFloat(static_cast<double>(sum) + state.section(j).CalcFlow, "flöde");
             q = storedFloat(static_cast<double>(sum) * s.FlowFactor, "flöde");
             s.Flow = sum;
         }

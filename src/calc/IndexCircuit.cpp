@@ -1,8 +1,8 @@
 #include "calc/IndexCircuit.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "calc/Hydraulics.h"
@@ -35,16 +35,14 @@ void FindIndexCircuit(CalcState& state) {
 
     // The continuation of each section: the first later section that starts at its end node.
     // Sections by start node, ascending, once; then each section's continuation, once.
-    std::unordered_map<std::string, std::vector<int>> byStartNode;
-    for (int j = 1; j <= n; ++j)
-        byStartNode[state.section(j).StartNode].push_back(j);
+    std::optional<NodeIds> ownIds;
+    const NodeIds& ids = state.nodeIds(ownIds);
+    const SectionsByNode byStartNode = sectionsByNode(ids.start, ids.count);
     std::vector<int> continuation(static_cast<std::size_t>(n) + 1, 0);
     for (int k = 1; k <= n; ++k) {
-        auto it = byStartNode.find(state.section(k).EndNode);
-        if (it == byStartNode.end())
-            continue;
-        auto next = std::upper_bound(it->second.begin(), it->second.end(), k);
-        if (next != it->second.end())
+        const auto starting = byStartNode.of(ids.end[static_cast<std::size_t>(k)]);
+        auto next = std::upper_bound(starting.begin(), starting.end(), k);
+        if (next != starting.end())
             continuation[static_cast<std::size_t>(k)] = *next;
     }
     // Sections with no throttle pressure add nothing to a score, so the walk jumps from each

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "calc/Hydraulics.h"
@@ -39,20 +40,20 @@ public:
         r.Kv = kv;
         r.Quantity = 0;
         r.UnitText = unit;
-        std::string key = nameKey(name);
+        const std::string& key = keyOf(name);
         names_.insert({unit, key});
         bySize_[{unit, key, dimension}].push_back(rows_.size());
         rows_.push_back(std::move(r));
     }
 
-    bool listed(const std::string& unit, const std::string& name) const {
-        return names_.count({unit, nameKey(name)}) != 0;
+    bool listed(const std::string& unit, const std::string& name) {
+        return names_.count({unit, keyOf(name)}) != 0;
     }
 
     // The first row in file order of that unit, name and dimension (and Kv, when given).
     MaterialQuantityRecord* find(const std::string& unit, const std::string& name, std::int16_t dimension,
                                  std::optional<float> kv) {
-        auto it = bySize_.find({unit, nameKey(name), dimension});
+        auto it = bySize_.find({unit, keyOf(name), dimension});
         if (it == bySize_.end())
             return nullptr;
         for (std::size_t i : it->second)
@@ -62,7 +63,16 @@ public:
     }
 
 private:
+    // Every section names a few types over and over: each name is cut and lowered once.
+    const std::string& keyOf(const std::string& name) {
+        auto it = keys_.find(name);
+        if (it == keys_.end())
+            it = keys_.emplace(name, nameKey(name)).first;
+        return it->second;
+    }
+
     std::vector<MaterialQuantityRecord>& rows_;
+    std::unordered_map<std::string, std::string> keys_;
     std::set<std::pair<std::string, std::string>> names_;
     std::map<std::tuple<std::string, std::string, std::int16_t>, std::vector<std::size_t>> bySize_;
 };

@@ -13,6 +13,11 @@ namespace vesklar::calc {
 
 // Each pass runs to its end before the next begins and builds on what the earlier ones stored.
 void RunPasses(CalcState& state, const CalcInputs& inputs) {
+    state.runNodeIds = numberNodes(state.sections);
+    struct Forget {
+        std::optional<NodeIds>& ids;
+        ~Forget() { ids.reset(); }
+    } forget{state.runNodeIds};
     CalcFlowsAndPipeSizes(state);
     SelectValveSizes(state);
     CalcTransitionLossesAndTotals(state);
@@ -50,7 +55,9 @@ void RunCalculation(const CalcInputs& inputs) {
     checkResultsFinite(state);
 
     writeAllRecords(sectionFile, state.sections);
-    writeAllRecords(errorFile, state.warnings);
+    // Emptied above by this run: without warnings it already holds what it should.
+    if (!state.warnings.empty())
+        writeAllRecords(errorFile, state.warnings);
     writeAllRecords(files.materials(), state.materials);
     writeRecordAt(generalFile, 0, state.general);
 

@@ -19,7 +19,7 @@ void placeAll(BalancingState& b, int c) {
 
 // The largest feeder of section k numbered no higher than limit; 0 when there is none.
 int highestFeederUpTo(const BalancingState& b, int k, int limit) {
-    const auto& feeders = b.incoming[static_cast<std::size_t>(k)];
+    const auto feeders = b.incoming.of(k);
     auto it = std::upper_bound(feeders.begin(), feeders.end(), limit);
     return it == feeders.begin() ? 0 : *(it - 1);
 }

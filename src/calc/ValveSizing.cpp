@@ -1,8 +1,9 @@
 #include "calc/ValveSizing.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "calc/Hydraulics.h"
 #include "model/Errors.h"
@@ -46,7 +47,7 @@ void clearThrottleValve(SectionRecord& s) {
 
 void sizeThrottleValve(CalcState& state, SectionRecord& s) {
     const auto& rows = valveRows(state, s.ThrottleValve);
-    const std::string kind = rows.front().ValveKind;
+    const std::string& kind = rows.front().ValveKind;
     const float kvDrop = rows.front().KvDrop;
     std::size_t row = 0;
     if (kind == KindThrottle || kind == KindDiff)
@@ -135,32 +136,31 @@ void SelectValveSizes(CalcState& state) {
 void CalcTransitionLossesAndTotals(CalcState& state) {
     const int n = state.sectionCount();
     // Velocities and nodes do not change in this pass, so the lookups are built once.
-    std::unordered_map<std::string, float> branchVelocity; // largest velocity of code-2 sections per end node
-    std::unordered_map<std::string, std::vector<int>> sectionsStartingAt;
+    std::optional<NodeIds> ownIds;
+    const NodeIds& ids = state.nodeIds(ownIds);
+    // Largest velocity of the code-2 sections at each end node; 0 where there is none.
+    std::vector<float> branchVelocity(static_cast<std::size_t>(ids.count), 0.0f);
     for (int j = 1; j <= n; ++j) {
         const SectionRecord& s = state.section(j);
         if (s.TransitionCode == 2) {
-            float& vmax = branchVelocity[s.EndNode];
+            float& vmax = branchVelocity[static_cast<std::size_t>(ids.end[static_cast<std::size_t>(j)])];
             if (s.Velocity > vmax)
                 vmax = s.Velocity;
         }
-        sectionsStartingAt[s.StartNode].push_back(j);
     }
+    const SectionsByNode sectionsStartingAt = sectionsByNode(ids.start, ids.count);
 
     for (int i = 1; i <= n; ++i) {
         SectionRecord& s = state.section(i);
         float va = s.Velocity;
-        if (s.TransitionCode == 1) {
-            auto it = branchVelocity.find(s.EndNode);
-            va = it != branchVelocity.end() ? it->second : 0.0f;
-        }
+        const int endNode = ids.end[static_cast<std::size_t>(i)];
+        if (s.TransitionCode == 1)
+            va = branchVelocity[static_cast<std::size_t>(endNode)];
         // The continuation is the first section from i onward that starts at i's end node.
         const SectionRecord* next = nullptr;
-        if (auto it = sectionsStartingAt.find(s.EndNode); it != sectionsStartingAt.end()) {
-            auto k = std::lower_bound(it->second.begin(), it->second.end(), i);
-            if (k != it->second.end())
-                next = &state.section(*k);
-        }
+        const auto starting = sectionsStartingAt.of(endNode);
+        if (auto k = std::lower_bound(starting.begin(), starting.end(), i); k != starting.end())
+            next = &state.section(*k);
         if (next && va != 0.0 && next->Velocity != 0.0) {
             float loss = CalcTransitionLoss(s.TransitionCode, va, next->Velocity, state.density);
             s.SingleResistanceDrop =

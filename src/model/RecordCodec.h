@@ -65,19 +65,28 @@ struct Encoder {
     void u8(std::size_t offset, std::uint8_t value) const { bytes[offset] = value; }
 };
 
-template <class R>
-R decode(std::span<const std::uint8_t> bytes) {
-    R record;
+// Into a record that is still as default-constructed.
+template <class R> void decodeInto(R& record, std::span<const std::uint8_t> bytes) {
     std::size_t n = std::min(bytes.size(), R::Size);
     std::copy_n(bytes.begin(), n, record.raw.begin());
     R::fields(record, Decoder{record.raw});
+}
+
+template <class R> R decode(std::span<const std::uint8_t> bytes) {
+    R record;
+    decodeInto(record, bytes);
     return record;
 }
 
-template <class R>
-std::array<std::uint8_t, R::Size> encode(const R& record) {
-    std::array<std::uint8_t, R::Size> out = record.raw;
+// Into R::Size bytes.
+template <class R> void encodeInto(const R& record, std::span<std::uint8_t> out) {
+    std::copy(record.raw.begin(), record.raw.end(), out.begin());
     R::fields(record, Encoder{out});
+}
+
+template <class R> std::array<std::uint8_t, R::Size> encode(const R& record) {
+    std::array<std::uint8_t, R::Size> out;
+    encodeInto(record, out);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 // Files of fixed-size records with no header: record n starts at byte n * record size.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -76,13 +77,19 @@ void eraseFile(const std::filesystem::path& path);
 // Reads every whole record of a file (read-only).
 template <class R> std::vector<R> readAllRecords(const std::filesystem::path& path) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadOnly);
-    std::size_t n = file.count();
-    // One read for the whole file: a section file of 1000 records is read on every calculation.
-    const auto bytes = file.read(n);
-    std::vector<R> out;
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out.push_back(decodeRecord<R>(std::span<const std::uint8_t>(bytes).subspan(i * R::Size, R::Size)));
+    const std::size_t n = file.count();
+    // Decoded in place, a chunk at a time: a record is large, and a file may hold 100 000 of them,
+    // so neither a copy of each record nor of the whole file is made. A section file of 1000
+    // records, read on every calculation, still takes one read.
+    constexpr std::size_t ChunkRecords = 1024;
+    std::vector<R> out(n);
+    for (std::size_t first = 0; first < n; first += ChunkRecords) {
+        const std::size_t count = std::min(ChunkRecords, n - first);
+        const auto bytes = file.read(count);
+        for (std::size_t i = 0; i < count; ++i)
+            codec::decodeInto(out[first + i],
+                              std::span<const std::uint8_t>(bytes).subspan(i * R::Size, R::Size));
+    }
     return out;
 }
 
@@ -119,12 +126,9 @@ std::filesystem::path stageFileContents(const std::filesystem::path& path,
 void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 template <class R> void writeAllRecords(const std::filesystem::path& path, const std::vector<R>& records) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(records.size() * R::Size);
-    for (const auto& r : records) {
-        auto b = encodeRecord(r);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-    }
+    std::vector<std::uint8_t> bytes(records.size() * R::Size);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        codec::encodeInto(records[i], std::span<std::uint8_t>(bytes).subspan(i * R::Size, R::Size));
     replaceFileContents(path, bytes);
 }
 

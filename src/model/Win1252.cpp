@@ -131,9 +131,20 @@ std::vector<char32_t> composedCodePoints(std::string_view s) {
     return out;
 }
 
+// Node numbers, register names and most other texts are plain ASCII, which both encodings hold
+// byte for byte.
+bool isAscii(std::string_view s) {
+    for (char ch : s)
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string decode(std::string_view bytes) {
+    if (isAscii(bytes))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (char ch : bytes)
@@ -142,6 +153,8 @@ std::string decode(std::string_view bytes) {
 }
 
 std::string encode(std::string_view utf8, std::size_t maxChars) {
+    if (isAscii(utf8))
+        return std::string(utf8.substr(0, maxChars));
     std::string out;
     for (char32_t c : composedCodePoints(utf8)) {
         if (out.size() >= maxChars)
@@ -165,6 +178,13 @@ bool representable(std::string_view utf8) {
 
 std::string toLower(std::string_view utf8) {
     std::string out;
+    if (isAscii(utf8)) {
+        out.assign(utf8);
+        for (char& ch : out)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = static_cast<char>(ch + 0x20);
+        return out;
+    }
     for (char32_t c : composedCodePoints(utf8)) {
         if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
             c += 0x20;
@@ -182,6 +202,8 @@ std::string toLower(std::string_view utf8) {
 namespace vesklar::win1252 {
 
 std::string fit(std::string_view utf8, std::size_t capacity) {
+    if (isAscii(utf8))
+        return std::string(utf8.substr(0, capacity));
     return decode(encode(utf8, capacity));
 }
 

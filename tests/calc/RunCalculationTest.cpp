@@ -8,6 +8,7 @@
 #include "calc/StoredValues.h"
 #include "model/Errors.h"
 #include "model/RecordFile.h"
+#include "support/DenyWrites.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 #include "support/ThreeSectionNetwork.h"
@@ -186,6 +187,30 @@ TEST(RunCalculation, AFailedRunLeavesTheSectionsAndMarksResultsNotValid) {
         EXPECT_EQ(test::readBytes(n.files.sections()), before) << c.what;
         EXPECT_EQ(readRecordAt<GeneralRecord>(n.files.general(), 0).ResultsValid, 0) << c.what;
         EXPECT_EQ(readAllRecords<ErrorRecord>(n.files.errors()).size(), 0u) << c.what;
+    }
+}
+
+TEST(RunCalculation, AFolderThatRefusesWritesLeavesTheFilesWhole) {
+    struct Case {
+        const char* what;
+        test::DenyWrites::Files files;
+        std::uint8_t resultsValid; // as the general record holds it afterwards
+    } cases[] = {
+        // The general record cannot even be marked: every file stays as it was.
+        {"read-only files", test::DenyWrites::Files::ReadOnly, 1},
+        // Records are written in place, but no new section file can be made beside the old one.
+        {"files writable in place", test::DenyWrites::Files::Writable, 0},
+    };
+    for (const auto& c : cases) {
+        Network n;
+        const auto sections = test::readBytes(n.files.sections());
+        {
+            test::DenyWrites deny(n.dir.path(), c.files);
+            EXPECT_THROW(n.run(), IoError) << c.what;
+        }
+        EXPECT_EQ(test::readBytes(n.files.sections()), sections) << c.what;
+        EXPECT_EQ(readRecordAt<GeneralRecord>(n.files.general(), 0).ResultsValid, c.resultsValid) << c.what;
+        EXPECT_FALSE(fileExists(n.files.materials())) << c.what;
     }
 }
 

@@ -355,3 +355,25 @@ TEST(RecordText, UndefinedBytesAndDecomposedLetters) {
     s.StartNode = node;
     EXPECT_EQ(textAt(encodeRecord(s), 0), std::string(10, '\xE4'));
 }
+
+TEST(RecordText, PlainAsciiAndOtherTextsAlike) {
+    struct Case {
+        std::string text;
+        std::size_t capacity;
+        std::string fitted;
+        std::string lower;
+    };
+    const std::vector<Case> cases = {
+        {"Stal", 10, "Stal", "stal"},
+        {"KOPPAR-12@[Z]", 10, "KOPPAR-12@", "koppar-12@[z]"},
+        {"a\x7F\t~", 3, "a\x7F\t", "a\x7F\t~"},
+        {"", 5, "", ""},
+        {"ÅÄÖstal", 4, "ÅÄÖs", "åäöstal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(win1252::fit(c.text, c.capacity), c.fitted);
+        EXPECT_EQ(win1252::toLower(c.text), c.lower);
+        EXPECT_EQ(win1252::decode(win1252::encode(c.text)), c.text);
+    }
+}
