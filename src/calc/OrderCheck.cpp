@@ -1,7 +1,6 @@
 #include "calc/OrderCheck.h"
 
 #include <algorithm>
-#include <numeric>
 #include <set>
 #include <utility>
 
@@ -245,8 +244,9 @@ using PositionSet = std::set<int, ByPosition>;
 // The passes are followed move by move rather than position by position. A section with no feeder
 // behind it when a pass starts ("settled") is passed over unchanged, so a pass only starts work at
 // the unsettled sections, in their order. Once section x is at m, the positions after it hold the
-// sections moved in front of others and still to be placed (a stack: each fed by the one below,
-// so none of them feeds x) followed by the untouched rest in its old order; the first feeder of x
+// sections moved in front of others and still to be placed (a stack, each feeding the one below
+// it, so none of them feeds x without a loop) followed by the untouched rest in its old order;
+// the first feeder of x
 // in the rest is therefore the first section ending at x's start node that stands after x now. A
 // move changes whether the moved section and the sections it feeds are settled, nothing else.
 std::vector<int> reorder(const NodeIds& ids) {
