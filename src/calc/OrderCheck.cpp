@@ -246,9 +246,9 @@ using PositionSet = std::set<int, ByPosition>;
 // the unsettled sections, in their order. Once section x is at m, the positions after it hold the
 // sections moved in front of others and still to be placed (a stack, each feeding the one below
 // it, so none of them feeds x without a loop) followed by the untouched rest in its old order;
-// the first feeder of x
-// in the rest is therefore the first section ending at x's start node that stands after x now. A
-// move changes whether the moved section and the sections it feeds are settled, nothing else.
+// the first feeder of x in the rest is therefore the first section ending at x's start node that
+// stands after x now. A move changes whether the moved section and the sections it feeds are
+// settled, nothing else.
 std::vector<int> reorder(const NodeIds& ids) {
     const int n = static_cast<int>(ids.start.size()) - 1;
     if (feedsInACircle(ids))
