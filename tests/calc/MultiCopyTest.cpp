@@ -250,8 +250,9 @@ TEST_P(MultiCopyLimit, AProjectHoldsAtMostAThousandSections) {
     EXPECT_EQ(result.outcome, GetParam().outcome);
     const int total = 10 + GetParam().fillers;
     EXPECT_EQ(sectionCount(files.sections()), result.outcome == CopyOutcome::Appended ? total + 10 : total);
-    if (result.outcome != CopyOutcome::Appended)
+    if (result.outcome != CopyOutcome::Appended) {
         EXPECT_EQ(readBytes(files.sections()), before);
+    }
 }
 
 // 990 sections + 10 copies = 1000 is accepted; 991 + 10 = 1001 is not.
