@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "calc/InputCheck.h"
+#include "calc/RunCalculation.h"
 #include "model/Registers.h"
 #include "support/ProjectFixture.h"
 #include "support/RegisterRows.h"
@@ -201,5 +204,35 @@ inline std::vector<SectionRecord> networkSections(Shape shape, int n, bool shuff
         std::shuffle(nodes.begin(), nodes.end(), rng);
     return sectionsOf(parent, nodes);
 }
+
+// A generated network stored as a project in a temporary folder, with the sample registers: what
+// the calculation button runs on.
+struct StoredProject {
+    test::TempDir dir;
+    std::filesystem::path programDir = dir / "program";
+    std::filesystem::path base = dir / "Net";
+    GeneralRecord general = test::defaultGeneral();
+    std::vector<SectionRecord> sections;
+
+    explicit StoredProject(std::vector<SectionRecord> network) : sections(std::move(network)) {
+        std::filesystem::create_directory(programDir);
+        writeRegisters(programDir);
+        general.TerminalValveDefault = "Injust";
+        general.EndPressure = 40000;
+        write();
+    }
+    void write() const { test::writeProject(base, general, sections); }
+
+    void check() const {
+        if (calc::KontrolleraIndata(base, programDir, general.TerminalValveDefault, {}) != 0)
+            throw std::runtime_error("the generated network has faults");
+    }
+    void calculate() const {
+        calc::CalcInputs inputs;
+        inputs.projectPath = base;
+        inputs.programDir = programDir;
+        calc::RunCalculation(inputs);
+    }
+};
 
 } // namespace vesklar::bench

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <numeric>
-#include <stdexcept>
 #include <vector>
 
 #include "GeneratedNetworks.h"
-#include "calc/InputCheck.h"
-#include "calc/RunCalculation.h"
 
 using namespace vesklar;
 
@@ -30,29 +27,11 @@ std::vector<SectionRecord> treeSections(int n, bool rootFirst) {
     return bench::sectionsOf(parent, nodes);
 }
 
-struct TreeProject {
-    test::TempDir dir;
-    std::filesystem::path programDir = dir / "program";
-    std::filesystem::path base = dir / "Tree";
-    GeneralRecord general = test::defaultGeneral();
-    std::vector<SectionRecord> sections;
-
-    TreeProject(int n, bool rootFirst) : sections(treeSections(n, rootFirst)) {
-        std::filesystem::create_directory(programDir);
-        bench::writeRegisters(programDir);
-        general.TerminalValveDefault = "Injust";
-        general.EndPressure = 40000;
-        write();
-    }
-    void write() const { test::writeProject(base, general, sections); }
-
+struct TreeProject : bench::StoredProject {
+    TreeProject(int n, bool rootFirst) : StoredProject(treeSections(n, rootFirst)) {}
     void checkAndCalculate() const {
-        if (calc::KontrolleraIndata(base, programDir, general.TerminalValveDefault, {}) != 0)
-            throw std::runtime_error("the generated network has faults");
-        calc::CalcInputs inputs;
-        inputs.projectPath = base;
-        inputs.programDir = programDir;
-        calc::RunCalculation(inputs);
+        check();
+        calculate();
     }
 };
 

@@ -2,42 +2,15 @@
 // files included: each apart and both together, with the time per section.
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
-
 #include "GeneratedNetworks.h"
-#include "calc/InputCheck.h"
-#include "calc/RunCalculation.h"
 
 using namespace vesklar;
 
 namespace {
 
-struct Project {
-    test::TempDir dir;
-    std::filesystem::path programDir = dir / "program";
-    std::filesystem::path base = dir / "Net";
-    GeneralRecord general = test::defaultGeneral();
-    std::vector<SectionRecord> sections;
-
-    Project(bench::Shape shape, int n, bool shuffled) : sections(bench::networkSections(shape, n, shuffled)) {
-        std::filesystem::create_directory(programDir);
-        bench::writeRegisters(programDir);
-        general.TerminalValveDefault = "Injust";
-        general.EndPressure = 40000;
-        write();
-    }
-    void write() const { test::writeProject(base, general, sections); }
-
-    void check() const {
-        if (calc::KontrolleraIndata(base, programDir, general.TerminalValveDefault, {}) != 0)
-            throw std::runtime_error("the generated network has faults");
-    }
-    void calculate() const {
-        calc::CalcInputs inputs;
-        inputs.projectPath = base;
-        inputs.programDir = programDir;
-        calc::RunCalculation(inputs);
-    }
+struct Project : bench::StoredProject {
+    Project(bench::Shape shape, int n, bool shuffled)
+        : StoredProject(bench::networkSections(shape, n, shuffled)) {}
 };
 
 bench::Shape shapeOf(const benchmark::State& state) { return static_cast<bench::Shape>(state.range(0)); }
