@@ -8,6 +8,8 @@
 
 #include "calc/OrderCheck.h"
 #include "calc/SectionNetwork.h"
+#include "calc/StoredSections.h"
+#include "model/RecordCodec.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
 #include "model/Registers.h"
@@ -17,22 +19,25 @@ namespace vesklar::calc {
 
 namespace {
 
-// Whether a register exists, asking the folder once per name.
+// Whether a register exists, asking the folder once per name. Names are looked up by their stored
+// characters and decoded only for the folder.
 class RegisterPresence {
 public:
     explicit RegisterPresence(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
 
-    bool exists(const std::string& name, RegisterType type) {
-        auto key = std::make_pair(static_cast<int>(type), name);
-        auto it = known_.find(key);
-        if (it == known_.end())
-            it = known_.emplace(key, registerFile(programDir_, name, type).has_value()).first;
+    bool exists(std::string_view stored, RegisterType type) {
+        auto& known = type == RegisterType::Pipe ? pipes_ : valves_;
+        auto it = known.find(stored);
+        if (it == known.end())
+            it = known.emplace(std::string(stored), registerFile(programDir_, win1252::decode(stored), type).has_value())
+                     .first;
         return it->second;
     }
 
 private:
     std::filesystem::path programDir_;
-    std::map<std::pair<int, std::string>, bool> known_;
+    std::map<std::string, bool, std::less<>> pipes_;
+    std::map<std::string, bool, std::less<>> valves_;
 };
 
 // Writes the error records as they are found, a chunk at a time: a network full of faults (a
@@ -65,9 +70,9 @@ private:
 };
 
 struct Network {
-    std::vector<SectionRecord>& sections; // [0] holds no section
+    StoredSections& sections;
     NodeIds ids;
-    std::vector<std::vector<int>> startingAt;
+    SectionsByNode startingAt;
     int n = 0;
 };
 
@@ -79,23 +84,25 @@ bool checkRegistersAndNumbering(const Network& net, const std::filesystem::path&
     bool sound = true;
     std::vector<int> partners;
     for (int i = 1; i <= net.n; ++i) {
-        const SectionRecord& s = net.sections[i];
-        if (!s.ControlValve.empty() && !registers.exists(s.ControlValve, RegisterType::Valve))
-            errors.add(sectionError(net.sections, i, "Styrventiltyp finns ej"));
-        if (!s.ThrottleValve.empty() && !registers.exists(s.ThrottleValve, RegisterType::Valve))
-            errors.add(sectionError(net.sections, i, "Ventiltyp finns ej"));
-        if (!s.PipeMaterial.empty() && !registers.exists(s.PipeMaterial, RegisterType::Pipe))
-            errors.add(sectionError(net.sections, i, "Materialtyp finns ej"));
+        const auto controlValve = net.sections.controlValve(i);
+        const auto throttleValve = net.sections.throttleValve(i);
+        const auto pipeMaterial = net.sections.pipeMaterial(i);
+        if (!controlValve.empty() && !registers.exists(controlValve, RegisterType::Valve))
+            errors.add(net.sections.error(i, "Styrventiltyp finns ej"));
+        if (!throttleValve.empty() && !registers.exists(throttleValve, RegisterType::Valve))
+            errors.add(net.sections.error(i, "Ventiltyp finns ej"));
+        if (!pipeMaterial.empty() && !registers.exists(pipeMaterial, RegisterType::Pipe))
+            errors.add(net.sections.error(i, "Materialtyp finns ej"));
 
         // Each pair is reported by its lower-numbered member; a section from a node to itself
         // pairs with itself in the reversed test.
         int start = net.ids.start[i];
         int end = net.ids.end[i];
         partners.clear();
-        for (int j : net.startingAt[start])
+        for (int j : net.startingAt.of(start))
             if (j > i)
                 partners.push_back(j);
-        for (int j : net.startingAt[end])
+        for (int j : net.startingAt.of(end))
             if (j >= i && net.ids.end[j] == start)
                 partners.push_back(j);
         std::sort(partners.begin(), partners.end());
@@ -103,13 +110,13 @@ bool checkRegistersAndNumbering(const Network& net, const std::filesystem::path&
         for (int j : partners) {
             if (j != i && net.ids.start[j] == start) {
                 sound = false;
-                errors.add(sectionError(net.sections, i, "Dubbel numrering startnr"));
-                errors.add(sectionError(net.sections, j, "Dubbel numrering startnr"));
+                errors.add(net.sections.error(i, "Dubbel numrering startnr"));
+                errors.add(net.sections.error(j, "Dubbel numrering startnr"));
             }
             if (net.ids.end[j] == start && net.ids.start[j] == end) {
                 sound = false;
-                errors.add(sectionError(net.sections, i, "Omvänd numrering finns"));
-                errors.add(sectionError(net.sections, j, "Omvänd numrering finns"));
+                errors.add(net.sections.error(i, "Omvänd numrering finns"));
+                errors.add(net.sections.error(j, "Omvänd numrering finns"));
             }
         }
     }
@@ -121,17 +128,17 @@ void checkContinuations(const Network& net, ErrorWriter& errors) {
     int firstWithout = 0;
     bool several = false;
     for (int i = 1; i <= net.n; ++i) {
-        if (!net.startingAt[net.ids.end[i]].empty())
+        if (!net.startingAt.of(net.ids.end[i]).empty())
             continue;
         if (firstWithout == 0) {
             firstWithout = i;
             continue;
         }
         if (!several) {
-            errors.add(sectionError(net.sections, firstWithout, "Saknar fortsättning"));
+            errors.add(net.sections.error(firstWithout, "Saknar fortsättning"));
             several = true;
         }
-        errors.add(sectionError(net.sections, i, "Saknar fortsättning"));
+        errors.add(net.sections.error(i, "Saknar fortsättning"));
     }
 }
 
@@ -141,30 +148,27 @@ bool markTerminals(Network& net, const std::string& defaultValve, ErrorWriter& e
     std::vector<char> fedNode(static_cast<std::size_t>(net.ids.count), 0);
     for (int k = 1; k <= net.n; ++k)
         fedNode[net.ids.end[k]] = 1;
-    std::string valve = win1252::fit(defaultValve, ValveNameCapacity);
+    const std::string valve = win1252::fit(defaultValve, ValveNameCapacity);
     bool changed = false;
     for (int i = 1; i <= net.n; ++i) {
-        SectionRecord& s = net.sections[i];
-        const auto flagBefore = s.TerminalFlag;
-        const auto offsetBefore = s.ValveSizeOffset;
-        const bool valveBefore = s.ThrottleValve.empty();
-        bool terminal = !fedNode[net.ids.start[i]];
+        const bool terminal = !fedNode[net.ids.start[i]];
+        const bool withoutValve = net.sections.throttleValve(i).empty();
+        if (terminal && net.sections.flow(i) == 0.0f)
+            errors.add(net.sections.error(i, "Flöde saknas"));
+        // A record that would come out as stored is left as its bytes; one that changes is
+        // decoded and encoded as a whole, as any edited record is.
+        const bool takesValve = terminal && withoutValve && (!valve.empty() || net.sections.valveSizeOffset(i) != -1);
+        if (net.sections.terminalFlag(i) == (terminal ? 1 : 0) && !takesValve)
+            continue;
+        auto bytes = net.sections.record(i);
+        SectionRecord s = decodeRecord<SectionRecord>(bytes);
         s.TerminalFlag = terminal ? 1 : 0;
-        if (terminal) {
-            if (s.ThrottleValve.empty()) {
-                s.ThrottleValve = valve;
-                s.ValveSizeOffset = -1;
-            }
-            if (s.Flow == 0.0f)
-                errors.add(sectionError(net.sections, i, "Flöde saknas"));
+        if (terminal && withoutValve) {
+            s.ThrottleValve = valve;
+            s.ValveSizeOffset = -1;
         }
-        // Rewriting a record unchanged would leave its bytes as they are, so only changed ones are
-        // encoded anew.
-        if (s.TerminalFlag != flagBefore || s.ThrottleValve.empty() != valveBefore ||
-            s.ValveSizeOffset != offsetBefore) {
-            s.raw = encodeRecord(s);
-            changed = true;
-        }
+        codec::encodeInto(s, bytes);
+        changed = true;
     }
     return changed;
 }
@@ -180,13 +184,13 @@ int KontrolleraIndata(const std::filesystem::path& projectPath, const std::files
     if (callbacks.status)
         callbacks.status("Kontrollerar sträckor");
 
-    auto sections = readAllRecords<SectionRecord>(files.sections());
-    Network net{sections, numberNodes(sections), {}, 0};
-    net.startingAt = net.ids.sectionsStartingAt();
-    net.n = sections.empty() ? 0 : static_cast<int>(sections.size()) - 1;
+    const auto sectionFile = files.sections();
+    StoredSections sections = StoredSections::read(sectionFile);
+    Network net{sections, sections.numberNodes(), {}, sections.count()};
+    net.startingAt = sectionsByNode(net.ids.start, net.ids.count);
 
     bool sectionsChanged = false;
-    std::vector<int> order(sections.size());
+    std::vector<int> order(sections.records());
     std::iota(order.begin(), order.end(), 0);
     ErrorWriter errors(errorFile);
     try {
@@ -195,8 +199,9 @@ int KontrolleraIndata(const std::filesystem::path& projectPath, const std::files
         // Terminal marks and the order check need a sound numbering.
         if (sound) {
             sectionsChanged = markTerminals(net, defaultValve, errors);
-            SectionOrder plan = planSectionOrder(sections);
-            for (const ErrorRecord& loop : plan.loops)
+            OrderPlan plan = planOrder(net.ids, net.startingAt);
+            for (const ErrorRecord& loop :
+                 loopRecords(plan.loops, [&](int k, const std::string& m) { return sections.error(k, m); }))
                 errors.add(loop);
             if (plan.moved) {
                 order = plan.order;
@@ -216,7 +221,7 @@ int KontrolleraIndata(const std::filesystem::path& projectPath, const std::files
         throw;
     }
     if (sectionsChanged)
-        replaceFileContents(files.sections(), orderedSectionBytes(sections, order));
+        replaceFileContents(sectionFile, sections.inOrder(order));
     return errors.count();
 }
 

@@ -1,10 +1,13 @@
 #include "calc/OrderCheck.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "calc/SectionNetwork.h"
+#include "calc/StoredSections.h"
 #include "model/Errors.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
@@ -16,7 +19,7 @@ namespace {
 using Loop = std::pair<int, int>; // the section reported "Loop startar", the one reported "Loop slutar"
 
 // The first section after `after` in a list of sections in increasing order; 0 when there is none.
-int firstAfter(const std::vector<int>& sections, int after) {
+int firstAfter(std::span<const int> sections, int after) {
     auto it = std::upper_bound(sections.begin(), sections.end(), after);
     return it == sections.end() ? 0 : *it;
 }
@@ -26,13 +29,14 @@ int firstAfter(const std::vector<int>& sections, int after) {
 // section exactly when that section is the lowest of a cycle, so only those are walked from (a walk
 // from every section costs O(N) each on a long chain). A doubled start node, which the input check
 // refuses before the order check runs, leaves every section to be walked from.
-std::vector<char> walkStarts(const NodeIds& ids, const std::vector<std::vector<int>>& startingAt) {
+std::vector<char> walkStarts(const NodeIds& ids, const SectionsByNode& startingAt) {
     const int n = static_cast<int>(ids.start.size()) - 1;
-    if (std::any_of(startingAt.begin(), startingAt.end(), [](const auto& s) { return s.size() > 1; }))
-        return std::vector<char>(static_cast<std::size_t>(n) + 1, 1);
+    for (int v = 0; v < ids.count; ++v)
+        if (startingAt.of(v).size() > 1)
+            return std::vector<char>(static_cast<std::size_t>(n) + 1, 1);
     std::vector<char> lowest(static_cast<std::size_t>(n) + 1, 0);
     auto next = [&](int s) {
-        const auto& c = startingAt[ids.end[s]];
+        const auto c = startingAt.of(ids.end[s]);
         return c.empty() ? 0 : c.front();
     };
     // Each section is stepped on by one walk: the walk that meets its own trail has closed a cycle.
@@ -56,19 +60,19 @@ std::vector<char> walkStarts(const NodeIds& ids, const std::vector<std::vector<i
 // From each section, the chain of continuations as long as each lies further on in the file; a
 // chain that comes back to its first section is a loop. Finds a loop only from its first section,
 // and only when its sections follow one another in increasing record order from there.
-std::vector<Loop> forwardLoops(const NodeIds& ids, const std::vector<std::vector<int>>& startingAt) {
+std::vector<Loop> forwardLoops(const NodeIds& ids, const SectionsByNode& startingAt) {
     std::vector<Loop> loops;
     int n = static_cast<int>(ids.start.size()) - 1;
     const std::vector<char> from = walkStarts(ids, startingAt);
     for (int i = 1; i <= n; ++i) {
         if (!from[i])
             continue;
-        int c = firstAfter(startingAt[ids.end[i]], i);
+        int c = firstAfter(startingAt.of(ids.end[i]), i);
         if (c == 0)
             continue;
         // Each step looks strictly further on, so the walk ends.
-        for (int k = firstAfter(startingAt[ids.end[c]], c); k != 0;
-             k = firstAfter(startingAt[ids.end[c]], k)) {
+        for (int k = firstAfter(startingAt.of(ids.end[c]), c); k != 0;
+             k = firstAfter(startingAt.of(ids.end[c]), k)) {
             if (ids.end[k] == ids.start[i])
                 loops.emplace_back(i, k);
             else
@@ -82,7 +86,7 @@ std::vector<Loop> forwardLoops(const NodeIds& ids, const std::vector<std::vector
 // continuations: a walk over all of them finds a loop through each section that lies on one. A
 // loop is given by its lowest-numbered section and the section whose end node is that one's start
 // node.
-std::vector<Loop> everyLoop(const NodeIds& ids, const std::vector<std::vector<int>>& startingAt) {
+std::vector<Loop> everyLoop(const NodeIds& ids, const SectionsByNode& startingAt) {
     int n = static_cast<int>(ids.start.size()) - 1;
     enum : char { Unseen, OnPath, Done };
     std::vector<char> state(static_cast<std::size_t>(n) + 1, Unseen);
@@ -97,7 +101,7 @@ std::vector<Loop> everyLoop(const NodeIds& ids, const std::vector<std::vector<in
         tried.assign(1, 0);
         while (!path.empty()) {
             const int c = path.back();
-            const auto& continuations = startingAt[ids.end[c]];
+            const auto continuations = startingAt.of(ids.end[c]);
             if (tried.back() == continuations.size()) {
                 state[c] = Done;
                 path.pop_back();
@@ -122,12 +126,11 @@ std::vector<Loop> everyLoop(const NodeIds& ids, const std::vector<std::vector<in
 
 // Whether the feeder relation has a cycle (possible only with doubled start nodes once the loops
 // are reported): no order would then settle.
-bool feedsInACircle(const NodeIds& ids) {
+bool feedsInACircle(const NodeIds& ids, const SectionsByNode& startingAt) {
     const int n = static_cast<int>(ids.start.size()) - 1;
     std::vector<int> endingAt(static_cast<std::size_t>(ids.count), 0);
     for (int k = 1; k <= n; ++k)
         ++endingAt[ids.end[k]];
-    auto startingAt = ids.sectionsStartingAt();
     std::vector<int> ready;
     std::vector<int> waiting(static_cast<std::size_t>(n) + 1, 0);
     for (int k = 1; k <= n; ++k)
@@ -138,7 +141,7 @@ bool feedsInACircle(const NodeIds& ids) {
         int k = ready.back();
         ready.pop_back();
         ++placed;
-        for (int c : startingAt[ids.end[k]])
+        for (int c : startingAt.of(ids.end[k]))
             if (--waiting[c] == 0)
                 ready.push_back(c);
     }
@@ -249,9 +252,9 @@ using PositionSet = std::set<int, ByPosition>;
 // the first feeder of x in the rest is therefore the first section ending at x's start node that
 // stands after x now. A move changes whether the moved section and the sections it feeds are
 // settled, nothing else.
-std::vector<int> reorder(const NodeIds& ids) {
+std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt) {
     const int n = static_cast<int>(ids.start.size()) - 1;
-    if (feedsInACircle(ids))
+    if (feedsInACircle(ids, startingAt))
         throw CalcError("Sträckorna går inte att ordna");
     OrderedSections list(n);
     const ByPosition byPosition{&list};
@@ -293,7 +296,6 @@ std::vector<int> reorder(const NodeIds& ids) {
     for (int k = 1; k <= n; ++k)
         if (!few(ids.end[k]))
             feeders[ids.end[k]].insert(feeders[ids.end[k]].end(), k);
-    const auto startingAt = ids.sectionsStartingAt();
     auto firstFeederAfter = [&](int x) {
         const int v = ids.start[x];
         if (few(v)) {
@@ -369,7 +371,7 @@ std::vector<int> reorder(const NodeIds& ids) {
         }
         for (int y : moved) {
             refresh(y);
-            for (int fed : startingAt[ids.end[y]])
+            for (int fed : startingAt.of(ids.end[y]))
                 refresh(fed);
         }
         // The sections unsettled now: this pass's ones that stayed so, and the changed ones.
@@ -390,62 +392,73 @@ std::vector<int> reorder(const NodeIds& ids) {
 
 } // namespace
 
-SectionOrder planSectionOrder(const std::vector<SectionRecord>& sections) {
-    SectionOrder plan;
-    if (sections.empty())
+OrderPlan planOrder(const NodeIds& ids, const SectionsByNode& startingAt) {
+    OrderPlan plan;
+    if (ids.start.empty())
         return plan;
-    NodeIds ids = numberNodes(sections);
-    auto startingAt = ids.sectionsStartingAt();
-
-    std::vector<Loop> loops = forwardLoops(ids, startingAt);
+    plan.loops = forwardLoops(ids, startingAt);
     // Loops the forward walk misses would keep the reordering from ever ending; they follow in
     // the same form.
     std::set<int> reported;
-    for (const auto& loop : loops)
+    for (const auto& loop : plan.loops)
         reported.insert(loop.first);
     for (const auto& loop : everyLoop(ids, startingAt))
         if (!reported.count(loop.first))
-            loops.push_back(loop);
-
-    for (const auto& [first, closing] : loops) {
-        plan.loops.push_back(sectionError(sections, first, "Loop startar"));
-        plan.loops.push_back(sectionError(sections, closing, "Loop slutar"));
-    }
+            plan.loops.push_back(loop);
     if (!plan.loops.empty())
         return plan;
 
-    plan.order = reorder(ids);
+    plan.order = reorder(ids, startingAt);
     plan.moved = plan.order[0] != 0;
     return plan;
 }
 
-std::vector<std::uint8_t> orderedSectionBytes(const std::vector<SectionRecord>& sections,
-                                              const std::vector<int>& order) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(order.size() * SectionRecord::Size);
-    for (int k : order) {
-        const auto& raw = sections.at(static_cast<std::size_t>(k)).raw;
-        bytes.insert(bytes.end(), raw.begin(), raw.end());
+std::vector<ErrorRecord> loopRecords(const std::vector<std::pair<int, int>>& loops,
+                                     const std::function<ErrorRecord(int, const std::string&)>& errorFor) {
+    std::vector<ErrorRecord> records;
+    records.reserve(2 * loops.size());
+    for (const auto& [first, closing] : loops) {
+        records.push_back(errorFor(first, "Loop startar"));
+        records.push_back(errorFor(closing, "Loop slutar"));
     }
-    return bytes;
+    return records;
+}
+
+SectionOrder planSectionOrder(const std::vector<SectionRecord>& sections) {
+    SectionOrder plan;
+    if (sections.empty())
+        return plan;
+    const NodeIds ids = numberNodes(sections);
+    OrderPlan order = planOrder(ids, sectionsByNode(ids.start, ids.count));
+    plan.loops = loopRecords(order.loops, [&](int k, const std::string& message) {
+        return sectionError(sections, k, message);
+    });
+    plan.order = std::move(order.order);
+    plan.moved = order.moved;
+    return plan;
 }
 
 int CheckSectionOrder(const std::filesystem::path& projectPath) {
     ProjectFiles files{projectPath};
-    auto sections = readAllRecords<SectionRecord>(files.sections());
-    SectionOrder plan = planSectionOrder(sections);
+    const auto sectionFile = files.sections();
+    const StoredSections sections = StoredSections::read(sectionFile);
+    const NodeIds ids = sections.numberNodes();
+    const OrderPlan plan = planOrder(ids, sectionsByNode(ids.start, ids.count));
     if (!plan.loops.empty()) {
-        auto errorFile = fileExists(files.errors()) ? RecordFile::open(files.errors(), ErrorRecord::Size,
-                                                                       RecordFile::Mode::ReadWrite)
-                                                    : RecordFile::create(files.errors(), ErrorRecord::Size);
+        const auto errorPath = files.errors();
+        auto errorFile = fileExists(errorPath)
+                             ? RecordFile::open(errorPath, ErrorRecord::Size, RecordFile::Mode::ReadWrite)
+                             : RecordFile::create(errorPath, ErrorRecord::Size);
         errorFile.seek(errorFile.count());
-        for (const auto& e : plan.loops)
+        for (const auto& e : loopRecords(plan.loops, [&](int k, const std::string& message) {
+                 return sections.error(k, message);
+             }))
             errorFile.writeRecord(e);
         errorFile.close();
     } else if (plan.moved) {
-        replaceFileContents(files.sections(), orderedSectionBytes(sections, plan.order));
+        replaceFileContents(sectionFile, sections.inOrder(plan.order));
     }
-    return static_cast<int>(plan.loops.size());
+    return 2 * static_cast<int>(plan.loops.size());
 }
 
 } // namespace vesklar::calc

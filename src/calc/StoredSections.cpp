@@ -1,0 +1,164 @@
+#include "calc/StoredSections.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "model/RecordCodec.h"
+#include "model/RecordFile.h"
+#include "model/Win1252.h"
+
+namespace vesklar::calc {
+
+namespace {
+
+// Where a field lies in the record, taken from the record's own field table so that the offsets
+// are written down once.
+struct FieldPlace {
+    const void* field = nullptr;
+    std::size_t offset = 0;
+    std::size_t capacity = 0;
+
+    void at(const void* f, std::size_t o, std::size_t c) {
+        if (f == field) {
+            offset = o;
+            capacity = c;
+        }
+    }
+    void text(std::size_t o, std::size_t c, const std::string& v) { at(&v, o, c); }
+    void i16(std::size_t o, const std::int16_t& v) { at(&v, o, 0); }
+    void f32(std::size_t o, const float& v) { at(&v, o, 0); }
+    void u8(std::size_t o, const std::uint8_t& v) { at(&v, o, 0); }
+};
+
+template <class T> FieldPlace placeOf(T SectionRecord::*member) {
+    static const SectionRecord probe;
+    FieldPlace place{&(probe.*member)};
+    SectionRecord::fields(probe, place);
+    return place;
+}
+
+const FieldPlace StartNodeField = placeOf(&SectionRecord::StartNode);
+const FieldPlace EndNodeField = placeOf(&SectionRecord::EndNode);
+const FieldPlace ThrottleValveField = placeOf(&SectionRecord::ThrottleValve);
+const FieldPlace PipeMaterialField = placeOf(&SectionRecord::PipeMaterial);
+const FieldPlace ControlValveField = placeOf(&SectionRecord::ControlValve);
+const FieldPlace FlowField = placeOf(&SectionRecord::Flow);
+const FieldPlace TerminalFlagField = placeOf(&SectionRecord::TerminalFlag);
+const FieldPlace ValveSizeOffsetField = placeOf(&SectionRecord::ValveSizeOffset);
+
+std::string_view textAt(std::span<const std::uint8_t> record, const FieldPlace& f) {
+    const std::size_t length = std::min<std::size_t>(record[f.offset], f.capacity);
+    return {reinterpret_cast<const char*>(record.data() + f.offset + 1), length};
+}
+
+// A node text with its length in two words, hashed and compared as numbers: no string per node.
+struct NodeKey {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+
+    static NodeKey of(std::string_view text) {
+        std::uint8_t packed[16] = {};
+        packed[0] = static_cast<std::uint8_t>(text.size());
+        std::memcpy(packed + 1, text.data(), text.size());
+        NodeKey key;
+        std::memcpy(&key.low, packed, 8);
+        std::memcpy(&key.high, packed + 8, 8);
+        return key;
+    }
+    std::uint64_t hash() const {
+        std::uint64_t h = (low ^ (high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 29);
+    }
+    bool operator==(const NodeKey&) const = default;
+};
+
+} // namespace
+
+StoredSections StoredSections::read(const std::filesystem::path& file) {
+    auto f = RecordFile::open(file, SectionRecord::Size, RecordFile::Mode::ReadOnly);
+    StoredSections sections;
+    sections.bytes_ = f.read(f.count());
+    return sections;
+}
+
+std::string_view StoredSections::startNode(int k) const { return textAt(record(k), StartNodeField); }
+std::string_view StoredSections::endNode(int k) const { return textAt(record(k), EndNodeField); }
+std::string_view StoredSections::throttleValve(int k) const { return textAt(record(k), ThrottleValveField); }
+std::string_view StoredSections::pipeMaterial(int k) const { return textAt(record(k), PipeMaterialField); }
+std::string_view StoredSections::controlValve(int k) const { return textAt(record(k), ControlValveField); }
+
+float StoredSections::flow(int k) const {
+    float value = 0;
+    codec::Decoder{record(k)}.f32(FlowField.offset, value);
+    return value;
+}
+
+std::uint8_t StoredSections::terminalFlag(int k) const {
+    std::uint8_t value = 0;
+    codec::Decoder{record(k)}.u8(TerminalFlagField.offset, value);
+    return value;
+}
+
+std::int16_t StoredSections::valveSizeOffset(int k) const {
+    std::int16_t value = 0;
+    codec::Decoder{record(k)}.i16(ValveSizeOffsetField.offset, value);
+    return value;
+}
+
+NodeIds StoredSections::numberNodes() const {
+    if (std::max(StartNodeField.capacity, EndNodeField.capacity) >= sizeof(NodeKey))
+        throw std::logic_error("node texts longer than a node key");
+    const int n = count();
+    NodeIds ids;
+    ids.start.assign(records(), -1);
+    ids.end.assign(records(), -1);
+    // Open addressing, at most half full: a network has at most 2N distinct nodes.
+    std::size_t slots = 16;
+    while (slots < 4 * static_cast<std::size_t>(n))
+        slots *= 2;
+    std::vector<int> table(slots, -1);
+    std::vector<NodeKey> keys;
+    keys.reserve(static_cast<std::size_t>(n) + 1);
+    auto idOf = [&](std::string_view text) {
+        const NodeKey key = NodeKey::of(text);
+        for (std::size_t i = key.hash() & (slots - 1);; i = (i + 1) & (slots - 1)) {
+            int& id = table[i];
+            if (id < 0) {
+                id = static_cast<int>(keys.size());
+                keys.push_back(key);
+                return id;
+            }
+            if (keys[static_cast<std::size_t>(id)] == key)
+                return id;
+        }
+    };
+    for (int k = 1; k <= n; ++k) {
+        ids.start[k] = idOf(startNode(k));
+        ids.end[k] = idOf(endNode(k));
+    }
+    ids.count = static_cast<int>(keys.size());
+    return ids;
+}
+
+ErrorRecord StoredSections::error(int k, const std::string& message) const {
+    ErrorRecord e;
+    e.Kind = 1;
+    e.SectionNumber = static_cast<std::int16_t>(k);
+    e.StartNode = win1252::decode(startNode(k));
+    e.EndNode = win1252::decode(endNode(k));
+    e.Message = message;
+    return e;
+}
+
+std::vector<std::uint8_t> StoredSections::inOrder(const std::vector<int>& order) const {
+    std::vector<std::uint8_t> out;
+    out.reserve(order.size() * SectionRecord::Size);
+    for (int k : order) {
+        const auto r = record(k);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+} // namespace vesklar::calc

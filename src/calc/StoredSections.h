@@ -1,0 +1,60 @@
+#pragma once
+
+// A section file as stored, for the input check and the order check: they read a few fields of
+// each record and move records as they are, so the records are not decoded as a whole (that
+// costs more than both checks).
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/SectionNetwork.h"
+#include "model/Records.h"
+
+namespace vesklar::calc {
+
+class StoredSections {
+public:
+    // Every whole record of the file in one read; a missing file is an IoError.
+    static StoredSections read(const std::filesystem::path& file);
+
+    std::size_t records() const { return bytes_.size() / SectionRecord::Size; }
+    // N: sections 1..N, record 0 holds none.
+    int count() const { return records() == 0 ? 0 : static_cast<int>(records()) - 1; }
+
+    std::span<std::uint8_t> record(int k) {
+        return std::span<std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(k) * SectionRecord::Size,
+                                                       SectionRecord::Size);
+    }
+    std::span<const std::uint8_t> record(int k) const {
+        return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(k) * SectionRecord::Size,
+                                                             SectionRecord::Size);
+    }
+
+    // The stored characters of a text field, as the decoder takes them (the length byte capped at
+    // the capacity). Equal texts are equal stored characters: the code page maps one to one.
+    std::string_view startNode(int k) const;
+    std::string_view endNode(int k) const;
+    std::string_view throttleValve(int k) const;
+    std::string_view pipeMaterial(int k) const;
+    std::string_view controlValve(int k) const;
+    float flow(int k) const;
+    std::uint8_t terminalFlag(int k) const;
+    std::int16_t valveSizeOffset(int k) const;
+
+    // Node ids from the stored node texts, as numberNodes gives them from decoded records.
+    NodeIds numberNodes() const;
+    // An error record for section k with its own node texts (see sectionError).
+    ErrorRecord error(int k, const std::string& message) const;
+    // The file with its records placed as `order` says (order[m] is the record position m gets).
+    std::vector<std::uint8_t> inOrder(const std::vector<int>& order) const;
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+} // namespace vesklar::calc
