@@ -9,7 +9,6 @@
 #include "calc/OrderCheck.h"
 #include "calc/SectionNetwork.h"
 #include "calc/StoredSections.h"
-#include "model/RecordCodec.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
 #include "model/Registers.h"
@@ -155,19 +154,11 @@ bool markTerminals(Network& net, const std::string& defaultValve, ErrorWriter& e
         const bool withoutValve = net.sections.throttleValve(i).empty();
         if (terminal && net.sections.flow(i) == 0.0f)
             errors.add(net.sections.error(i, "Flöde saknas"));
-        // A record that would come out as stored is left as its bytes; one that changes is
-        // decoded and encoded as a whole, as any edited record is.
+        // A record that would come out as stored keeps its bytes.
         const bool takesValve = terminal && withoutValve && (!valve.empty() || net.sections.valveSizeOffset(i) != -1);
         if (net.sections.terminalFlag(i) == (terminal ? 1 : 0) && !takesValve)
             continue;
-        auto bytes = net.sections.record(i);
-        SectionRecord s = decodeRecord<SectionRecord>(bytes);
-        s.TerminalFlag = terminal ? 1 : 0;
-        if (terminal && withoutValve) {
-            s.ThrottleValve = valve;
-            s.ValveSizeOffset = -1;
-        }
-        codec::encodeInto(s, bytes);
+        net.sections.mark(i, terminal ? 1 : 0, terminal && withoutValve ? &valve : nullptr);
         changed = true;
     }
     return changed;

@@ -29,12 +29,19 @@ int firstAfter(std::span<const int> sections, int after) {
 // section exactly when that section is the lowest of a cycle, so only those are walked from (a walk
 // from every section costs O(N) each on a long chain). A doubled start node, which the input check
 // refuses before the order check runs, leaves every section to be walked from.
-std::vector<char> walkStarts(const NodeIds& ids, const SectionsByNode& startingAt) {
+struct WalkStarts {
+    std::vector<char> from;
+    // One section per start node and no cycle: then there is no loop anywhere and the feeders
+    // cannot go round in a circle, so the searches for those are not needed.
+    bool acyclic = false;
+};
+
+WalkStarts walkStarts(const NodeIds& ids, const SectionsByNode& startingAt) {
     const int n = static_cast<int>(ids.start.size()) - 1;
     for (int v = 0; v < ids.count; ++v)
         if (startingAt.of(v).size() > 1)
-            return std::vector<char>(static_cast<std::size_t>(n) + 1, 1);
-    std::vector<char> lowest(static_cast<std::size_t>(n) + 1, 0);
+            return {std::vector<char>(static_cast<std::size_t>(n) + 1, 1), false};
+    WalkStarts starts{std::vector<char>(static_cast<std::size_t>(n) + 1, 0), true};
     auto next = [&](int s) {
         const auto c = startingAt.of(ids.end[s]);
         return c.empty() ? 0 : c.front();
@@ -52,18 +59,19 @@ std::vector<char> walkStarts(const NodeIds& ids, const SectionsByNode& startingA
         int low = t;
         for (int c = next(t); c != t; c = next(c))
             low = std::min(low, c);
-        lowest[low] = 1;
+        starts.from[low] = 1;
+        starts.acyclic = false;
     }
-    return lowest;
+    return starts;
 }
 
 // From each section, the chain of continuations as long as each lies further on in the file; a
 // chain that comes back to its first section is a loop. Finds a loop only from its first section,
 // and only when its sections follow one another in increasing record order from there.
-std::vector<Loop> forwardLoops(const NodeIds& ids, const SectionsByNode& startingAt) {
+std::vector<Loop> forwardLoops(const NodeIds& ids, const SectionsByNode& startingAt,
+                               const std::vector<char>& from) {
     std::vector<Loop> loops;
     int n = static_cast<int>(ids.start.size()) - 1;
-    const std::vector<char> from = walkStarts(ids, startingAt);
     for (int i = 1; i <= n; ++i) {
         if (!from[i])
             continue;
@@ -252,9 +260,9 @@ using PositionSet = std::set<int, ByPosition>;
 // the first feeder of x in the rest is therefore the first section ending at x's start node that
 // stands after x now. A move changes whether the moved section and the sections it feeds are
 // settled, nothing else.
-std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt) {
+std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, bool acyclic) {
     const int n = static_cast<int>(ids.start.size()) - 1;
-    if (feedsInACircle(ids, startingAt))
+    if (!acyclic && feedsInACircle(ids, startingAt))
         throw CalcError("Sträckorna går inte att ordna");
     OrderedSections list(n);
     const ByPosition byPosition{&list};
@@ -396,19 +404,22 @@ OrderPlan planOrder(const NodeIds& ids, const SectionsByNode& startingAt) {
     OrderPlan plan;
     if (ids.start.empty())
         return plan;
-    plan.loops = forwardLoops(ids, startingAt);
+    const WalkStarts starts = walkStarts(ids, startingAt);
+    plan.loops = forwardLoops(ids, startingAt, starts.from);
     // Loops the forward walk misses would keep the reordering from ever ending; they follow in
     // the same form.
-    std::set<int> reported;
-    for (const auto& loop : plan.loops)
-        reported.insert(loop.first);
-    for (const auto& loop : everyLoop(ids, startingAt))
-        if (!reported.count(loop.first))
-            plan.loops.push_back(loop);
+    if (!starts.acyclic) {
+        std::set<int> reported;
+        for (const auto& loop : plan.loops)
+            reported.insert(loop.first);
+        for (const auto& loop : everyLoop(ids, startingAt))
+            if (!reported.count(loop.first))
+                plan.loops.push_back(loop);
+    }
     if (!plan.loops.empty())
         return plan;
 
-    plan.order = reorder(ids, startingAt);
+    plan.order = reorder(ids, startingAt, starts.acyclic);
     plan.moved = plan.order[0] != 0;
     return plan;
 }

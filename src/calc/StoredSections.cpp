@@ -47,6 +47,19 @@ const FieldPlace FlowField = placeOf(&SectionRecord::Flow);
 const FieldPlace TerminalFlagField = placeOf(&SectionRecord::TerminalFlag);
 const FieldPlace ValveSizeOffsetField = placeOf(&SectionRecord::ValveSizeOffset);
 
+// What a decode and encode of a record changes: the length of a text is read capped at its
+// capacity and written back so.
+struct CapTextLengths {
+    std::span<std::uint8_t> bytes;
+
+    void text(std::size_t offset, std::size_t capacity, const std::string&) const {
+        bytes[offset] = static_cast<std::uint8_t>(std::min<std::size_t>(bytes[offset], capacity));
+    }
+    void i16(std::size_t, const std::int16_t&) const {}
+    void f32(std::size_t, const float&) const {}
+    void u8(std::size_t, const std::uint8_t&) const {}
+};
+
 std::string_view textAt(std::span<const std::uint8_t> record, const FieldPlace& f) {
     const std::size_t length = std::min<std::size_t>(record[f.offset], f.capacity);
     return {reinterpret_cast<const char*>(record.data() + f.offset + 1), length};
@@ -77,9 +90,7 @@ struct NodeKey {
 
 StoredSections StoredSections::read(const std::filesystem::path& file) {
     auto f = RecordFile::open(file, SectionRecord::Size, RecordFile::Mode::ReadOnly);
-    StoredSections sections;
-    sections.bytes_ = f.read(f.count());
-    return sections;
+    return StoredSections(f.read(f.count()));
 }
 
 std::string_view StoredSections::startNode(int k) const { return textAt(record(k), StartNodeField); }
@@ -104,6 +115,18 @@ std::int16_t StoredSections::valveSizeOffset(int k) const {
     std::int16_t value = 0;
     codec::Decoder{record(k)}.i16(ValveSizeOffsetField.offset, value);
     return value;
+}
+
+void StoredSections::mark(int k, std::uint8_t terminalFlag, const std::string* throttleValve) {
+    static const SectionRecord fieldTable;
+    const auto bytes = record(k);
+    SectionRecord::fields(fieldTable, CapTextLengths{bytes});
+    const codec::Encoder encoder{bytes};
+    encoder.u8(TerminalFlagField.offset, terminalFlag);
+    if (throttleValve) {
+        encoder.text(ThrottleValveField.offset, ThrottleValveField.capacity, *throttleValve);
+        encoder.i16(ValveSizeOffsetField.offset, -1);
+    }
 }
 
 NodeIds StoredSections::numberNodes() const {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/SectionNetwork.h"
@@ -18,6 +19,8 @@ namespace vesklar::calc {
 
 class StoredSections {
 public:
+    // Records 0..N as stored, one after the other.
+    explicit StoredSections(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
     // Every whole record of the file in one read; a missing file is an IoError.
     static StoredSections read(const std::filesystem::path& file);
 
@@ -44,6 +47,11 @@ public:
     float flow(int k) const;
     std::uint8_t terminalFlag(int k) const;
     std::int16_t valveSizeOffset(int k) const;
+
+    // Sets section k's terminal mark and, with a valve, that throttle valve and valve size offset
+    // -1. The record comes out as decoding, changing and encoding it would give: each text's
+    // length byte capped at its capacity, every other byte as stored.
+    void mark(int k, std::uint8_t terminalFlag, const std::string* throttleValve);
 
     // Node ids from the stored node texts, as numberNodes gives them from decoded records.
     NodeIds numberNodes() const;

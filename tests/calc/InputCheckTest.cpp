@@ -263,3 +263,23 @@ TEST(InputCheck, UnwritableErrorFileLeavesTheProjectAsItWas) {
     EXPECT_EQ(readBytes(f.files().sections()), sections);
     EXPECT_EQ(readBytes(f.files().errors()), errors);
 }
+
+TEST(InputCheck, SectionFileThatCannotBeReplacedStaysAsItWas) {
+    // Stored root first, so the check reorders and marks: the new section file goes to a
+    // temporary file in the folder, which a read-only folder refuses; the files themselves stay
+    // writable in place.
+    NetworkFixture f;
+    f.write({{"1", "0"}, {"2", "1"}});
+    writeAllRecords(f.files().errors(), std::vector<ErrorRecord>{});
+    const auto sections = readBytes(f.files().sections());
+    {
+        DenyWrites deny(f.dir.path(), DenyWrites::Files::Writable);
+        EXPECT_THROW(check(f), IoError);
+    }
+    EXPECT_EQ(readBytes(f.files().sections()), sections);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(f.dir.path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"prog", "proj.rd1", "proj.rd2", "proj.rf"}));
+}
