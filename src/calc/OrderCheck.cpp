@@ -162,31 +162,29 @@ bool feedsInACircle(const NodeIds& ids, const SectionsByNode& startingAt) {
 // enough is spread out evenly (amortised O(log N) per move). Index 0 is the head and keeps label 0.
 class OrderedSections {
 public:
-    explicit OrderedSections(int n)
-        : prev_(static_cast<std::size_t>(n) + 1), next_(static_cast<std::size_t>(n) + 1),
-          label_(static_cast<std::size_t>(n) + 1) {
+    explicit OrderedSections(int n) : links_(static_cast<std::size_t>(n) + 1) {
         const std::uint64_t spacing = Span / (static_cast<std::uint64_t>(n) + 1);
-        for (int k = 0; k <= n; ++k) {
-            prev_[k] = k - 1;
-            next_[k] = k == n ? -1 : k + 1;
-            label_[k] = static_cast<std::uint64_t>(k) * spacing;
-        }
+        for (int k = 0; k <= n; ++k)
+            links_[k] = {static_cast<std::uint64_t>(k) * spacing, k - 1, k == n ? -1 : k + 1};
     }
 
-    bool before(int a, int b) const { return label_[a] < label_[b]; }
+    bool before(int a, int b) const { return links_[a].label < links_[b].label; }
 
     // Moves section y to just in front of section x.
     void moveBefore(int y, int x) {
-        next_[prev_[y]] = next_[y];
-        if (next_[y] >= 0)
-            prev_[next_[y]] = prev_[y];
-        const int p = prev_[x];
-        prev_[y] = p;
-        next_[y] = x;
-        next_[p] = y;
-        prev_[x] = y;
-        if (label_[x] - label_[p] >= 2)
-            label_[y] = label_[p] + (label_[x] - label_[p]) / 2;
+        Link& moved = links_[y];
+        links_[moved.prev].next = moved.next;
+        if (moved.next >= 0)
+            links_[moved.next].prev = moved.prev;
+        Link& after = links_[x];
+        const int p = after.prev;
+        Link& before = links_[p];
+        moved.prev = p;
+        moved.next = x;
+        before.next = y;
+        after.prev = y;
+        if (after.label - before.label >= 2)
+            moved.label = before.label + (after.label - before.label) / 2;
         else
             spreadAround(y);
     }
@@ -194,8 +192,8 @@ public:
     // The sections in order, [0] left for the caller.
     std::vector<int> order() const {
         std::vector<int> at(1, 0);
-        at.reserve(label_.size());
-        for (int k = next_[0]; k >= 0; k = next_[k])
+        at.reserve(links_.size());
+        for (int k = links_[0].next; k >= 0; k = links_[k].next)
             at.push_back(k);
         return at;
     }
@@ -204,9 +202,18 @@ private:
     static constexpr int Bits = 62;
     static constexpr std::uint64_t Span = std::uint64_t{1} << Bits;
 
+    // A section's label with its neighbours, in one place: a large network is moved through in
+    // random order, so each move touches a few of these rather than three arrays each.
+    struct Link {
+        std::uint64_t label;
+        int prev;
+        int next;
+    };
+
     void spreadAround(int y) {
-        const int p = prev_[y];
-        label_[y] = label_[p];
+        const int p = links_[y].prev;
+        const std::uint64_t around = links_[p].label;
+        links_[y].label = around;
         double allowed = 1.0; // (4/3)^i labels may share a range of 2^i
         // The ranges grow around p, so each one's sections extend the last one's.
         int lo = p, hi = y;
@@ -214,21 +221,21 @@ private:
         for (int i = 1; i <= Bits; ++i) {
             allowed *= 4.0 / 3.0;
             const std::uint64_t width = std::uint64_t{1} << i;
-            const std::uint64_t base = label_[p] & ~(width - 1);
-            while (prev_[lo] >= 0 && label_[prev_[lo]] >= base) {
-                lo = prev_[lo];
+            const std::uint64_t base = around & ~(width - 1);
+            while (links_[lo].prev >= 0 && links_[links_[lo].prev].label >= base) {
+                lo = links_[lo].prev;
                 ++count;
             }
-            while (next_[hi] >= 0 && label_[next_[hi]] - base < width) {
-                hi = next_[hi];
+            while (links_[hi].next >= 0 && links_[links_[hi].next].label - base < width) {
+                hi = links_[hi].next;
                 ++count;
             }
             if (static_cast<double>(count) > allowed && i < Bits)
                 continue;
             const std::uint64_t gap = width / count;
             std::uint64_t label = base;
-            for (int k = lo;; k = next_[k], label += gap) {
-                label_[k] = label;
+            for (int k = lo;; k = links_[k].next, label += gap) {
+                links_[k].label = label;
                 if (k == hi)
                     break;
             }
@@ -236,8 +243,7 @@ private:
         }
     }
 
-    std::vector<int> prev_, next_;
-    std::vector<std::uint64_t> label_;
+    std::vector<Link> links_;
 };
 
 struct ByPosition {
