@@ -28,7 +28,9 @@ public:
         auto& known = type == RegisterType::Pipe ? pipes_ : valves_;
         auto it = known.find(stored);
         if (it == known.end())
-            it = known.emplace(std::string(stored), registerFile(programDir_, win1252::decode(stored), type).has_value())
+            it = known
+                     .emplace(std::string(stored),
+                              registerFile(programDir_, win1252::decode(stored), type).has_value())
                      .first;
         return it->second;
     }
@@ -155,7 +157,8 @@ bool markTerminals(Network& net, const std::string& defaultValve, ErrorWriter& e
         if (terminal && net.sections.flow(i) == 0.0f)
             errors.add(net.sections.error(i, "Flöde saknas"));
         // A record that would come out as stored keeps its bytes.
-        const bool takesValve = terminal && withoutValve && (!valve.empty() || net.sections.valveSizeOffset(i) != -1);
+        const bool takesValve =
+            terminal && withoutValve && (!valve.empty() || net.sections.valveSizeOffset(i) != -1);
         if (net.sections.terminalFlag(i) == (terminal ? 1 : 0) && !takesValve)
             continue;
         net.sections.mark(i, terminal ? 1 : 0, terminal && withoutValve ? &valve : nullptr);
@@ -191,8 +194,8 @@ int KontrolleraIndata(const std::filesystem::path& projectPath, const std::files
         if (sound) {
             sectionsChanged = markTerminals(net, defaultValve, errors);
             OrderPlan plan = planOrder(net.ids, net.startingAt);
-            for (const ErrorRecord& loop :
-                 loopRecords(plan.loops, [&](int k, const std::string& m) { return sections.error(k, m); }))
+            auto errorFor = [&](int k, const std::string& message) { return sections.error(k, message); };
+            for (const ErrorRecord& loop : loopRecords(plan.loops, errorFor))
                 errors.add(loop);
             if (plan.moved) {
                 order = plan.order;

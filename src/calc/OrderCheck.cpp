@@ -447,9 +447,8 @@ SectionOrder planSectionOrder(const std::vector<SectionRecord>& sections) {
         return plan;
     const NodeIds ids = numberNodes(sections);
     OrderPlan order = planOrder(ids, sectionsByNode(ids.start, ids.count));
-    plan.loops = loopRecords(order.loops, [&](int k, const std::string& message) {
-        return sectionError(sections, k, message);
-    });
+    auto errorFor = [&](int k, const std::string& message) { return sectionError(sections, k, message); };
+    plan.loops = loopRecords(order.loops, errorFor);
     plan.order = std::move(order.order);
     plan.moved = order.moved;
     return plan;
@@ -467,9 +466,8 @@ int CheckSectionOrder(const std::filesystem::path& projectPath) {
                              ? RecordFile::open(errorPath, ErrorRecord::Size, RecordFile::Mode::ReadWrite)
                              : RecordFile::create(errorPath, ErrorRecord::Size);
         errorFile.seek(errorFile.count());
-        for (const auto& e : loopRecords(plan.loops, [&](int k, const std::string& message) {
-                 return sections.error(k, message);
-             }))
+        auto errorFor = [&](int k, const std::string& message) { return sections.error(k, message); };
+        for (const auto& e : loopRecords(plan.loops, errorFor))
             errorFile.writeRecord(e);
         errorFile.close();
     } else if (plan.moved) {

@@ -16,14 +16,6 @@ struct NodeIds {
     std::vector<int> start;
     std::vector<int> end;
     int count = 0; // distinct node texts
-
-    // The sections that start at each node, in increasing record order.
-    std::vector<std::vector<int>> sectionsStartingAt() const {
-        std::vector<std::vector<int>> lists(static_cast<std::size_t>(count));
-        for (std::size_t k = 1; k < start.size(); ++k)
-            lists[static_cast<std::size_t>(start[k])].push_back(static_cast<int>(k));
-        return lists;
-    }
 };
 
 // Two texts get the same id exactly when they are equal byte for byte: case and leading zeros count.

@@ -93,11 +93,21 @@ StoredSections StoredSections::read(const std::filesystem::path& file) {
     return StoredSections(f.read(f.count()));
 }
 
-std::string_view StoredSections::startNode(int k) const { return textAt(record(k), StartNodeField); }
-std::string_view StoredSections::endNode(int k) const { return textAt(record(k), EndNodeField); }
-std::string_view StoredSections::throttleValve(int k) const { return textAt(record(k), ThrottleValveField); }
-std::string_view StoredSections::pipeMaterial(int k) const { return textAt(record(k), PipeMaterialField); }
-std::string_view StoredSections::controlValve(int k) const { return textAt(record(k), ControlValveField); }
+std::string_view StoredSections::startNode(int k) const {
+    return textAt(record(k), StartNodeField);
+}
+std::string_view StoredSections::endNode(int k) const {
+    return textAt(record(k), EndNodeField);
+}
+std::string_view StoredSections::throttleValve(int k) const {
+    return textAt(record(k), ThrottleValveField);
+}
+std::string_view StoredSections::pipeMaterial(int k) const {
+    return textAt(record(k), PipeMaterialField);
+}
+std::string_view StoredSections::controlValve(int k) const {
+    return textAt(record(k), ControlValveField);
+}
 
 float StoredSections::flow(int k) const {
     float value = 0;

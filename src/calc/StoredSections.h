@@ -33,8 +33,8 @@ public:
                                                        SectionRecord::Size);
     }
     std::span<const std::uint8_t> record(int k) const {
-        return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(k) * SectionRecord::Size,
-                                                             SectionRecord::Size);
+        return std::span<const std::uint8_t>(bytes_).subspan(
+            static_cast<std::size_t>(k) * SectionRecord::Size, SectionRecord::Size);
     }
 
     // The stored characters of a text field, as the decoder takes them (the length byte capped at

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> randomRecords(std::mt19937& rng, int records) {
 std::vector<SectionRecord> decodeAll(const std::vector<std::uint8_t>& bytes) {
     std::vector<SectionRecord> out;
     for (std::size_t at = 0; at < bytes.size(); at += SectionRecord::Size)
-        out.push_back(decodeRecord<SectionRecord>(std::span<const std::uint8_t>(bytes).subspan(at, SectionRecord::Size)));
+        out.push_back(decodeRecord<SectionRecord>(
+            std::span<const std::uint8_t>(bytes).subspan(at, SectionRecord::Size)));
     return out;
 }
 
