@@ -217,7 +217,9 @@ bool isAscii(std::string_view s) {
     char32_t held = 0;
     bool holding = false;
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = nextCodePoint(utf8, i);
+        // Status texts such as "Flöde > max" are mostly ASCII even so.
+        const auto first = static_cast<unsigned char>(utf8[i]);
+        const char32_t c = first < 0x80 ? (++i, first) : nextCodePoint(utf8, i);
         const char32_t letter = holding ? composed(held, c) : 0;
         if (letter != 0) {
             held = letter;
