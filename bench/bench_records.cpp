@@ -42,8 +42,8 @@ static void BM_EncodeSections(benchmark::State& state) {
     std::vector<std::uint8_t> bytes(sections.size() * SectionRecord::Size);
     for (auto _ : state) {
         for (std::size_t i = 0; i < sections.size(); ++i)
-            codec::encodeInto(sections[i],
-                              std::span<std::uint8_t>(bytes).subspan(i * SectionRecord::Size, SectionRecord::Size));
+            codec::encodeInto(sections[i], std::span<std::uint8_t>(bytes).subspan(i * SectionRecord::Size,
+                                                                                  SectionRecord::Size));
         benchmark::DoNotOptimize(bytes.data());
     }
 }
@@ -53,8 +53,8 @@ static void BM_DecodeSections(benchmark::State& state) {
     const auto sections = calculatedSections();
     std::vector<std::uint8_t> bytes(sections.size() * SectionRecord::Size);
     for (std::size_t i = 0; i < sections.size(); ++i)
-        codec::encodeInto(sections[i],
-                          std::span<std::uint8_t>(bytes).subspan(i * SectionRecord::Size, SectionRecord::Size));
+        codec::encodeInto(sections[i], std::span<std::uint8_t>(bytes).subspan(i * SectionRecord::Size,
+                                                                              SectionRecord::Size));
     for (auto _ : state) {
         std::vector<SectionRecord> back(sections.size());
         for (std::size_t i = 0; i < back.size(); ++i)

@@ -46,7 +46,8 @@ struct Encoder {
 
     // Only the length byte and the characters are written; the rest of the field stays as it was.
     void text(std::size_t offset, std::size_t capacity, const std::string& value) const {
-        bytes[offset] = static_cast<std::uint8_t>(win1252::encodeTo(value, bytes.subspan(offset + 1, capacity)));
+        bytes[offset] =
+            static_cast<std::uint8_t>(win1252::encodeTo(value, bytes.subspan(offset + 1, capacity)));
     }
     // Whole-value copies: byte stores one at a time may alias the span itself, so the compiler
     // would reload it after each one.

@@ -82,8 +82,8 @@ struct Utf8Char {
 constexpr std::array<Utf8Char, 256> kUtf8 = [] {
     std::array<Utf8Char, 256> table{};
     for (int b = 0; b < 256; ++b)
-        table[b].size = static_cast<std::size_t>(putUtf8(table[b].bytes, toUnicode(static_cast<unsigned char>(b))) -
-                                                  table[b].bytes);
+        table[b].size = static_cast<std::size_t>(
+            putUtf8(table[b].bytes, toUnicode(static_cast<unsigned char>(b))) - table[b].bytes);
     return table;
 }();
 

@@ -402,15 +402,15 @@ const std::vector<std::string>& awkwardTexts() {
         "Flöde > max",
         "Radiator i kök, plan 2, mot gården, över entrén och ut på gårdsplanen",
         "Ω-rör",
-        "\xF0\x9F\x94\xA5 eld",      // four-byte character
-        "ab\xC3",                    // cut sequence at the end
-        "\xFF\xFEok\x80",            // bytes that are no UTF-8
+        "\xF0\x9F\x94\xA5 eld", // four-byte character
+        "ab\xC3",               // cut sequence at the end
+        "\xFF\xFEok\x80",       // bytes that are no UTF-8
         "\u0081\u008D\u008F\u0090\u009D\u20AC\u0178",
         "a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308", // 11 composed
-        "123456789a\u0308",          // a mark composing with the tenth character
-        "123456789q\u0301",          // a mark that does not compose, just past ten
+        "123456789a\u0308", // a mark composing with the tenth character
+        "123456789q\u0301", // a mark that does not compose, just past ten
         "\u0301\u0301a",
-        "A\u030A\u0308",             // a second mark after a composed letter
+        "A\u030A\u0308", // a second mark after a composed letter
     };
     return texts;
 }
@@ -438,8 +438,11 @@ TEST(RecordText, DecodedTextsAreTheirCharactersInTurn) {
     // UTF-8 bytes (0x41 'A', 0xE5 'å' C3 A5, 0x80 '€' E2 82 AC), and a mixed text the same
     // characters one after the other, whatever their lengths.
     const std::vector<std::pair<std::uint8_t, std::string>> singles = {
-        {0x41, "A"}, {0x00, std::string(1, '\0')}, {0x7F, "\x7F"}, {0xE5, "å"}, {0xFF, "ÿ"},
-        {0xA0, "\u00A0"}, {0x80, "€"}, {0x81, "\u0081"}, {0x99, "™"}, {0x9F, "Ÿ"}};
+        {0x41, "A"},    {0x00, std::string(1, '\0')},
+        {0x7F, "\x7F"}, {0xE5, "å"},
+        {0xFF, "ÿ"},    {0xA0, "\u00A0"},
+        {0x80, "€"},    {0x81, "\u0081"},
+        {0x99, "™"},    {0x9F, "Ÿ"}};
     for (const auto& [byte, utf8] : singles)
         EXPECT_EQ(win1252::decode(std::string(1, static_cast<char>(byte))), utf8) << int(byte);
     std::string all;
