@@ -84,16 +84,18 @@ template <class R> std::vector<R> readAllRecords(const std::filesystem::path& pa
     // Decoded in place, a chunk at a time: a record is large, and a file may hold 100 000 of them,
     // so neither a copy of each record nor of the whole file is made. A section file of 1000
     // records, read on every calculation, still takes one read. The chunk buffer is reused and
-    // not zeroed, as every byte of it is read over before it is decoded.
+    // not zeroed, as every byte of it is read over before it is decoded. Each record is made just
+    // before it is decoded, while its memory is in the cache.
     constexpr std::size_t ChunkRecords = 1024;
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(std::min(n, ChunkRecords) * R::Size);
-    std::vector<R> out(n);
+    std::vector<R> out;
+    out.reserve(n);
     for (std::size_t first = 0; first < n; first += ChunkRecords) {
         const std::size_t count = std::min(ChunkRecords, n - first);
         const std::span<std::uint8_t> bytes(buffer.get(), count * R::Size);
         file.readInto(bytes);
         for (std::size_t i = 0; i < count; ++i)
-            codec::decodeInto(out[first + i], bytes.subspan(i * R::Size, R::Size));
+            codec::decodeInto(out.emplace_back(), bytes.subspan(i * R::Size, R::Size));
     }
     return out;
 }
