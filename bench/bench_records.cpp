@@ -1,6 +1,7 @@
 // Reading and writing a 1000-section file, as every calculation and review list does.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "GeneratedNetworks.h"
 #include "model/RecordFile.h"
 #include "support/TempDir.h"
@@ -65,4 +66,4 @@ static void BM_DecodeSections(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeSections)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()
