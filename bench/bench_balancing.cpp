@@ -2,6 +2,8 @@
 // valves and the results, on a tree as the earlier passes leave it.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <random>
 #include <string>
 
@@ -83,4 +85,4 @@ void BM_BalanceNetwork(benchmark::State& bench) {
 
 BENCHMARK(BM_BalanceNetwork)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

@@ -2,6 +2,8 @@
 // the largest network the program calculates.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "calc/FlowsAndPipes.h"
 #include "calc/RunCalculation.h"
 #include "calc/ValveSizing.h"
@@ -97,4 +99,4 @@ BENCHMARK(BM_RunCalculation)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

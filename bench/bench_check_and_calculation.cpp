@@ -2,6 +2,8 @@
 // run, files included, on generated tree networks of 100 and 1000 sections.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -63,4 +65,4 @@ BENCHMARK(BM_CheckAndCalculateEnteredRootFirst)
 
 } // namespace
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

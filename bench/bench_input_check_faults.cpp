@@ -2,6 +2,8 @@
 // with every other, 2 000 000 error records (132 MB). The goal is under a second, with the
 // records written as found so the peak memory stays that of the sections.
 #include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
 #include <sys/resource.h>
 
 #include <vector>
@@ -33,4 +35,4 @@ void BlankSectionsChecked(benchmark::State& state) {
 
 BENCHMARK(BlankSectionsChecked)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

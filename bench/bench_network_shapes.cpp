@@ -2,6 +2,8 @@
 // files included: each apart and both together, with the time per section.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "GeneratedNetworks.h"
 
 using namespace vesklar;
@@ -85,4 +87,4 @@ BENCHMARK(BM_CheckAndCalculate)->Apply(shapesAndSizes);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

@@ -2,6 +2,8 @@
 // every shape, 100 to 100 000 sections, stored feeders first or shuffled.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "GeneratedNetworks.h"
 #include "calc/OrderCheck.h"
 
@@ -34,4 +36,4 @@ BENCHMARK(BM_PlanSectionOrder)
 
 } // namespace
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

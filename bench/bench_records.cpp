@@ -1,6 +1,8 @@
 // Reading and writing a 1000-section file, as every calculation and review list does.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "model/RecordFile.h"
 #include "support/TempDir.h"
 
@@ -23,4 +25,4 @@ static void BM_ReadWriteSectionFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWriteSectionFile)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

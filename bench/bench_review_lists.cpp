@@ -2,6 +2,8 @@
 // input or result list, in full and along the dimensioning path.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <string>
 
 #include "reports/ReviewLists.h"
@@ -91,4 +93,4 @@ BENCHMARK(BM_InputListFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultListFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultListPath)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

@@ -2,6 +2,8 @@
 // (3000 rows), from its section file, in file order and sorted by the exchange sort.
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <string>
 
 #include "reports/ValveList.h"
@@ -64,4 +66,4 @@ void BM_ValveListSorted(benchmark::State& state) {
 BENCHMARK(BM_ValveListFileOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValveListSorted)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VESKLAR_BENCHMARK_MAIN()

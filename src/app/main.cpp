@@ -5,10 +5,12 @@
 
 #include "app/TAboutBox.h"
 #include "app/Translations.h"
+#include "platform/MemoryReuse.h"
 #include "platform/QtServices.h"
 #include "ui/main/TForm1.h"
 
 int main(int argc, char** argv) {
+    vesklar::platform::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     // QApplication sets the C library's locale; number texts are formatted and read in "C".
     std::setlocale(LC_NUMERIC, "C");
