@@ -9,18 +9,100 @@
 namespace vesklar::calc {
 namespace {
 
-// Node texts are short (ten characters in the file), so they are hashed a word at a time.
-std::uint64_t hashText(std::string_view text) {
-    constexpr std::uint64_t Mix = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = (text.size() + 1) * Mix;
+// A node text as two words: up to 11 bytes (a node is ten characters in the file) stand in the
+// words themselves with the length in the top byte, so that a lookup compares the table's own
+// memory and never reaches into the records; a longer text is its hash, marked by length 0xFF,
+// and is compared as a text.
+struct TextKey {
+    std::uint64_t low = 0;
+    std::uint32_t high = 0;
+
+    bool operator==(const TextKey&) const = default;
+};
+
+constexpr std::size_t InlineBytes = 11;
+constexpr std::uint32_t LongText = 0xFFu << 24;
+constexpr std::uint64_t Mix = 0x9E3779B97F4A7C15ull;
+
+TextKey keyOf(std::string_view text) {
+    TextKey key;
+    if (text.size() <= InlineBytes) {
+        std::memcpy(&key.low, text.data(), std::min<std::size_t>(8, text.size()));
+        for (std::size_t i = 8; i < text.size(); ++i)
+            key.high |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * (i - 8));
+        key.high |= static_cast<std::uint32_t>(text.size()) << 24;
+        return key;
+    }
+    std::uint64_t h = text.size() * Mix;
     for (std::size_t i = 0; i < text.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + i, std::min<std::size_t>(8, text.size() - i));
         h = (h ^ word) * Mix;
         h ^= h >> 29;
     }
-    return h;
+    key.low = h;
+    key.high = LongText;
+    return key;
 }
+
+std::uint64_t hashOf(const TextKey& key) {
+    std::uint64_t h = (key.low ^ (static_cast<std::uint64_t>(key.high) << 32 | key.high)) * Mix;
+    return h ^ (h >> 31);
+}
+
+// Sixteen bytes: the key's words and the id share them.
+struct Slot {
+    std::uint64_t low = 0;
+    std::uint32_t high = 0;
+    int id = -1; // -1: empty
+
+    TextKey key() const { return {low, high}; }
+};
+
+// Open addressing with linear probing, kept at most half full.
+class TextNumbers {
+public:
+    explicit TextNumbers(std::size_t expected) { resize(std::bit_ceil(std::max<std::size_t>(16, 2 * expected))); }
+
+    int idOf(const std::string& text) {
+        const TextKey key = keyOf(text);
+        for (std::size_t i = hashOf(key) >> shift_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.id < 0) {
+                slot = {key.low, key.high, static_cast<int>(texts_.size())};
+                texts_.push_back(&text);
+                if (2 * texts_.size() > slots_.size())
+                    resize(2 * slots_.size());
+                return static_cast<int>(texts_.size()) - 1;
+            }
+            if (slot.key() == key && (key.high != LongText || *texts_[static_cast<std::size_t>(slot.id)] == text))
+                return slot.id;
+        }
+    }
+
+    int count() const { return static_cast<int>(texts_.size()); }
+
+private:
+    void resize(std::size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        mask_ = size - 1;
+        shift_ = 64 - std::countr_zero(size);
+        for (const Slot& slot : old) {
+            if (slot.id < 0)
+                continue;
+            std::size_t i = hashOf(slot.key()) >> shift_;
+            while (slots_[i].id >= 0)
+                i = (i + 1) & mask_;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<const std::string*> texts_; // by id; read only for long texts
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+};
 
 } // namespace
 
@@ -40,31 +122,13 @@ NodeIds numberNodes(const std::vector<SectionRecord>& sections) {
     NodeIds ids;
     ids.start.assign(sections.size(), -1);
     ids.end.assign(sections.size(), -1);
-
-    // Open addressing over the texts of the records themselves: no text is copied, and the table
-    // is at most a quarter full (two texts per section).
-    const std::size_t wanted = 4 * sections.size() + 16;
-    const int shift = 64 - std::bit_width(wanted);
-    const std::size_t mask = (std::size_t{1} << (64 - shift)) - 1;
-    std::vector<int> slots(mask + 1, -1);
-    std::vector<const std::string*> texts;
-    texts.reserve(2 * sections.size());
-    auto idOf = [&](const std::string& text) {
-        for (std::size_t i = hashText(text) >> shift;; i = (i + 1) & mask) {
-            int& id = slots[i];
-            if (id < 0) {
-                id = ids.count++;
-                texts.push_back(&text);
-                return id;
-            }
-            if (*texts[static_cast<std::size_t>(id)] == text)
-                return id;
-        }
-    };
+    // A network has about one node per section.
+    TextNumbers numbers(sections.size());
     for (std::size_t k = 1; k < sections.size(); ++k) {
-        ids.start[k] = idOf(sections[k].StartNode);
-        ids.end[k] = idOf(sections[k].EndNode);
+        ids.start[k] = numbers.idOf(sections[k].StartNode);
+        ids.end[k] = numbers.idOf(sections[k].EndNode);
     }
+    ids.count = numbers.count();
     return ids;
 }
 

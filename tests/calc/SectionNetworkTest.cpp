@@ -55,7 +55,7 @@ void expectSame(const NodeIds& actual, const NodeIds& expected) {
 }
 
 TEST(NumberNodes, TextsAreEqualOnlyByteForByte) {
-    // Case, leading zeros, a trailing blank and the bytes beyond the eighth and the sixteenth all
+    // Case, leading zeros, a trailing blank and every byte of texts of 9, 11, 12 and 17 bytes
     // count; equal texts of different sections share their id.
     const auto sections = sectionsOf({{"12", "012"},
                                       {"a1", "A1"},
@@ -63,29 +63,41 @@ TEST(NumberNodes, TextsAreEqualOnlyByteForByte) {
                                       {"ABCDEFGH1", "ABCDEFGH2"},
                                       {"ABCDEFGHIJKLMNOP1", "ABCDEFGHIJKLMNOP2"},
                                       {"", "ABCDEFGH1"},
-                                      {"Nod\xc3\xa5", "ABCDEFGHIJKLMNOP2"}});
+                                      {"Nod\xc3\xa5", "ABCDEFGHIJKLMNOP2"},
+                                      {"ABCDEFGHIJK", "ABCDEFGHIJKL"},
+                                      {"ABCDEFGHIJKL", "ABCDEFGHIJK"}});
     const NodeIds ids = numberNodes(sections);
-    EXPECT_EQ(ids.count, 11);
-    EXPECT_EQ(ids.start, (std::vector<int>{-1, 0, 2, 4, 5, 7, 9, 10}));
-    EXPECT_EQ(ids.end, (std::vector<int>{-1, 1, 3, 0, 6, 8, 5, 8}));
+    EXPECT_EQ(ids.count, 13);
+    EXPECT_EQ(ids.start, (std::vector<int>{-1, 0, 2, 4, 5, 7, 9, 10, 11, 12}));
+    EXPECT_EQ(ids.end, (std::vector<int>{-1, 1, 3, 0, 6, 8, 5, 8, 12, 11}));
     expectSame(ids, numberedByMap(sections));
 }
 
 TEST(NumberNodes, ManyTextsNumberedAsAMapWould) {
-    // Enough texts that many share a slot of the table and walk on to the next ones.
+    // Enough texts that many share a slot of the table and walk on to the next ones; with every
+    // text distinct (two nodes per section) the table must grow on the way.
     std::mt19937 random(7);
-    for (int n : {0, 1, 50, 5000}) {
-        std::vector<std::pair<std::string, std::string>> nodes;
-        for (int k = 0; k < n; ++k) {
-            auto text = [&] {
-                std::string t = std::to_string(random() % static_cast<unsigned>(2 * n + 1));
-                return random() % 4 == 0 ? "N" + t : t;
-            };
-            nodes.emplace_back(text(), text());
+    for (bool distinct : {false, true}) {
+        for (int n : {0, 1, 50, 5000}) {
+            std::vector<std::pair<std::string, std::string>> nodes;
+            for (int k = 0; k < n; ++k) {
+                auto text = [&] {
+                    std::string t = std::to_string(random() % static_cast<unsigned>(2 * n + 1));
+                    return random() % 4 == 0 ? "N" + t : t;
+                };
+                if (distinct)
+                    nodes.emplace_back("S" + std::to_string(k), "E" + std::to_string(k));
+                else
+                    nodes.emplace_back(text(), text());
+            }
+            const auto sections = sectionsOf(nodes);
+            SCOPED_TRACE(std::to_string(n) + (distinct ? " distinct" : ""));
+            const NodeIds ids = numberNodes(sections);
+            if (distinct) {
+                EXPECT_EQ(ids.count, 2 * n);
+            }
+            expectSame(ids, numberedByMap(sections));
         }
-        const auto sections = sectionsOf(nodes);
-        SCOPED_TRACE(n);
-        expectSame(numberNodes(sections), numberedByMap(sections));
     }
 }
 
