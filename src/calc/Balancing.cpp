@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,51 +65,78 @@ private:
         }
     }
 
+    // What a pass does at a section beyond the sum, decided once: a section without feeders is a
+    // consumer end, whatever its flag says.
+    enum Step : std::uint8_t { ConsumerEnd = 1, ControlValve = 2, DiffValve = 4 };
+
     void runPasses() {
+        steps_.assign(static_cast<std::size_t>(b_.n) + 1, 0);
+        for (int k = 1; k <= b_.n; ++k) {
+            auto& step = steps_[static_cast<std::size_t>(k)];
+            if (b_.isTerminal(k) || b_.incoming.of(k).empty())
+                step |= ConsumerEnd;
+            if (b_.hasControlValve(k))
+                step |= ControlValve;
+            if (b_.throttleKind(k) == ThrottleKind::Diff)
+                step |= DiffValve;
+        }
         int passes = 0;
         do {
             if (++passes > MaxBalancingPasses)
                 throw CalcError("injusteringen blir ej stabil");
             std::fill(b_.requiredPressures.begin(), b_.requiredPressures.end(), 0.0f);
             b_.stable = true;
-            for (int k = 1; k <= b_.n; ++k)
-                balanceSection(k);
+            runPass();
         } while (!b_.stable);
     }
 
-    void balanceSection(int k) {
-        const auto incoming = b_.incoming.of(k);
-        // A section without feeders is a consumer end, whatever its flag says.
-        if (b_.isTerminal(k) || incoming.empty()) {
-            b_.S(k) = static_cast<float>(static_cast<double>(P(k)) + b_.V(k));
-            addControlValve(k);
-            return;
-        }
-        // The first of equal maxima wins.
-        int best = incoming.front();
-        for (int j : incoming)
-            if (b_.S(j) > b_.S(best))
-                best = j;
-        b_.S(k) = static_cast<float>(static_cast<double>(P(k)) + b_.V(k) + b_.S(best));
-        addControlValve(k);
-
-        for (int j : incoming) {
-            if (j == best)
+    // One pass over the sections. Up to 50 passes run over every section, so the lists are read
+    // through plain pointers (they keep their size through the passes) and the common case, a
+    // consumer end without control valve, costs one sum.
+    void runPass() {
+        const std::uint8_t* const steps = steps_.data();
+        const int* const offsets = b_.incoming.offsets.data();
+        const int* const feeders = b_.incoming.sections.data();
+        float* const S = b_.requiredPressures.data();
+        const float* const V = b_.throttlePressures.data();
+        const float* const P = sectionDrops_.data();
+        const int n = b_.n;
+        for (int k = 1; k <= n; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const std::uint8_t step = steps[i];
+            if (step & ConsumerEnd) {
+                S[i] = static_cast<float>(static_cast<double>(P[i]) + V[i]);
+                if (step & ControlValve)
+                    addControlValve(k);
                 continue;
-            b_.surplus = static_cast<float>(static_cast<double>(b_.S(best)) - b_.S(j));
-            b_.surplusSection = j;
-            if (b_.surplus > SurplusThreshold)
-                ThrottleSurplus(b_);
+            }
+            const int* const first = feeders + offsets[i];
+            const int* const last = feeders + offsets[i + 1];
+            // The first of equal maxima wins.
+            int best = *first;
+            for (const int* j = first + 1; j != last; ++j)
+                if (S[*j] > S[best])
+                    best = *j;
+            S[i] = static_cast<float>(static_cast<double>(P[i]) + V[i] + S[best]);
+            if (step & ControlValve)
+                addControlValve(k);
+
+            for (const int* j = first; j != last; ++j) {
+                if (*j == best)
+                    continue;
+                b_.surplus = static_cast<float>(static_cast<double>(S[best]) - S[*j]);
+                b_.surplusSection = *j;
+                if (b_.surplus > SurplusThreshold)
+                    ThrottleSurplus(b_);
+            }
+            if (step & DiffValve)
+                raiseControlledPressure(k, best);
+            if (k == n && state_.endPressure > S[i])
+                applyEndPressure(k);
         }
-        if (b_.throttleKind(k) == ThrottleKind::Diff)
-            raiseControlledPressure(k, best);
-        if (k == b_.n && state_.endPressure > b_.S(k))
-            applyEndPressure(k);
     }
 
     void addControlValve(int k) {
-        if (!b_.hasControlValve(k))
-            return;
         const float drop = SizeControlValve(b_, k, b_.S(k));
         b_.controlValveDrop = static_cast<float>(static_cast<double>(drop) + b_.controlValveConnectionLoss);
         P(k) = static_cast<float>(static_cast<double>(P(k)) + b_.controlValveDrop);
@@ -204,6 +232,7 @@ private:
     bool decimalPointFlag_;
     // P: each section's pressure drop, with its control valve once sized.
     std::vector<float> sectionDrops_;
+    std::vector<std::uint8_t> steps_;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // section, the surplus being handed on, and the feeder lists of every section.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "calc/CalcState.h"
@@ -33,6 +34,9 @@ struct BalancingState {
     std::vector<ThrottleKind> throttleKinds;
     std::vector<char> terminals;
     std::vector<char> controlValves;
+    // Control-valve register rows in the order the sizing walks them, sorted once per register;
+    // keyed by the register cache's own rows, which stay in place for the run.
+    std::map<const std::vector<RegisterRecord>*, std::vector<RegisterRecord>> sortedControlValveRows;
 
     float surplus = 0;      // the surplus being handed to ThrottleSurplus
     int surplusSection = 0; // the first section of the branch that is to take it

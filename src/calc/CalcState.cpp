@@ -21,13 +21,19 @@ SectionsByNode sectionsByNode(const std::vector<int>& nodeOf, int nodeCount) {
 
 const std::vector<RegisterRecord>& RegisterCache::get(const std::string& name, RegisterType type) {
     auto& cache = type == RegisterType::Pipe ? pipes_ : valves_;
-    if (auto it = cache.find(name); it != cache.end())
-        return it->second;
-    auto file = registerFile(programDir_, name, type);
-    if (!file)
-        throw IoError((programDir_ / (name + (type == RegisterType::Pipe ? ".rrm" : ".rvm"))).string(),
-                      "registret finns ej");
-    return cache.emplace(name, readRegister(*file)).first->second;
+    auto& last = type == RegisterType::Pipe ? lastPipe_ : lastValve_;
+    if (last && last->first == name)
+        return last->second;
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        auto file = registerFile(programDir_, name, type);
+        if (!file)
+            throw IoError((programDir_ / (name + (type == RegisterType::Pipe ? ".rrm" : ".rvm"))).string(),
+                          "registret finns ej");
+        it = cache.emplace(name, readRegister(*file)).first;
+    }
+    last = &*it;
+    return it->second;
 }
 
 } // namespace vesklar::calc

@@ -23,6 +23,17 @@ namespace vesklar::calc {
 class RegisterCache {
 public:
     explicit RegisterCache(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
+    // A copy starts without a last register: it must not point into the other cache. A move
+    // takes the registers, and so the last ones, along.
+    RegisterCache(const RegisterCache& other)
+        : programDir_(other.programDir_), pipes_(other.pipes_), valves_(other.valves_) {}
+    RegisterCache& operator=(const RegisterCache& other) {
+        if (this != &other)
+            *this = RegisterCache(other);
+        return *this;
+    }
+    RegisterCache(RegisterCache&&) = default;
+    RegisterCache& operator=(RegisterCache&&) = default;
 
     const std::vector<RegisterRecord>& pipe(const std::string& name) { return get(name, RegisterType::Pipe); }
     const std::vector<RegisterRecord>& valve(const std::string& name) { return get(name, RegisterType::Valve); }
@@ -33,8 +44,12 @@ private:
 
     std::filesystem::path programDir_;
     // One map per register type, looked up by the name itself: the passes ask once per section.
-    std::map<std::string, std::vector<RegisterRecord>, std::less<>> pipes_;
-    std::map<std::string, std::vector<RegisterRecord>, std::less<>> valves_;
+    using Registers = std::map<std::string, std::vector<RegisterRecord>, std::less<>>;
+    Registers pipes_;
+    Registers valves_;
+    // The register asked for last of each type: neighbouring sections mostly name the same one.
+    const Registers::value_type* lastPipe_ = nullptr;
+    const Registers::value_type* lastValve_ = nullptr;
 };
 
 // The sections at each node in ascending record order, as one array: a network of 100 000

@@ -16,6 +16,13 @@ const std::vector<RegisterRecord>& controlValveRows(BalancingState& b, const Sec
     return rows;
 }
 
+const std::vector<RegisterRecord>& sortedRows(BalancingState& b, const std::vector<RegisterRecord>& rows) {
+    auto it = b.sortedControlValveRows.find(&rows);
+    if (it == b.sortedControlValveRows.end())
+        it = b.sortedControlValveRows.emplace(&rows, SortedControlValveRows(rows)).first;
+    return it->second;
+}
+
 // The first row in file order with the wanted Kvs; failing an exact match, the first whose Kvs
 // reads the same with two decimals, as the Kvs box offers them.
 const RegisterRecord* rowOfWantedKvs(const std::vector<RegisterRecord>& rows, float wanted) {
@@ -89,7 +96,7 @@ float SizeControlValve(BalancingState& b, int k, float required) {
     const auto& rows = controlValveRows(b, s);
     const RegisterRecord* chosen =
         s.ControlValveKvsWanted != 0.0f ? rowOfWantedKvs(rows, s.ControlValveKvsWanted) : nullptr;
-    const auto sorted = SortedControlValveRows(rows);
+    const auto& sorted = sortedRows(b, rows);
     if (!chosen)
         chosen = &rowByAuthority(sorted, q, required, s.Authority);
     s.ControlValveDimension = chosen->Dimension;
@@ -114,7 +121,7 @@ void RechooseControlValve(BalancingState& b, int k, int basicThrottlingText) {
     const double conn = ValveConnectionLoss(rows, s.ControlValveDimension, s.Velocity, q, density);
     const double budget = static_cast<double>(basicThrottlingText) +
                           (b.hasBalancingValve(k) ? ValvePressureDrop(q, s.ThrottleKvMax) : 0.0f);
-    const auto sorted = SortedControlValveRows(rows);
+    const auto& sorted = sortedRows(b, rows);
 
     const RegisterRecord* chosen = nullptr;
     double chosenLoss = 0;

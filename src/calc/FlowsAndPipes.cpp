@@ -31,10 +31,22 @@ double colebrook(double re, double k, double d, double start) {
     throw CalcError("friktionsfaktorn konvergerar inte");
 }
 
-// The pipe fields of one register row for flow q.
+// The friction gradient, handing back the velocity it was computed from.
+float frictionGradient(const CalcState& state, float q, float k, float d, float& v) {
+    if (!(state.viscosity > 0.0) || !std::isfinite(state.viscosity))
+        throw CalcError("viskositet " + std::to_string(state.viscosity * 1e6) + " mm2/s");
+    v = velocity(q, d);
+    float re = storedFloat(static_cast<double>(v) * d / state.viscosity, "reynoldstal");
+    double lambda = frictionFactor(re, k, d);
+    double vd = v;
+    return storedFloat(lambda / d * vd * vd * state.density / 2.0, "friktionsgradient");
+}
+
+// The pipe fields of one register row for flow q; the velocity is the one the gradient used.
 void takePipeRow(const CalcState& state, SectionRecord& s, const RegisterRecord& row, float q) {
-    s.FrictionGradient = CalcFrictionGradient(state, q, row.Roughness, row.InnerDiameter);
-    s.Velocity = velocity(q, row.InnerDiameter);
+    float v = 0.0f;
+    s.FrictionGradient = frictionGradient(state, q, row.Roughness, row.InnerDiameter, v);
+    s.Velocity = v;
     s.PipeDimension = row.Dimension;
     s.InnerDiameter = row.InnerDiameter;
 }
@@ -80,13 +92,8 @@ float frictionFactor(float re, float k, float d) {
 }
 
 float CalcFrictionGradient(const CalcState& state, float q, float k, float d) {
-    if (!(state.viscosity > 0.0) || !std::isfinite(state.viscosity))
-        throw CalcError("viskositet " + std::to_string(state.viscosity * 1e6) + " mm2/s");
-    float v = velocity(q, d);
-    float re = storedFloat(static_cast<double>(v) * d / state.viscosity, "reynoldstal");
-    double lambda = frictionFactor(re, k, d);
-    double vd = v;
-    return storedFloat(lambda / d * vd * vd * state.density / 2.0, "friktionsgradient");
+    float v = 0.0f;
+    return frictionGradient(state, q, k, d, v);
 }
 
 void CalcFlowsAndPipeSizes(CalcState& state) {

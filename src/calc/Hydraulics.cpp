@@ -8,10 +8,8 @@
 
 namespace vesklar::calc {
 
-float storedFloat(double value, const char* what) {
-    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX))
-        throw CalcError(what);
-    return static_cast<float>(value);
+void refuseStoredFloat(const char* what) {
+    throw CalcError(what);
 }
 
 float velocity(float q, float d) {

@@ -3,14 +3,24 @@
 // Small formulas shared by the calculation passes, the review lists and the reports.
 // Inputs and results are 32-bit floats as stored; the arithmetic runs in double.
 
+#include <cfloat>
+#include <cmath>
+
 namespace vesklar::calc {
 
 // π as the calculation takes it in every velocity formula.
 inline constexpr double Pi = 3.1415;
 
+[[noreturn]] void refuseStoredFloat(const char* what);
+
 // A computed value as it goes into a record: rounded to a 32-bit float. A value that is not
-// finite or does not fit a float is a CalcError naming what was computed.
-float storedFloat(double value, const char* what);
+// finite or does not fit a float is a CalcError naming what was computed. Inline: every pass
+// calls it for nearly every value it stores.
+inline float storedFloat(double value, const char* what) {
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX))
+        refuseStoredFloat(what);
+    return static_cast<float>(value);
+}
 
 // Velocity in m/s of a flow q (m³/h) in a pipe or connection of inner diameter d (m):
 // v = q / (d² · 3.1415 · 900). One helper, so equal inputs give bit-equal velocities.

@@ -1,12 +1,11 @@
 #include "calc/MaterialQuantities.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
-#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "calc/Hydraulics.h"
@@ -28,7 +27,8 @@ std::string nameKey(const std::string& name) {
 }
 
 // The rows being built, with lookups by unit and name so that neither listing a type nor counting
-// a section has to scan the rows.
+// a section has to scan the rows. Names are compared by their key; each distinct key gets a small
+// number, so the lookups per section compare numbers, not texts.
 class MaterialList {
 public:
     explicit MaterialList(std::vector<MaterialQuantityRecord>& rows) : rows_(rows) { rows_.clear(); }
@@ -40,20 +40,20 @@ public:
         r.Kv = kv;
         r.Quantity = 0;
         r.UnitText = unit;
-        const std::string& key = keyOf(name);
-        names_.insert({unit, key});
-        bySize_[{unit, key, dimension}].push_back(rows_.size());
+        const int key = keyOf(name);
+        names_.insert(typeKey(unit, key));
+        bySize_[sizeKey(unit, key, dimension)].push_back(rows_.size());
         rows_.push_back(std::move(r));
     }
 
     bool listed(const std::string& unit, const std::string& name) {
-        return names_.count({unit, keyOf(name)}) != 0;
+        return names_.count(typeKey(unit, keyOf(name))) != 0;
     }
 
     // The first row in file order of that unit, name and dimension (and Kv, when given).
     MaterialQuantityRecord* find(const std::string& unit, const std::string& name, std::int16_t dimension,
                                  std::optional<float> kv) {
-        auto it = bySize_.find({unit, keyOf(name), dimension});
+        auto it = bySize_.find(sizeKey(unit, keyOf(name), dimension));
         if (it == bySize_.end())
             return nullptr;
         for (std::size_t i : it->second)
@@ -63,18 +63,35 @@ public:
     }
 
 private:
-    // Every section names a few types over and over: each name is cut and lowered once.
-    const std::string& keyOf(const std::string& name) {
+    static std::uint64_t typeKey(const std::string& unit, int key) {
+        return (static_cast<std::uint64_t>(unit == UnitPipe ? 0 : 1) << 32) | static_cast<std::uint32_t>(key);
+    }
+    static std::uint64_t sizeKey(const std::string& unit, int key, std::int16_t dimension) {
+        return (typeKey(unit, key) << 16) | static_cast<std::uint16_t>(dimension);
+    }
+
+    // Every section names a few types over and over, mostly the same as the section before:
+    // each name is cut and lowered once.
+    int keyOf(const std::string& name) {
+        if (lastKey_ >= 0 && name == lastName_)
+            return lastKey_;
         auto it = keys_.find(name);
-        if (it == keys_.end())
-            it = keys_.emplace(name, nameKey(name)).first;
-        return it->second;
+        if (it == keys_.end()) {
+            const auto numbered = numbers_.try_emplace(nameKey(name), static_cast<int>(numbers_.size())).first;
+            it = keys_.emplace(name, numbered->second).first;
+        }
+        lastName_ = name;
+        lastKey_ = it->second;
+        return lastKey_;
     }
 
     std::vector<MaterialQuantityRecord>& rows_;
-    std::unordered_map<std::string, std::string> keys_;
-    std::set<std::pair<std::string, std::string>> names_;
-    std::map<std::tuple<std::string, std::string, std::int16_t>, std::vector<std::size_t>> bySize_;
+    std::unordered_map<std::string, int> keys_;    // name as a section holds it -> number of its key
+    std::unordered_map<std::string, int> numbers_; // key -> its number
+    std::string lastName_;
+    int lastKey_ = -1;
+    std::unordered_set<std::uint64_t> names_;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> bySize_;
 };
 
 void addQuantity(MaterialQuantityRecord& row, double amount) {

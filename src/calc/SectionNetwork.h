@@ -4,7 +4,6 @@
 // compare numbers instead of texts, and the error record naming a section.
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/Records.h"
@@ -16,27 +15,14 @@ struct NodeIds {
     std::vector<int> start;
     std::vector<int> end;
     int count = 0; // distinct node texts
+
+    // The sections that start at each node, in increasing record order.
+    std::vector<std::vector<int>> sectionsStartingAt() const;
 };
 
 // Two texts get the same id exactly when they are equal byte for byte: case and leading zeros count.
-inline NodeIds numberNodes(const std::vector<SectionRecord>& sections) {
-    NodeIds ids;
-    std::unordered_map<std::string, int> known;
-    known.reserve(2 * sections.size());
-    auto idOf = [&](const std::string& text) {
-        auto [it, added] = known.try_emplace(text, ids.count);
-        if (added)
-            ++ids.count;
-        return it->second;
-    };
-    ids.start.assign(sections.size(), -1);
-    ids.end.assign(sections.size(), -1);
-    for (std::size_t k = 1; k < sections.size(); ++k) {
-        ids.start[k] = idOf(sections[k].StartNode);
-        ids.end[k] = idOf(sections[k].EndNode);
-    }
-    return ids;
-}
+// Ids are given in order of first appearance: start node, then end node, of sections 1 to N.
+NodeIds numberNodes(const std::vector<SectionRecord>& sections);
 
 // An error record for section k with its own node texts: kind 1 for the checks' faults, 0 for the
 // calculation's warnings.

@@ -46,8 +46,20 @@ const std::map<std::size_t, const char*> SectionFloatNames = {{84, "längden"},
                                                               {184, "styrventilens Kvs"},
                                                               {188, "önskat Kvs för styrventilen"}};
 
-// The section fields the user enters; a file may hold anything in them.
-constexpr std::size_t SectionInputOffsets[] = {84, 88, 92, 96, 136, 180, 188};
+// The section fields the user enters, in record order; a file may hold anything in them. Read
+// straight from the record: walking every field of every section to find these costs more than
+// the rest of the check.
+struct InputField {
+    std::size_t offset;
+    float SectionRecord::*value;
+};
+constexpr InputField SectionInputs[] = {{84, &SectionRecord::Length},
+                                        {88, &SectionRecord::Flow},
+                                        {92, &SectionRecord::ExtraPressureDrop},
+                                        {96, &SectionRecord::ZetaSum},
+                                        {136, &SectionRecord::Bends},
+                                        {180, &SectionRecord::FlowFactor},
+                                        {188, &SectionRecord::ControlValveKvsWanted}};
 
 std::string sectionName(const CalcState& state, int k) {
     const auto& s = state.sections[static_cast<std::size_t>(k)];
@@ -78,12 +90,9 @@ void checkStoredInputs(const CalcState& state) {
                           }});
     for (int k = 1; k <= state.sectionCount(); ++k) {
         const auto& s = state.sections[static_cast<std::size_t>(k)];
-        SectionRecord::fields(s, FloatVisitor{[&](std::size_t offset, float value) {
-                                  for (std::size_t input : SectionInputOffsets)
-                                      if (offset == input && !std::isfinite(value))
-                                          throw CalcError(notFinite(sectionName(state, k),
-                                                                    SectionFloatNames.at(offset), value));
-                              }});
+        for (const auto& input : SectionInputs)
+            if (const float value = s.*input.value; !std::isfinite(value))
+                throw CalcError(notFinite(sectionName(state, k), SectionFloatNames.at(input.offset), value));
         auto refuse = [&](const char* what) { throw CalcError(sectionName(state, k) + ": " + what); };
         if (s.Length < 0)
             refuse("längden är negativ");

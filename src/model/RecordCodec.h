@@ -23,8 +23,8 @@ struct Decoder {
 
     void text(std::size_t offset, std::size_t capacity, std::string& value) const {
         std::size_t len = std::min<std::size_t>(bytes[offset], capacity);
-        value = win1252::decode(
-            std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), len));
+        win1252::assignDecoded(
+            value, std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), len));
     }
     void i16(std::size_t offset, std::int16_t& value) const {
         value = static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
@@ -34,8 +34,9 @@ struct Decoder {
         value = std::bit_cast<std::int32_t>(u32(offset));
     }
     std::uint32_t u32(std::size_t offset) const {
-        return std::uint32_t(bytes[offset]) | std::uint32_t(bytes[offset + 1]) << 8 |
-               std::uint32_t(bytes[offset + 2]) << 16 | std::uint32_t(bytes[offset + 3]) << 24;
+        std::uint32_t u;
+        std::memcpy(&u, bytes.data() + offset, 4);
+        return u;
     }
     void u8(std::size_t offset, std::uint8_t& value) const { value = bytes[offset]; }
 };
@@ -45,23 +46,17 @@ struct Encoder {
 
     // Only the length byte and the characters are written; the rest of the field stays as it was.
     void text(std::size_t offset, std::size_t capacity, const std::string& value) const {
-        std::string encoded = win1252::encode(value, capacity);
-        bytes[offset] = static_cast<std::uint8_t>(encoded.size());
-        std::memcpy(bytes.data() + offset + 1, encoded.data(), encoded.size());
+        bytes[offset] =
+            static_cast<std::uint8_t>(win1252::encodeTo(value, bytes.subspan(offset + 1, capacity)));
     }
-    void i16(std::size_t offset, std::int16_t value) const {
-        auto u = static_cast<std::uint16_t>(value);
-        bytes[offset] = static_cast<std::uint8_t>(u & 0xFF);
-        bytes[offset + 1] = static_cast<std::uint8_t>(u >> 8);
-    }
+    // Whole-value copies: byte stores one at a time may alias the span itself, so the compiler
+    // would reload it after each one.
+    void i16(std::size_t offset, std::int16_t value) const { std::memcpy(bytes.data() + offset, &value, 2); }
     void f32(std::size_t offset, float value) const { u32(offset, std::bit_cast<std::uint32_t>(value)); }
     void i32(std::size_t offset, std::int32_t value) const {
         u32(offset, std::bit_cast<std::uint32_t>(value));
     }
-    void u32(std::size_t offset, std::uint32_t u) const {
-        for (int i = 0; i < 4; ++i)
-            bytes[offset + i] = static_cast<std::uint8_t>(u >> (8 * i));
-    }
+    void u32(std::size_t offset, std::uint32_t u) const { std::memcpy(bytes.data() + offset, &u, 4); }
     void u8(std::size_t offset, std::uint8_t value) const { bytes[offset] = value; }
 };
 

@@ -94,10 +94,17 @@ std::vector<std::uint8_t> RecordFile::read() {
 }
 
 std::vector<std::uint8_t> RecordFile::read(std::size_t records) {
+    std::vector<std::uint8_t> bytes(records * recordSize_);
+    readInto(bytes);
+    return bytes;
+}
+
+void RecordFile::readInto(std::span<std::uint8_t> bytes) {
     if (fd_ < 0)
         throw IoError(path_.string(), "file not open");
-    const std::size_t size = records * recordSize_;
-    std::vector<std::uint8_t> bytes(size);
+    if (bytes.size() % recordSize_ != 0)
+        throw IoError(path_.string(), "wrong record size");
+    const std::size_t size = bytes.size();
     std::size_t got = 0;
     auto offset = static_cast<off_t>(position_ * recordSize_);
     while (got < size) {
@@ -111,8 +118,7 @@ std::vector<std::uint8_t> RecordFile::read(std::size_t records) {
             throw IoError(path_.string(), "read beyond end of file");
         got += static_cast<std::size_t>(n);
     }
-    position_ += records;
-    return bytes;
+    position_ += size / recordSize_;
 }
 
 void RecordFile::write(std::span<const std::uint8_t> bytes) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     std::vector<std::uint8_t> read();
     // Reads `records` records from the current position in one go and moves past them.
     std::vector<std::uint8_t> read(std::size_t records);
+    // The same into `out`, whose size is a whole number of records.
+    void readInto(std::span<std::uint8_t> out);
     // Writes at the current position and moves on; records skipped over are written as zeros.
     void write(std::span<const std::uint8_t> bytes);
     // The same for several whole records in one go.
@@ -80,15 +83,19 @@ template <class R> std::vector<R> readAllRecords(const std::filesystem::path& pa
     const std::size_t n = file.count();
     // Decoded in place, a chunk at a time: a record is large, and a file may hold 100 000 of them,
     // so neither a copy of each record nor of the whole file is made. A section file of 1000
-    // records, read on every calculation, still takes one read.
+    // records, read on every calculation, still takes one read. The chunk buffer is reused and
+    // not zeroed, as every byte of it is read over before it is decoded. Each record is made just
+    // before it is decoded, while its memory is in the cache.
     constexpr std::size_t ChunkRecords = 1024;
-    std::vector<R> out(n);
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(std::min(n, ChunkRecords) * R::Size);
+    std::vector<R> out;
+    out.reserve(n);
     for (std::size_t first = 0; first < n; first += ChunkRecords) {
         const std::size_t count = std::min(ChunkRecords, n - first);
-        const auto bytes = file.read(count);
+        const std::span<std::uint8_t> bytes(buffer.get(), count * R::Size);
+        file.readInto(bytes);
         for (std::size_t i = 0; i < count; ++i)
-            codec::decodeInto(out[first + i],
-                              std::span<const std::uint8_t>(bytes).subspan(i * R::Size, R::Size));
+            codec::decodeInto(out.emplace_back(), bytes.subspan(i * R::Size, R::Size));
     }
     return out;
 }
@@ -126,9 +133,12 @@ std::filesystem::path stageFileContents(const std::filesystem::path& path,
 void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 template <class R> void writeAllRecords(const std::filesystem::path& path, const std::vector<R>& records) {
-    std::vector<std::uint8_t> bytes(records.size() * R::Size);
+    // Not zeroed: every record's bytes are copied over it whole before its fields are encoded.
+    const std::size_t size = records.size() * R::Size;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    const std::span<std::uint8_t> bytes(buffer.get(), size);
     for (std::size_t i = 0; i < records.size(); ++i)
-        codec::encodeInto(records[i], std::span<std::uint8_t>(bytes).subspan(i * R::Size, R::Size));
+        codec::encodeInto(records[i], bytes.subspan(i * R::Size, R::Size));
     replaceFileContents(path, bytes);
 }
 

@@ -1,7 +1,9 @@
 #include "model/Win1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vesklar::win1252 {
@@ -14,7 +16,7 @@ constexpr std::array<char32_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x20
                                             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t toUnicode(unsigned char b) {
+constexpr char32_t toUnicode(unsigned char b) {
     if (b >= 0x80 && b <= 0x9F)
         return kHigh[b - 0x80];
     return b;
@@ -52,62 +54,95 @@ constexpr Composition kCompositions[] = {
     {0x79, 0x0308, 0xFF},  {0x53, 0x030C, 0x160}, {0x73, 0x030C, 0x161}, {0x5A, 0x030C, 0x17D},
     {0x7A, 0x030C, 0x17E}, {0x59, 0x0308, 0x178}};
 
-void appendUtf8(std::string& out, char32_t c) {
+// Writes c at p and returns the end of what it wrote.
+constexpr char* putUtf8(char* p, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return p;
 }
 
-// Code points of a UTF-8 text; an invalid sequence yields U+FFFD for its first byte.
+// Each byte's character as UTF-8, for decoding without a branch per byte.
+struct Utf8Char {
+    std::size_t size = 0;
+    char bytes[3] = {};
+};
+constexpr std::array<Utf8Char, 256> kUtf8 = [] {
+    std::array<Utf8Char, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[b].size = static_cast<std::size_t>(
+            putUtf8(table[b].bytes, toUnicode(static_cast<unsigned char>(b))) - table[b].bytes);
+    return table;
+}();
+
+void appendUtf8(std::string& out, char32_t c) {
+    char buffer[4];
+    out.append(buffer, putUtf8(buffer, c));
+}
+
+// The code point that starts at s[i], and moves i past it; an invalid sequence yields U+FFFD
+// for its first byte.
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    char32_t c = b;
+    if (b >= 0x80) {
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            c = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            c = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            c = b & 0x07;
+        } else {
+            extra = 99;
+        }
+    }
+    bool ok = i + extra < s.size();
+    for (std::size_t k = 1; ok && k <= extra; ++k) {
+        auto cb = static_cast<unsigned char>(s[i + k]);
+        ok = (cb & 0xC0) == 0x80;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    if (!ok) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += extra + 1;
+    return c;
+}
+
 std::vector<char32_t> codePoints(std::string_view s) {
     std::vector<char32_t> out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        char32_t c = b;
-        if (b >= 0x80) {
-            if ((b & 0xE0) == 0xC0) {
-                extra = 1;
-                c = b & 0x1F;
-            } else if ((b & 0xF0) == 0xE0) {
-                extra = 2;
-                c = b & 0x0F;
-            } else if ((b & 0xF8) == 0xF0) {
-                extra = 3;
-                c = b & 0x07;
-            } else {
-                extra = 99;
-            }
-        }
-        bool ok = i + extra < s.size();
-        for (std::size_t k = 1; ok && k <= extra; ++k) {
-            auto cb = static_cast<unsigned char>(s[i + k]);
-            ok = (cb & 0xC0) == 0x80;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += extra + 1;
-    }
+    for (std::size_t i = 0; i < s.size();)
+        out.push_back(nextCodePoint(s, i));
     return out;
+}
+
+// The letter that `base` followed by the combining `mark` composes to, or 0 when the code page
+// holds none.
+char32_t composed(char32_t base, char32_t mark) {
+    if (mark < 0x0300 || mark > 0x036F)
+        return 0;
+    for (const auto& k : kCompositions)
+        if (k.base == base && k.mark == mark)
+            return k.composed;
+    return 0;
 }
 
 // The code points with every letter + mark pair that the code page holds composed, as typed
@@ -117,15 +152,10 @@ std::vector<char32_t> composedCodePoints(std::string_view s) {
     std::vector<char32_t> out;
     out.reserve(in.size());
     for (char32_t c : in) {
-        bool composed = false;
-        if (!out.empty() && c >= 0x0300 && c <= 0x036F)
-            for (const auto& k : kCompositions)
-                if (k.base == out.back() && k.mark == c) {
-                    out.back() = k.composed;
-                    composed = true;
-                    break;
-                }
-        if (!composed)
+        const char32_t letter = out.empty() ? 0 : composed(out.back(), c);
+        if (letter != 0)
+            out.back() = letter;
+        else
             out.push_back(c);
     }
     return out;
@@ -134,22 +164,96 @@ std::vector<char32_t> composedCodePoints(std::string_view s) {
 // Node numbers, register names and most other texts are plain ASCII, which both encodings hold
 // byte for byte.
 bool isAscii(std::string_view s) {
-    for (char ch : s)
-        if (static_cast<unsigned char>(ch) >= 0x80)
+    const char* p = s.data();
+    const char* end = p + s.size();
+    // Eight bytes at a time, as every text of every record read or written passes here; node
+    // numbers are short, so the rest goes four at a time too.
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return false;
+    }
+    if (end - p >= 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        if ((word & 0x80808080U) != 0)
+            return false;
+        p += 4;
+    }
+    for (; p != end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
     return true;
+}
+
+// The two slow paths below stay out of line, so the plain ASCII texts, nearly all of them, pay
+// for no more than a copy.
+
+[[gnu::noinline]] void assignDecodedHigh(std::string& out, std::string_view bytes) {
+    // Sized first, so the text is built in one allocation without a check per character.
+    std::size_t size = 0;
+    for (char ch : bytes)
+        size += kUtf8[static_cast<unsigned char>(ch)].size;
+    // Three bytes copied for every character: two spare at the end take the last one's spill.
+    out.assign(size + 2, '\0');
+    char* p = out.data();
+    for (char ch : bytes) {
+        const Utf8Char& c = kUtf8[static_cast<unsigned char>(ch)];
+        std::memcpy(p, c.bytes, 3);
+        p += c.size;
+    }
+    out.resize(size);
+}
+
+// encode(utf8, out.size()) streamed: a character is held back until the next one shows whether a
+// combining mark composes with it, so no list of code points is built.
+[[gnu::noinline]] std::size_t encodeComposed(std::string_view utf8, std::span<std::uint8_t> out) {
+    std::size_t written = 0;
+    auto put = [&](char32_t c) {
+        const int b = fromUnicode(c);
+        out[written++] = b < 0 ? '?' : static_cast<std::uint8_t>(b);
+    };
+    char32_t held = 0;
+    bool holding = false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        // Status texts such as "Flöde > max" are mostly ASCII even so.
+        const auto first = static_cast<unsigned char>(utf8[i]);
+        const char32_t c = first < 0x80 ? (++i, first) : nextCodePoint(utf8, i);
+        const char32_t letter = holding ? composed(held, c) : 0;
+        if (letter != 0) {
+            held = letter;
+            continue;
+        }
+        if (holding) {
+            if (written == out.size())
+                return written;
+            put(held);
+        }
+        held = c;
+        holding = true;
+    }
+    if (holding && written < out.size())
+        put(held);
+    return written;
 }
 
 } // namespace
 
 std::string decode(std::string_view bytes) {
-    if (isAscii(bytes))
-        return std::string(bytes);
     std::string out;
-    out.reserve(bytes.size());
-    for (char ch : bytes)
-        appendUtf8(out, toUnicode(static_cast<unsigned char>(ch)));
+    assignDecoded(out, bytes);
     return out;
+}
+
+void assignDecoded(std::string& out, std::string_view bytes) {
+    if (isAscii(bytes)) {
+        // clear + append: the plain copy, without assign's care for a source inside the target.
+        out.clear();
+        out.append(bytes);
+    } else {
+        assignDecodedHigh(out, bytes);
+    }
 }
 
 std::string encode(std::string_view utf8, std::size_t maxChars) {
@@ -163,6 +267,14 @@ std::string encode(std::string_view utf8, std::size_t maxChars) {
         out += b < 0 ? '?' : static_cast<char>(b);
     }
     return out;
+}
+
+std::size_t encodeTo(std::string_view utf8, std::span<std::uint8_t> out) {
+    if (!isAscii(utf8))
+        return encodeComposed(utf8, out);
+    const std::size_t n = std::min(utf8.size(), out.size());
+    std::memcpy(out.data(), utf8.data(), n);
+    return n;
 }
 
 std::size_t length(std::string_view utf8) {

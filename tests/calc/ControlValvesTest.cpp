@@ -79,6 +79,27 @@ TEST_F(ControlValveTest, SizedByAuthority) {
     }
 }
 
+TEST_F(ControlValveTest, EachSectionIsSizedFromItsOwnRegisterInOneRun) {
+    // The sorted rows are kept per register for the run: a second register must not be served
+    // the first one's rows, nor the first the second's. Authority 20 takes the largest row that
+    // reaches it: Kvs 4 of "Styr" (28.1 %, see above); the only row of "Styr2", Kvs 6.3 with
+    // 9.81 · (100 · 0.5 / 6.3)² = 617.9 Pa, reaches 617.9 / 4541.9 = 13.6 % and is taken as the
+    // smallest.
+    writeValveRegister("Styr2", {registerRow(25, 0.033f, 6.3f)}, "Styr");
+    const int first = addValved(20);
+    const int second = addValved(20);
+    sec(second).ControlValve = "Styr2";
+    const int third = addValved(20);
+    BalancingState b(state);
+    for (int k : {first, second, third})
+        SizeControlValve(b, k, 3924);
+    EXPECT_FLOAT_EQ(sec(first).ControlValveKvs, 4.0f);
+    EXPECT_FLOAT_EQ(sec(second).ControlValveKvs, 6.3f);
+    EXPECT_EQ(sec(second).ControlValveDimension, 25);
+    EXPECT_FLOAT_EQ(sec(third).ControlValveKvs, 4.0f);
+    EXPECT_EQ(sec(third).ControlValveDimension, 20);
+}
+
 TEST_F(ControlValveTest, WantedKvsIsTakenWhateverTheAuthority) {
     struct Case {
         float wanted;

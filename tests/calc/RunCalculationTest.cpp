@@ -241,6 +241,18 @@ TEST(RunCalculation, ADamagedValueEndsTheRunNamingIt) {
         {[&](auto&, auto& s) { s[1].Flow = inf; }, "sträcka 1 (3 - 2): flödet är inget ändligt tal (inf)"},
         {[&](auto&, auto& s) { s[1].FlowFactor = nan; },
          "sträcka 1 (3 - 2): flödesfaktorn är inget ändligt tal (nan)"},
+        {[&](auto&, auto& s) { s[3].ExtraPressureDrop = inf; },
+         "sträcka 3 (2 - 1): extra tryckfallet är inget ändligt tal (inf)"},
+        {[&](auto&, auto& s) { s[2].ZetaSum = nan; }, "sträcka 2 (4 - 2): zeta-summan är inget ändligt tal (nan)"},
+        {[&](auto&, auto& s) { s[2].Bends = -inf; }, "sträcka 2 (4 - 2): antalet böjar är inget ändligt tal (inf)"},
+        {[&](auto&, auto& s) { s[1].ControlValveKvsWanted = inf; },
+         "sträcka 1 (3 - 2): önskat Kvs för styrventilen är inget ändligt tal (inf)"},
+        // Two damaged fields: the first in the record is named.
+        {[&](auto&, auto& s) {
+             s[1].FlowFactor = inf;
+             s[1].ZetaSum = nan;
+         },
+         "sträcka 1 (3 - 2): zeta-summan är inget ändligt tal (nan)"},
         {[&](auto&, auto& s) { s[2].Length = -5; }, "sträcka 2 (4 - 2): längden är negativ"},
         {[&](auto&, auto& s) { s[1].Flow = -0.01f; },
          "sträcka 1 (3 - 2): flödet (värmeeffekten) är negativt"},

@@ -63,6 +63,33 @@ TEST(RecordFile, BlockReadGivesConsecutiveRecords) {
     EXPECT_THROW(f.read(2), IoError);
 }
 
+TEST(RecordFile, WholeFilesOfManyChunksKeepEveryByte) {
+    // Read a chunk of records at a time into one buffer: files that end inside, at the end of and
+    // past one chunk, each record with bytes of its own in every field and between them.
+    TempDir dir;
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{1023}, std::size_t{1024},
+                          std::size_t{1025}, std::size_t{2500}}) {
+        SCOPED_TRACE(n);
+        std::vector<std::uint8_t> stored(n * SectionRecord::Size);
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            stored[i] = static_cast<std::uint8_t>((i * 7 + i / SectionRecord::Size) & 0xFF);
+        for (std::size_t r = 0; r < n; ++r)
+            for (std::size_t off : {0, 11, 22, 33, 44, 55, 192, 207, 224, 240})
+                stored[r * SectionRecord::Size + off] = static_cast<std::uint8_t>(r % 11);
+        auto path = dir / ("p" + std::to_string(n) + ".rd2");
+        test::writeBytes(path, stored);
+        const auto records = readAllRecords<SectionRecord>(path);
+        ASSERT_EQ(records.size(), n);
+        for (std::size_t r = 0; r < n; ++r)
+            ASSERT_TRUE(std::equal(records[r].raw.begin(), records[r].raw.end(),
+                                   stored.begin() + static_cast<std::ptrdiff_t>(r * SectionRecord::Size)))
+                << "record " << r;
+        // Written back unchanged they give the file as it was, byte for byte.
+        writeAllRecords(path, records);
+        EXPECT_EQ(test::readBytes(path), stored);
+    }
+}
+
 TEST(RecordFile, SectionCountIsAtLeastOne) {
     TempDir dir;
     auto path = dir / "p.rd2";

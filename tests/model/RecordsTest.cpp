@@ -377,3 +377,114 @@ TEST(RecordText, PlainAsciiAndOtherTextsAlike) {
         EXPECT_EQ(win1252::decode(win1252::encode(c.text)), c.text);
     }
 }
+
+namespace {
+
+// The record encoder as it was before texts were encoded straight into the record: each text
+// through win1252::encode and copied in.
+struct StringEncoder : codec::Encoder {
+    void text(std::size_t offset, std::size_t capacity, const std::string& value) const {
+        const std::string encoded = win1252::encode(value, capacity);
+        bytes[offset] = static_cast<std::uint8_t>(encoded.size());
+        std::memcpy(bytes.data() + offset + 1, encoded.data(), encoded.size());
+    }
+};
+
+// Texts where the streamed encoding could part from the general one.
+const std::vector<std::string>& awkwardTexts() {
+    static const std::vector<std::string> texts = {
+        "",
+        "Stal",
+        std::string(10, '7'),
+        std::string(50, 'x'),
+        std::string(60, 'y'),
+        "åäöÅÄÖ",
+        "Flöde > max",
+        "Radiator i kök, plan 2, mot gården, över entrén och ut på gårdsplanen",
+        "Ω-rör",
+        "\xF0\x9F\x94\xA5 eld", // four-byte character
+        "ab\xC3",               // cut sequence at the end
+        "\xFF\xFEok\x80",       // bytes that are no UTF-8
+        "\u0081\u008D\u008F\u0090\u009D\u20AC\u0178",
+        "a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308a\u0308", // 11 composed
+        "123456789a\u0308", // a mark composing with the tenth character
+        "123456789q\u0301", // a mark that does not compose, just past ten
+        "\u0301\u0301a",
+        "A\u030A\u0308", // a second mark after a composed letter
+    };
+    return texts;
+}
+
+} // namespace
+
+TEST(RecordText, StreamedEncodingMatchesTheGeneralOne) {
+    for (const auto& text : awkwardTexts()) {
+        for (std::size_t capacity : {std::size_t{0}, std::size_t{1}, std::size_t{9}, std::size_t{10},
+                                     std::size_t{11}, std::size_t{14}, std::size_t{50}, std::size_t{255}}) {
+            SCOPED_TRACE(text + " in " + std::to_string(capacity));
+            std::vector<std::uint8_t> out(capacity + 1, 0xEE);
+            const std::size_t n = win1252::encodeTo(text, std::span<std::uint8_t>(out).first(capacity));
+            const std::string expected = win1252::encode(text, capacity);
+            EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n)), expected);
+            // Nothing beyond what it wrote is touched, neither the rest of the field nor past it.
+            EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(),
+                                    [](std::uint8_t b) { return b == 0xEE; }));
+        }
+    }
+}
+
+TEST(RecordText, DecodedTextsAreTheirCharactersInTurn) {
+    // A text is sized before it is decoded: every byte alone gives its character of one to three
+    // UTF-8 bytes (0x41 'A', 0xE5 'å' C3 A5, 0x80 '€' E2 82 AC), and a mixed text the same
+    // characters one after the other, whatever their lengths.
+    const std::vector<std::pair<std::uint8_t, std::string>> singles = {
+        {0x41, "A"},    {0x00, std::string(1, '\0')},
+        {0x7F, "\x7F"}, {0xE5, "å"},
+        {0xFF, "ÿ"},    {0xA0, "\u00A0"},
+        {0x80, "€"},    {0x81, "\u0081"},
+        {0x99, "™"},    {0x9F, "Ÿ"}};
+    for (const auto& [byte, utf8] : singles)
+        EXPECT_EQ(win1252::decode(std::string(1, static_cast<char>(byte))), utf8) << int(byte);
+    std::string all;
+    std::string expected;
+    for (int b = 255; b >= 0; --b) {
+        all += static_cast<char>(b);
+        expected += win1252::decode(std::string(1, static_cast<char>(b)));
+    }
+    EXPECT_EQ(win1252::decode(all), expected);
+    EXPECT_EQ(win1252::encode(expected), all);
+    for (std::size_t n : {std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{17}})
+        EXPECT_EQ(win1252::decode(std::string(n - 1, 'a') + "\xF6"), std::string(n - 1, 'a') + "ö") << n;
+}
+
+TEST(RecordText, RecordsEncodeAsThroughWholeStrings) {
+    // Records read from bytes with junk after each text's last character and in the spare bytes
+    // of the general record, then every text field set to each awkward text in turn: the bytes
+    // written are those of the general path, junk included.
+    std::array<std::uint8_t, SectionRecord::Size> sectionBytes{};
+    std::array<std::uint8_t, GeneralRecord::Size> generalBytes{};
+    for (std::size_t i = 0; i < sectionBytes.size(); ++i)
+        sectionBytes[i] = static_cast<std::uint8_t>(0xA5 ^ i);
+    for (std::size_t i = 0; i < generalBytes.size(); ++i)
+        generalBytes[i] = static_cast<std::uint8_t>(0x5A ^ i);
+    for (std::size_t off : {0, 11, 22, 33, 44, 55, 192, 207, 224, 240})
+        sectionBytes[off] = 3; // a short text, junk after it
+    for (std::size_t off : {2, 63, 124, 155, 166, 177, 186})
+        generalBytes[off] = 2;
+    for (const auto& text : awkwardTexts()) {
+        SCOPED_TRACE(text);
+        auto section = decodeRecord<SectionRecord>(sectionBytes);
+        section.StartNode = section.EndNode = section.ThrottleValve = section.PipeMaterial = text;
+        section.ShutOffValve = section.ThrottleValveKind = section.ValveStatus = section.FlowStatus = text;
+        section.ControlValve = section.InfoText = text;
+        std::array<std::uint8_t, SectionRecord::Size> expected = section.raw;
+        SectionRecord::fields(section, StringEncoder{{expected}});
+        EXPECT_EQ(encodeRecord(section), expected);
+
+        auto general = decodeRecord<GeneralRecord>(generalBytes);
+        general.PlantName2 = general.Signature = general.IndexCircuitText = text;
+        std::array<std::uint8_t, GeneralRecord::Size> expectedGeneral = general.raw;
+        GeneralRecord::fields(general, StringEncoder{{expectedGeneral}});
+        EXPECT_EQ(encodeRecord(general), expectedGeneral);
+    }
+}

@@ -1,0 +1,135 @@
+#include "calc/SectionNetwork.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace vesklar::calc {
+namespace {
+
+// A node text as two words: up to 11 bytes (a node is ten characters in the file) stand in the
+// words themselves with the length in the top byte, so that a lookup compares the table's own
+// memory and never reaches into the records; a longer text is its hash, marked by length 0xFF,
+// and is compared as a text.
+struct TextKey {
+    std::uint64_t low = 0;
+    std::uint32_t high = 0;
+
+    bool operator==(const TextKey&) const = default;
+};
+
+constexpr std::size_t InlineBytes = 11;
+constexpr std::uint32_t LongText = 0xFFu << 24;
+constexpr std::uint64_t Mix = 0x9E3779B97F4A7C15ull;
+
+TextKey keyOf(std::string_view text) {
+    TextKey key;
+    if (text.size() <= InlineBytes) {
+        std::memcpy(&key.low, text.data(), std::min<std::size_t>(8, text.size()));
+        for (std::size_t i = 8; i < text.size(); ++i)
+            key.high |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * (i - 8));
+        key.high |= static_cast<std::uint32_t>(text.size()) << 24;
+        return key;
+    }
+    std::uint64_t h = text.size() * Mix;
+    for (std::size_t i = 0; i < text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, std::min<std::size_t>(8, text.size() - i));
+        h = (h ^ word) * Mix;
+        h ^= h >> 29;
+    }
+    key.low = h;
+    key.high = LongText;
+    return key;
+}
+
+std::uint64_t hashOf(const TextKey& key) {
+    std::uint64_t h = (key.low ^ (static_cast<std::uint64_t>(key.high) << 32 | key.high)) * Mix;
+    return h ^ (h >> 31);
+}
+
+// Sixteen bytes: the key's words and the id share them.
+struct Slot {
+    std::uint64_t low = 0;
+    std::uint32_t high = 0;
+    int id = -1; // -1: empty
+
+    TextKey key() const { return {low, high}; }
+};
+
+// Open addressing with linear probing, kept at most half full.
+class TextNumbers {
+public:
+    explicit TextNumbers(std::size_t expected) { resize(std::bit_ceil(std::max<std::size_t>(16, 2 * expected))); }
+
+    int idOf(const std::string& text) {
+        const TextKey key = keyOf(text);
+        for (std::size_t i = hashOf(key) >> shift_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.id < 0) {
+                slot = {key.low, key.high, static_cast<int>(texts_.size())};
+                texts_.push_back(&text);
+                if (2 * texts_.size() > slots_.size())
+                    resize(2 * slots_.size());
+                return static_cast<int>(texts_.size()) - 1;
+            }
+            if (slot.key() == key && (key.high != LongText || *texts_[static_cast<std::size_t>(slot.id)] == text))
+                return slot.id;
+        }
+    }
+
+    int count() const { return static_cast<int>(texts_.size()); }
+
+private:
+    void resize(std::size_t size) {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        mask_ = size - 1;
+        shift_ = 64 - std::countr_zero(size);
+        for (const Slot& slot : old) {
+            if (slot.id < 0)
+                continue;
+            std::size_t i = hashOf(slot.key()) >> shift_;
+            while (slots_[i].id >= 0)
+                i = (i + 1) & mask_;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<const std::string*> texts_; // by id; read only for long texts
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+};
+
+} // namespace
+
+std::vector<std::vector<int>> NodeIds::sectionsStartingAt() const {
+    std::vector<int> sizes(static_cast<std::size_t>(count), 0);
+    for (std::size_t k = 1; k < start.size(); ++k)
+        ++sizes[static_cast<std::size_t>(start[k])];
+    std::vector<std::vector<int>> lists(static_cast<std::size_t>(count));
+    for (std::size_t v = 0; v < lists.size(); ++v)
+        lists[v].reserve(static_cast<std::size_t>(sizes[v]));
+    for (std::size_t k = 1; k < start.size(); ++k)
+        lists[static_cast<std::size_t>(start[k])].push_back(static_cast<int>(k));
+    return lists;
+}
+
+NodeIds numberNodes(const std::vector<SectionRecord>& sections) {
+    NodeIds ids;
+    ids.start.assign(sections.size(), -1);
+    ids.end.assign(sections.size(), -1);
+    // A network has about one node per section.
+    TextNumbers numbers(sections.size());
+    for (std::size_t k = 1; k < sections.size(); ++k) {
+        ids.start[k] = numbers.idOf(sections[k].StartNode);
+        ids.end[k] = numbers.idOf(sections[k].EndNode);
+    }
+    ids.count = numbers.count();
+    return ids;
+}
+
+} // namespace vesklar::calc
