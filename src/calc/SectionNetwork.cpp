@@ -64,18 +64,18 @@ class TextNumbers {
 public:
     explicit TextNumbers(std::size_t expected) { resize(std::bit_ceil(std::max<std::size_t>(16, 2 * expected))); }
 
-    int idOf(const std::string& text) {
+    int idOf(std::string_view text) {
         const TextKey key = keyOf(text);
         for (std::size_t i = hashOf(key) >> shift_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (slot.id < 0) {
                 slot = {key.low, key.high, static_cast<int>(texts_.size())};
-                texts_.push_back(&text);
+                texts_.push_back(text);
                 if (2 * texts_.size() > slots_.size())
                     resize(2 * slots_.size());
                 return static_cast<int>(texts_.size()) - 1;
             }
-            if (slot.key() == key && (key.high != LongText || *texts_[static_cast<std::size_t>(slot.id)] == text))
+            if (slot.key() == key && (key.high != LongText || texts_[static_cast<std::size_t>(slot.id)] == text))
                 return slot.id;
         }
     }
@@ -99,7 +99,7 @@ private:
     }
 
     std::vector<Slot> slots_;
-    std::vector<const std::string*> texts_; // by id; read only for long texts
+    std::vector<std::string_view> texts_; // by id; read only for long texts
     std::size_t mask_ = 0;
     int shift_ = 64;
 };
@@ -116,6 +116,20 @@ std::vector<std::vector<int>> NodeIds::sectionsStartingAt() const {
     for (std::size_t k = 1; k < start.size(); ++k)
         lists[static_cast<std::size_t>(start[k])].push_back(static_cast<int>(k));
     return lists;
+}
+
+NodeIds numberNodes(std::size_t records, const std::function<std::string_view(int)>& startOf,
+                    const std::function<std::string_view(int)>& endOf) {
+    NodeIds ids;
+    ids.start.assign(records, -1);
+    ids.end.assign(records, -1);
+    TextNumbers numbers(records);
+    for (std::size_t k = 1; k < records; ++k) {
+        ids.start[k] = numbers.idOf(startOf(static_cast<int>(k)));
+        ids.end[k] = numbers.idOf(endOf(static_cast<int>(k)));
+    }
+    ids.count = numbers.count();
+    return ids;
 }
 
 NodeIds numberNodes(const std::vector<SectionRecord>& sections) {

@@ -3,7 +3,9 @@
 // What the input check and the order check share: node texts as small numbers, so that the checks
 // compare numbers instead of texts, and the error record naming a section.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Records.h"
@@ -23,6 +25,10 @@ struct NodeIds {
 // Two texts get the same id exactly when they are equal byte for byte: case and leading zeros count.
 // Ids are given in order of first appearance: start node, then end node, of sections 1 to N.
 NodeIds numberNodes(const std::vector<SectionRecord>& sections);
+// The same from texts given as views of records 1..N (records = N + 1); each view must stay valid
+// until the call returns.
+NodeIds numberNodes(std::size_t records, const std::function<std::string_view(int)>& startOf,
+                    const std::function<std::string_view(int)>& endOf);
 
 // An error record for section k with its own node texts: kind 1 for the checks' faults, 0 for the
 // calculation's warnings.

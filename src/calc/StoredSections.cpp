@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 #include "model/RecordCodec.h"
 #include "model/RecordFile.h"
@@ -65,27 +64,6 @@ std::string_view textAt(std::span<const std::uint8_t> record, const FieldPlace& 
     return {reinterpret_cast<const char*>(record.data() + f.offset + 1), length};
 }
 
-// A node text with its length in two words, hashed and compared as numbers: no string per node.
-struct NodeKey {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-
-    static NodeKey of(std::string_view text) {
-        std::uint8_t packed[16] = {};
-        packed[0] = static_cast<std::uint8_t>(text.size());
-        std::memcpy(packed + 1, text.data(), text.size());
-        NodeKey key;
-        std::memcpy(&key.low, packed, 8);
-        std::memcpy(&key.high, packed + 8, 8);
-        return key;
-    }
-    std::uint64_t hash() const {
-        std::uint64_t h = (low ^ (high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-        return h ^ (h >> 29);
-    }
-    bool operator==(const NodeKey&) const = default;
-};
-
 } // namespace
 
 StoredSections StoredSections::read(const std::filesystem::path& file) {
@@ -140,38 +118,8 @@ void StoredSections::mark(int k, std::uint8_t terminalFlag, const std::string* t
 }
 
 NodeIds StoredSections::numberNodes() const {
-    if (std::max(StartNodeField.capacity, EndNodeField.capacity) >= sizeof(NodeKey))
-        throw std::logic_error("node texts longer than a node key");
-    const int n = count();
-    NodeIds ids;
-    ids.start.assign(records(), -1);
-    ids.end.assign(records(), -1);
-    // Open addressing, at most half full: a network has at most 2N distinct nodes.
-    std::size_t slots = 16;
-    while (slots < 4 * static_cast<std::size_t>(n))
-        slots *= 2;
-    std::vector<int> table(slots, -1);
-    std::vector<NodeKey> keys;
-    keys.reserve(static_cast<std::size_t>(n) + 1);
-    auto idOf = [&](std::string_view text) {
-        const NodeKey key = NodeKey::of(text);
-        for (std::size_t i = key.hash() & (slots - 1);; i = (i + 1) & (slots - 1)) {
-            int& id = table[i];
-            if (id < 0) {
-                id = static_cast<int>(keys.size());
-                keys.push_back(key);
-                return id;
-            }
-            if (keys[static_cast<std::size_t>(id)] == key)
-                return id;
-        }
-    };
-    for (int k = 1; k <= n; ++k) {
-        ids.start[k] = idOf(startNode(k));
-        ids.end[k] = idOf(endNode(k));
-    }
-    ids.count = static_cast<int>(keys.size());
-    return ids;
+    return calc::numberNodes(
+        records(), [this](int k) { return startNode(k); }, [this](int k) { return endNode(k); });
 }
 
 ErrorRecord StoredSections::error(int k, const std::string& message) const {
