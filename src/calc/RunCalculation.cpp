@@ -54,11 +54,15 @@ void RunCalculation(const CalcInputs& inputs) {
     state.general.ResultsValid = 1;
     checkResultsFinite(state);
 
-    writeAllRecords(sectionFile, state.sections);
+    const EncodedRecords sections(state.sections);
+    const EncodedRecords warnings(state.warnings);
+    const EncodedRecords materials(state.materials);
+    std::vector<FileContents> results{{sectionFile, sections.bytes()}};
     // Emptied above by this run: without warnings it already holds what it should.
     if (!state.warnings.empty())
-        writeAllRecords(errorFile, state.warnings);
-    writeAllRecords(files.materials(), state.materials);
+        results.push_back({errorFile, warnings.bytes()});
+    results.push_back({files.materials(), materials.bytes()});
+    replaceFilesContents(results);
     writeRecordAt(generalFile, 0, state.general);
 
     report(StatusCalculated);

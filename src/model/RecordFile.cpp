@@ -176,8 +176,17 @@ void eraseFile(const std::filesystem::path& path) {
         throw IoError(path.string(), ec.message());
 }
 
-std::filesystem::path stageFileContents(const std::filesystem::path& path,
-                                        std::span<const std::uint8_t> bytes) {
+namespace {
+
+// A temporary file beside its target with the bytes written but not yet on the disk.
+struct PendingFile {
+    std::filesystem::path target;
+    std::string tmpName;
+    int fd = -1;
+};
+
+// Writes the bytes under a unique hidden name beside `path` and starts putting them on the disk.
+PendingFile startStaging(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     std::string tmpl = (dir / ("." + path.filename().string() + ".tmpXXXXXX")).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -185,32 +194,78 @@ std::filesystem::path stageFileContents(const std::filesystem::path& path,
     int fd = ::mkstemp(name.data());
     if (fd < 0)
         throw IoError(path.string(), errnoText());
-    std::string tmpName(name.data());
+    PendingFile pending{path, std::string(name.data()), fd};
     try {
         writeFully(fd, bytes.data(), bytes.size(), 0, path.string());
-        if (::fsync(fd) != 0)
-            throw IoError(path.string(), errnoText());
         struct stat st {};
         ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-        if (::close(fd) != 0) {
-            fd = -1;
-            throw IoError(path.string(), errnoText());
-        }
+        // Only a head start: the fsync below is what counts.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     } catch (...) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(tmpName.c_str());
+        ::close(fd);
+        ::unlink(pending.tmpName.c_str());
         throw;
     }
-    return tmpName;
+    return pending;
+}
+
+// Puts the file on the disk and closes it; false with errno set when either fails.
+bool finishStaging(PendingFile& pending) {
+    const bool synced = ::fsync(pending.fd) == 0;
+    const int syncErrno = errno;
+    const bool closed = ::close(pending.fd) == 0;
+    pending.fd = -1;
+    if (!synced)
+        errno = syncErrno;
+    return synced && closed;
+}
+
+void discard(std::vector<PendingFile>& pending) {
+    for (auto& p : pending) {
+        if (p.fd >= 0)
+            ::close(p.fd);
+        ::unlink(p.tmpName.c_str());
+    }
+}
+
+} // namespace
+
+std::filesystem::path stageFileContents(const std::filesystem::path& path,
+                                        std::span<const std::uint8_t> bytes) {
+    std::vector<PendingFile> pending{startStaging(path, bytes)};
+    if (!finishStaging(pending.front())) {
+        const std::string reason = errnoText();
+        discard(pending);
+        throw IoError(path.string(), reason);
+    }
+    return pending.front().tmpName;
 }
 
 void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const auto tmpName = stageFileContents(path, bytes);
-    if (::rename(tmpName.c_str(), path.c_str()) != 0) {
-        const std::string reason = errnoText();
-        ::unlink(tmpName.c_str());
-        throw IoError(path.string(), reason);
+    replaceFilesContents({{path, bytes}});
+}
+
+void replaceFilesContents(const std::vector<FileContents>& files) {
+    std::vector<PendingFile> pending;
+    pending.reserve(files.size());
+    try {
+        // Every file written before any is synced, so the file system can commit them together.
+        for (const auto& f : files)
+            pending.push_back(startStaging(f.path, f.bytes));
+        for (auto& p : pending)
+            if (!finishStaging(p))
+                throw IoError(p.target.string(), errnoText());
+    } catch (...) {
+        discard(pending);
+        throw;
+    }
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (::rename(pending[i].tmpName.c_str(), pending[i].target.c_str()) != 0) {
+            const std::string reason = errnoText();
+            std::vector<PendingFile> rest(pending.begin() + static_cast<std::ptrdiff_t>(i), pending.end());
+            discard(rest);
+            throw IoError(pending[i].target.string(), reason);
+        }
     }
 }
 

@@ -132,14 +132,36 @@ std::filesystem::path stageFileContents(const std::filesystem::path& path,
 // renamed over the old one, so a failure leaves the old file whole.
 void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+struct FileContents {
+    std::filesystem::path path;
+    std::span<const std::uint8_t> bytes;
+};
+
+// Replaces several whole files, each as replaceFileContents does. Every file is written and put on
+// the disk before the first is renamed: a failure up to then leaves every old file whole; a
+// failed rename leaves the files before it new and the rest old.
+void replaceFilesContents(const std::vector<FileContents>& files);
+
+// Records encoded one after the other, for a whole-file replacement.
+class EncodedRecords {
+public:
+    template <class R>
+    explicit EncodedRecords(const std::vector<R>& records)
+        // Not zeroed: every record's bytes are copied over it whole before its fields are encoded.
+        : size_(records.size() * R::Size), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(size_)) {
+        const std::span<std::uint8_t> out(buffer_.get(), size_);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            codec::encodeInto(records[i], out.subspan(i * R::Size, R::Size));
+    }
+    std::span<const std::uint8_t> bytes() const { return {buffer_.get(), size_}; }
+
+private:
+    std::size_t size_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+};
+
 template <class R> void writeAllRecords(const std::filesystem::path& path, const std::vector<R>& records) {
-    // Not zeroed: every record's bytes are copied over it whole before its fields are encoded.
-    const std::size_t size = records.size() * R::Size;
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    const std::span<std::uint8_t> bytes(buffer.get(), size);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        codec::encodeInto(records[i], bytes.subspan(i * R::Size, R::Size));
-    replaceFileContents(path, bytes);
+    replaceFileContents(path, EncodedRecords(records).bytes());
 }
 
 } // namespace vesklar

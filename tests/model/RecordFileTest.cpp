@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "model/Paths.h"
 #include "model/RecordFile.h"
+#include "support/DenyWrites.h"
+#include "support/LimitFileSize.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -155,6 +158,77 @@ TEST(RecordFile, WholeFileRewriteLeavesNoTemporaryAndKeepsOldFileOnFailure) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))
         ++files;
     EXPECT_EQ(files, 2);
+}
+
+namespace {
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// Files replaced together: none is renamed before every one is written and on the disk, so a
+// failure while writing any of them leaves all old; only a failed rename leaves those before it new.
+TEST(RecordFile, FilesReplacedTogetherAreAllOldUntilEveryOneIsWritten) {
+    using test::readBytes;
+    const std::vector<std::uint8_t> oldFirst(100, 1), oldSecond(50, 2);
+    const std::vector<std::uint8_t> newFirst(300, 3), newSecond(5000, 4);
+    enum class Fault { None, SecondTooLarge, SecondFolderReadOnly, SecondCannotTakeItsName };
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool firstNew;
+    };
+    const Case cases[] = {
+        {"both written", Fault::None, true},
+        // 300 bytes may be written, 5000 may not: a full disk while the second is written.
+        {"second too large for the disk", Fault::SecondTooLarge, false},
+        {"second's folder refuses new files", Fault::SecondFolderReadOnly, false},
+        // Written and synced, then the rename meets a folder of that name.
+        {"second cannot take its name", Fault::SecondCannotTakeItsName, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::filesystem::create_directory(dir / "a");
+        std::filesystem::create_directory(dir / "b");
+        const auto first = dir / "a" / "p.rd2";
+        const auto second = dir / "b" / "p.rmd";
+        test::writeBytes(first, oldFirst);
+        ::chmod(first.c_str(), 0640);
+        if (c.fault == Fault::SecondCannotTakeItsName)
+            std::filesystem::create_directories(second / "inner");
+        else
+            test::writeBytes(second, oldSecond);
+        const std::vector<FileContents> files{{first, newFirst}, {second, newSecond}};
+        if (c.fault == Fault::None) {
+            replaceFilesContents(files);
+        } else if (c.fault == Fault::SecondTooLarge) {
+            test::LimitFileSize limit(1000);
+            EXPECT_THROW(replaceFilesContents(files), IoError);
+        } else if (c.fault == Fault::SecondFolderReadOnly) {
+            test::DenyWrites deny(dir / "b", test::DenyWrites::Files::Writable);
+            EXPECT_THROW(replaceFilesContents(files), IoError);
+        } else {
+            EXPECT_THROW(replaceFilesContents(files), IoError);
+        }
+        EXPECT_EQ(readBytes(first), c.firstNew ? newFirst : oldFirst);
+        struct stat st {};
+        ASSERT_EQ(::stat(first.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u); // the replacement keeps the old file's mode
+        if (c.fault == Fault::SecondCannotTakeItsName)
+            EXPECT_TRUE(std::filesystem::is_directory(second / "inner"));
+        else
+            EXPECT_EQ(readBytes(second), c.fault == Fault::None ? newSecond : oldSecond);
+        // No temporary file is left behind in either folder.
+        EXPECT_EQ(namesIn(dir / "a"), std::vector<std::string>{"p.rd2"});
+        EXPECT_EQ(namesIn(dir / "b"), std::vector<std::string>{"p.rmd"});
+    }
 }
 
 TEST(Paths, CaseInsensitiveFallbackAndUnsafeNames) {
