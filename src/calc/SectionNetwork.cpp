@@ -106,18 +106,6 @@ private:
 
 } // namespace
 
-std::vector<std::vector<int>> NodeIds::sectionsStartingAt() const {
-    std::vector<int> sizes(static_cast<std::size_t>(count), 0);
-    for (std::size_t k = 1; k < start.size(); ++k)
-        ++sizes[static_cast<std::size_t>(start[k])];
-    std::vector<std::vector<int>> lists(static_cast<std::size_t>(count));
-    for (std::size_t v = 0; v < lists.size(); ++v)
-        lists[v].reserve(static_cast<std::size_t>(sizes[v]));
-    for (std::size_t k = 1; k < start.size(); ++k)
-        lists[static_cast<std::size_t>(start[k])].push_back(static_cast<int>(k));
-    return lists;
-}
-
 NodeIds numberNodes(std::size_t records, const std::function<std::string_view(int)>& startOf,
                     const std::function<std::string_view(int)>& endOf) {
     NodeIds ids;

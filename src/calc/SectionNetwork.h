@@ -18,8 +18,6 @@ struct NodeIds {
     std::vector<int> end;
     int count = 0; // distinct node texts
 
-    // The sections that start at each node, in increasing record order.
-    std::vector<std::vector<int>> sectionsStartingAt() const;
 };
 
 // Two texts get the same id exactly when they are equal byte for byte: case and leading zeros count.

@@ -104,7 +104,12 @@ TEST(NumberNodes, ManyTextsNumberedAsAMapWould) {
 TEST(NumberNodes, SectionsStartingAtEachNode) {
     const NodeIds ids = numberNodes(sectionsOf({{"3", "1"}, {"2", "1"}, {"3", "2"}, {"1", "0"}}));
     // Ids: 3 -> 0, 1 -> 1, 2 -> 2, 0 -> 3.
-    EXPECT_EQ(ids.sectionsStartingAt(), (std::vector<std::vector<int>>{{1, 3}, {4}, {2}, {}}));
+    const SectionsByNode starting = sectionsByNode(ids.start, ids.count);
+    const std::vector<std::vector<int>> expected{{1, 3}, {4}, {2}, {}};
+    for (int v = 0; v < ids.count; ++v) {
+        const auto of = starting.of(v);
+        EXPECT_EQ(std::vector<int>(of.begin(), of.end()), expected[static_cast<std::size_t>(v)]) << "node " << v;
+    }
 }
 
 class RegisterCacheTest : public ::testing::Test {
