@@ -62,7 +62,9 @@ struct Slot {
 // Open addressing with linear probing, kept at most half full.
 class TextNumbers {
 public:
-    explicit TextNumbers(std::size_t expected) { resize(std::bit_ceil(std::max<std::size_t>(16, 2 * expected))); }
+    explicit TextNumbers(std::size_t expected) {
+        resize(std::bit_ceil(std::max<std::size_t>(16, 2 * expected)));
+    }
 
     int idOf(std::string_view text) {
         const TextKey key = keyOf(text);
@@ -75,7 +77,8 @@ public:
                     resize(2 * slots_.size());
                 return static_cast<int>(texts_.size()) - 1;
             }
-            if (slot.key() == key && (key.high != LongText || texts_[static_cast<std::size_t>(slot.id)] == text))
+            if (slot.key() == key &&
+                (key.high != LongText || texts_[static_cast<std::size_t>(slot.id)] == text))
                 return slot.id;
         }
     }
@@ -111,6 +114,7 @@ NodeIds numberNodes(std::size_t records, const std::function<std::string_view(in
     NodeIds ids;
     ids.start.assign(records, -1);
     ids.end.assign(records, -1);
+    // A network has about one node per section.
     TextNumbers numbers(records);
     for (std::size_t k = 1; k < records; ++k) {
         ids.start[k] = numbers.idOf(startOf(static_cast<int>(k)));
@@ -121,17 +125,10 @@ NodeIds numberNodes(std::size_t records, const std::function<std::string_view(in
 }
 
 NodeIds numberNodes(const std::vector<SectionRecord>& sections) {
-    NodeIds ids;
-    ids.start.assign(sections.size(), -1);
-    ids.end.assign(sections.size(), -1);
-    // A network has about one node per section.
-    TextNumbers numbers(sections.size());
-    for (std::size_t k = 1; k < sections.size(); ++k) {
-        ids.start[k] = numbers.idOf(sections[k].StartNode);
-        ids.end[k] = numbers.idOf(sections[k].EndNode);
-    }
-    ids.count = numbers.count();
-    return ids;
+    return numberNodes(
+        sections.size(),
+        [&sections](int k) -> std::string_view { return sections[static_cast<std::size_t>(k)].StartNode; },
+        [&sections](int k) -> std::string_view { return sections[static_cast<std::size_t>(k)].EndNode; });
 }
 
 } // namespace vesklar::calc
