@@ -3,6 +3,7 @@
 #include "calc/Balancing.h"
 #include "calc/FlowsAndPipes.h"
 #include "calc/IndexCircuit.h"
+#include "calc/InputCheck.h"
 #include "calc/MaterialQuantities.h"
 #include "calc/StoredValues.h"
 #include "calc/ValveSizing.h"
@@ -27,45 +28,63 @@ void RunPasses(CalcState& state, const CalcInputs& inputs) {
     CalcMaterialQuantities(state);
 }
 
-void RunCalculation(const CalcInputs& inputs) {
-    auto report = [&inputs](const std::string& text) {
-        if (inputs.status)
-            inputs.status(text);
-    };
-    report(StatusCalculating);
-
-    ProjectFiles files{inputs.projectPath};
-    const auto generalFile = files.general();
-    const auto sectionFile = files.sections();
-    const auto errorFile = files.errors();
-
+int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedProject& checked) {
+    if (inputs.status)
+        inputs.status(StatusCalculating);
     CalcState state(inputs.programDir);
-    state.general = readRecordAt<GeneralRecord>(generalFile, 0);
-    state.sections = readAllRecords<SectionRecord>(sectionFile);
-
-    // Until the last pass has succeeded the stored results count as not valid.
-    GeneralRecord invalid = state.general;
-    invalid.ResultsValid = 0;
-    writeRecordAt(generalFile, 0, invalid);
-    RecordFile::create(errorFile, ErrorRecord::Size).close();
-
-    checkStoredInputs(state);
-    RunPasses(state, inputs);
-    state.general.ResultsValid = 1;
-    checkResultsFinite(state);
+    state.general = general;
+    state.sections = checked.sections.decodeAll();
+    try {
+        checkStoredInputs(state);
+        RunPasses(state, inputs);
+        state.general.ResultsValid = 1;
+        checkResultsFinite(state);
+    } catch (...) {
+        // What the check changed stands whatever became of the calculation.
+        try {
+            checked.commit();
+        } catch (const std::exception&) {
+            // The calculation's own error is the one to report.
+        }
+        throw;
+    }
 
     const EncodedRecords sections(state.sections);
-    const EncodedRecords warnings(state.warnings);
     const EncodedRecords materials(state.materials);
-    std::vector<FileContents> results{{sectionFile, sections.bytes()}};
-    // Emptied above by this run: without warnings it already holds what it should.
-    if (!state.warnings.empty())
-        results.push_back({errorFile, warnings.bytes()});
-    results.push_back({files.materials(), materials.bytes()});
-    replaceFilesContents(results);
-    writeRecordAt(generalFile, 0, state.general);
+    for (const ErrorRecord& warning : state.warnings)
+        checked.errors.add(warning);
+    // Unchanged by the check, the sections as read are what the file holds.
+    NewFile sectionFile{checked.files.sections(), sections.bytes()};
+    if (checked.sectionsChanged)
+        sectionFile.changed = true;
+    else
+        sectionFile.stored = checked.sections.bytes();
+    commitFiles({sectionFile, {checked.files.materials(), materials.bytes()}}, &checked.errors);
+    writeRecordAt(checked.files.general(), 0, state.general);
 
-    report(StatusCalculated);
+    if (inputs.status)
+        inputs.status(StatusCalculated);
+    return static_cast<int>(state.warnings.size());
+}
+
+void RunCalculation(const CalcInputs& inputs) {
+    if (inputs.status)
+        inputs.status(StatusCalculating);
+    const ProjectFiles files{inputs.projectPath};
+    GeneralRecord general = readRecordAt<GeneralRecord>(files.general(), 0);
+    CheckedProject project{files, StoredSections::read(files.sections()), 0, false,
+                           NewErrorFile(files.errors())};
+    project.storedSize = project.sections.bytes().size();
+    // Until the last pass has succeeded the stored results count as not valid.
+    if (general.ResultsValid != 0) {
+        general.ResultsValid = 0;
+        writeRecordAt(files.general(), 0, general);
+    }
+    CalcInputs quiet = inputs;
+    quiet.status = nullptr;
+    CalculateChecked(quiet, general, project);
+    if (inputs.status)
+        inputs.status(StatusCalculated);
 }
 
 } // namespace vesklar::calc
