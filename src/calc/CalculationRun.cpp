@@ -48,6 +48,12 @@ CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& d
     int count = sectionCount(files.sections());
     if (count > MaxCalculatedSections)
         return {CalculationOutcome::TooManySections, count};
+    return checkAndCalculate(std::move(inputs), defaultValve, hooks);
+}
+
+CalculationRunResult checkAndCalculate(CalcInputs inputs, const std::string& defaultValve,
+                                       const CalculationRunHooks& hooks) {
+    ProjectFiles files{inputs.projectPath};
     // The cut and the input check change the sections: from here the stored results no longer
     // belong to them, whether or not the run gets as far as a calculation. This is written
     // before any file is replaced.
@@ -60,7 +66,7 @@ CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& d
     // The check's sections go on to the calculation in memory; the files are replaced once.
     CheckedProject checked = checkProject(inputs.projectPath, inputs.programDir, defaultValve,
                                           {hooks.status, hooks.closeErrorList}, true);
-    count = checked.sections.count();
+    const int count = checked.sections.count();
     if (checked.errors.count() > 0) {
         checked.commit();
         if (hooks.status)

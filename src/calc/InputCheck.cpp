@@ -18,25 +18,23 @@ namespace vesklar::calc {
 
 namespace {
 
-// Whether a register exists, asking the folder once per name. Names are looked up by their stored
-// characters and decoded only for the folder.
+// Whether a register exists, asking the folder's list once per name. Names are looked up by their
+// stored characters and decoded only for the folder.
 class RegisterPresence {
 public:
-    explicit RegisterPresence(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
+    explicit RegisterPresence(RegisterFolder& folder) : folder_(folder) {}
 
     bool exists(std::string_view stored, RegisterType type) {
         auto& known = type == RegisterType::Pipe ? pipes_ : valves_;
         auto it = known.find(stored);
         if (it == known.end())
-            it = known
-                     .emplace(std::string(stored),
-                              registerFile(programDir_, win1252::decode(stored), type).has_value())
+            it = known.emplace(std::string(stored), folder_.find(win1252::decode(stored), type).has_value())
                      .first;
         return it->second;
     }
 
 private:
-    std::filesystem::path programDir_;
+    RegisterFolder& folder_;
     std::map<std::string, bool, std::less<>> pipes_;
     std::map<std::string, bool, std::less<>> valves_;
 };
@@ -50,9 +48,8 @@ struct Network {
 
 // Missing registers and numbering faults, section by section. Returns true when the numbering is
 // sound (no doubled start node, no pair of sections in opposite directions).
-bool checkRegistersAndNumbering(const Network& net, const std::filesystem::path& programDir,
-                                NewErrorFile& errors) {
-    RegisterPresence registers(programDir);
+bool checkRegistersAndNumbering(const Network& net, RegisterFolder& folder, NewErrorFile& errors) {
+    RegisterPresence registers(folder);
     bool sound = true;
     std::vector<int> partners;
     for (int i = 1; i <= net.n; ++i) {
@@ -153,17 +150,15 @@ CheckedProject checkProject(const std::filesystem::path& projectPath, const std:
     if (callbacks.status)
         callbacks.status("Kontrollerar sträckor");
 
-    CheckedProject checked{files, StoredSections::read(files.sections()), 0, false,
-                           NewErrorFile(files.errors())};
+    CheckedProject checked(files, programDir);
     StoredSections& sections = checked.sections;
-    checked.storedSize = sections.bytes().size();
     if (cutBlankLast && sections.cutBlankLast())
         checked.sectionsChanged = true;
     Network net{sections, sections.numberNodes(), {}, sections.count()};
     net.startingAt = sectionsByNode(net.ids.start, net.ids.count);
 
     NewErrorFile& errors = checked.errors;
-    const bool sound = checkRegistersAndNumbering(net, programDir, errors);
+    const bool sound = checkRegistersAndNumbering(net, checked.registers, errors);
     checkContinuations(net, errors);
     // Terminal marks and the order check need a sound numbering.
     if (sound) {
@@ -176,7 +171,10 @@ CheckedProject checkProject(const std::filesystem::path& projectPath, const std:
         if (plan.moved) {
             sections = StoredSections(sections.inOrder(plan.order));
             checked.sectionsChanged = true;
+            net.ids = inOrder(net.ids, plan.order);
         }
+        if (plan.loops.empty())
+            checked.ids = std::move(net.ids);
     }
     return checked;
 }

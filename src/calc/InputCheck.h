@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "calc/CalcState.h"
 #include "calc/ProjectCommit.h"
 #include "calc/StoredSections.h"
 
@@ -21,12 +23,20 @@ struct InputCheckCallbacks {
 // What a check leaves for the project's files, not yet written: the sections in their new order
 // with their marks, and the error records.
 struct CheckedProject {
+    // The sections as stored, nothing changed yet.
+    CheckedProject(const ProjectFiles& projectFiles, const std::filesystem::path& programDir)
+        : files(projectFiles), sections(StoredSections::read(files.sections())), errors(files.errors()),
+          registers(programDir) {}
+
     ProjectFiles files;
     StoredSections sections;
-    // The section file's bytes as read, to tell whether the sections changed.
-    std::size_t storedSize = 0;
     bool sectionsChanged = false;
     NewErrorFile errors;
+    // The register folder's list, for the calculation to use again.
+    RegisterFolder registers;
+    // The sections' node numbers as numberNodes gives them, when the check made them for the
+    // sections as they now stand.
+    std::optional<NodeIds> ids;
 
     // Replaces the section file and the error file together, each only when its bytes change.
     void commit();

@@ -111,7 +111,9 @@ void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors) {
     try {
         if (errors) {
             spilled = errors->finishSpill();
-            if (!spilled && !holdsBytes(errors->target(), errors->inMemory()))
+            // An empty list needs no copy on the disk: the file is emptied (or made) in place
+            // after the others, which leaves it old or new as well.
+            if (!spilled && !errors->inMemory().empty() && !holdsBytes(errors->target(), errors->inMemory()))
                 changed.push_back({errors->target(), errors->inMemory()});
         }
         if (!changed.empty())
@@ -121,6 +123,8 @@ void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors) {
             errors->dropSpill();
         throw;
     }
+    if (errors && !spilled && errors->inMemory().empty() && !holdsBytes(errors->target(), {}))
+        RecordFile::create(errors->target(), ErrorRecord::Size).close();
     if (spilled) {
         std::error_code ec;
         std::filesystem::rename(*spilled, errors->target(), ec);

@@ -14,7 +14,8 @@ namespace vesklar::calc {
 
 // Each pass runs to its end before the next begins and builds on what the earlier ones stored.
 void RunPasses(CalcState& state, const CalcInputs& inputs) {
-    state.runNodeIds = numberNodes(state.sections);
+    if (!state.runNodeIds)
+        state.runNodeIds = numberNodes(state.sections);
     struct Forget {
         std::optional<NodeIds>& ids;
         ~Forget() { ids.reset(); }
@@ -31,9 +32,11 @@ void RunPasses(CalcState& state, const CalcInputs& inputs) {
 int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedProject& checked) {
     if (inputs.status)
         inputs.status(StatusCalculating);
-    CalcState state(inputs.programDir);
+    CalcState state(std::move(checked.registers));
     state.general = general;
     state.sections = checked.sections.decodeAll();
+    // The check numbered the nodes of these very sections.
+    state.runNodeIds = std::move(checked.ids);
     try {
         checkStoredInputs(state);
         RunPasses(state, inputs);
@@ -72,9 +75,7 @@ void RunCalculation(const CalcInputs& inputs) {
         inputs.status(StatusCalculating);
     const ProjectFiles files{inputs.projectPath};
     GeneralRecord general = readRecordAt<GeneralRecord>(files.general(), 0);
-    CheckedProject project{files, StoredSections::read(files.sections()), 0, false,
-                           NewErrorFile(files.errors())};
-    project.storedSize = project.sections.bytes().size();
+    CheckedProject project(files, inputs.programDir);
     // Until the last pass has succeeded the stored results count as not valid.
     if (general.ResultsValid != 0) {
         general.ResultsValid = 0;
