@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -582,6 +583,40 @@ TEST_F(Project, InterruptedSaveAsThatCannotBeFinishedKeepsTheProjectClosed) {
     openProject(projects / "B.rd1");
     EXPECT_EQ(prompter.messages(), std::vector<QString>{finished("B")});
     EXPECT_EQ(projectFilesNamed("B"), copy);
+}
+
+TEST_F(Project, SaveAsWhoseRenameFailsIsFinishedOnTheNextOpening) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the rename is made to fail by acting as another user, which needs root";
+    const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
+    const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+    writeAllRecords(b.errors(), std::vector<ErrorRecord>(3));
+    const std::map<std::string, std::vector<std::uint8_t>> copy = {{"B.rd1", readBytes(a.general())},
+                                                                   {"B.rd2", readBytes(a.sections())}};
+    start({path(a.general())});
+    // In a folder with the sticky bit, another user may write new files but never rename over
+    // B's: the copies and the journal are written, and the first rename fails.
+    ::chmod(projects.path().c_str(), 01777);
+    files.nextSave(path(projects / "B.rd1"));
+    prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+    ::setfsgid(65534);
+    ::setfsuid(65534);
+    control<QPushButton>("SaveAsButton")->click();
+    ::setfsuid(0);
+    ::setfsgid(0);
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(prompter.messages()[0].endsWith(QStringLiteral("\rKopian läggs på plats när ") +
+                                                path(projects / "B") + QStringLiteral(" öppnas nästa gång.")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_EQ(state().ProjectPath, projects / "Net");
+
+    prompter.clear();
+    openProject(projects / "B.rd1");
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{finished("B")});
+    EXPECT_EQ(projectFilesNamed("B"), copy);
+    EXPECT_EQ(state().ProjectPath, projects / "B");
 }
 
 TEST_F(Project, FifoBesideTheGeneralFileIsRefusedAtStartUpWithoutWaiting) {
