@@ -334,6 +334,13 @@ void replaceProjectFiles(const fs::path& base, const std::vector<FileContents>& 
     }
 }
 
+void dropInterruptedSave(const fs::path& base) {
+    const fs::path journalFile = saveJournalPath(base);
+    if (const auto journal = readJournal(journalFile))
+        takeBack(journalFile, *journal);
+    removeLeftoverTemporaries(base);
+}
+
 SaveRecovery recoverInterruptedSave(const fs::path& base, const RenameFile& rename) {
     const fs::path journalFile = saveJournalPath(base);
     SaveRecovery result;

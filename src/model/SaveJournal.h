@@ -70,4 +70,8 @@ struct SaveRecovery {
 // journal's name that this program did not write is left alone, and so is every other file.
 SaveRecovery recoverInterruptedSave(const std::filesystem::path& base, const RenameFile& rename = renameFile);
 
+// For a project being deleted: an interrupted save onto it is dropped (its journal and
+// temporaries removed), so that it cannot bring the project back on a later opening.
+void dropInterruptedSave(const std::filesystem::path& base);
+
 } // namespace vesklar

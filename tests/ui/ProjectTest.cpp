@@ -672,6 +672,20 @@ TEST_F(Project, DeleteRemovesExactlyTheProjectFiles) {
     EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.Bak", "Net.rtf", "Net2.rd1", "NET.RD2"}));
 }
 
+TEST_F(Project, DeleteDropsAnInterruptedSaveAsOntoTheProject) {
+    interruptedSaveOfNetOntoB();
+    start();
+    files.nextOpen(path(projects / "B.rd1"));
+    prompter.answer(QStringLiteral("Radera ") + path(projects / "B.rd1") + QStringLiteral("?"), true);
+    control<QPushButton>("RaderaFilButton")->click();
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2"}));
+    // A new B is new, not Net's copy brought back by the journal.
+    prompter.clear();
+    openProject(projects / "B.rd1");
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_TRUE(state().NewProjectFlag);
+}
+
 TEST_F(Project, DeleteAnsweredNoKeepsEverything) {
     writeNet({makeSection("1", "2")});
     start();

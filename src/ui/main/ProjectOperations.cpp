@@ -464,6 +464,11 @@ void TForm1::RaderaFilButtonClick() {
             return;
         }
     }
+    try {
+        dropInterruptedSave(base);
+    } catch (const IoError&) {
+        // The project's own files are gone; a journal left names only temporaries of its own.
+    }
 }
 
 bool TForm1::closeIfOpenProject(const fs::path& base) {
