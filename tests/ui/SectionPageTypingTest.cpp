@@ -256,5 +256,45 @@ TEST_F(SectionPageTyping, FieldAMessageSendsTheFocusToHasItsTextSelected) {
     }
 }
 
+// A valve name typed into its box shows the valve's panel at once, so Tab from the box goes into
+// the panel; the register is read only when the box is left. Emptied, the box hides it again.
+TEST_F(SectionPageTyping, TypedValveShowsItsPanelSoTabReachesIt) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* panel;
+        const char* firstInPanel;
+    } cases[] = {{"VentilValBox", "Strypa", "VentilPanel", "RelativVentStorlek"},
+                 {"StyrValBox", "Regla", "StyrPanel", "KvsVal"}};
+    openOnSectionPage(chain(1));
+    showActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        show(1);
+        auto* box = control<QComboBox>(c.box);
+        auto* panel = control<QWidget>(c.panel);
+        focusOn(box);
+        ASSERT_FALSE(panel->isVisible()) << "no valve chosen in the section";
+        prompter.clear();
+        typeLetterByLetter(box, QString::fromLatin1(c.typed).left(1));
+        EXPECT_TRUE(panel->isVisible()) << "shown at the first letter";
+        box->lineEdit()->selectAll(); // the rest of a listed name may be completed inline
+        QTest::keyClick(box, Qt::Key_Backspace);
+        ASSERT_TRUE(box->currentText().isEmpty());
+        EXPECT_FALSE(panel->isVisible()) << "an emptied box hides it";
+        typeLetterByLetter(box, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(panel->isVisible());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(prompter.messages().empty());
+        EXPECT_TRUE(panel->isVisible());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.firstInPanel));
+        // Leaving the panel for another field hides it, as entering that field says.
+        focusOn(edit("Langd"));
+        EXPECT_FALSE(panel->isVisible());
+    }
+}
+
 } // namespace
 } // namespace vesklar::test
