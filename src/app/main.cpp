@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         QCoreApplication::installTranslator(&qtSwedish);
     vesklar::app::SwedishStandardButtons buttonsSwedish;
     QCoreApplication::installTranslator(&buttonsSwedish);
+    vesklar::app::SwedishFileDialogTexts fileDialogSwedish;
+    QCoreApplication::installTranslator(&fileDialogSwedish);
 
     auto splash = std::make_unique<vesklar::app::TSplashForm>();
     splash->show();
