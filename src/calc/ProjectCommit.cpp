@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "model/Durability.h"
 #include "model/Errors.h"
 
 namespace vesklar::calc {
@@ -102,38 +103,48 @@ std::optional<std::filesystem::path> NewErrorFile::finishSpill() {
     return spillPath_;
 }
 
-void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors) {
+void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const NewFile* last) {
     std::vector<FileContents> changed;
     for (const auto& f : files)
         if (f.changed || !holdsBytes(f.path, f.bytes, f.stored))
             changed.push_back({f.path, f.bytes});
-    std::optional<std::filesystem::path> spilled;
-    try {
-        if (errors) {
+    if (errors) {
+        std::optional<std::filesystem::path> spilled;
+        try {
             spilled = errors->finishSpill();
-            // An empty list needs no copy on the disk: the file is emptied (or made) in place
-            // after the others, which leaves it old or new as well.
-            if (!spilled && !errors->inMemory().empty() && !holdsBytes(errors->target(), errors->inMemory()))
-                changed.push_back({errors->target(), errors->inMemory()});
-        }
-        if (!changed.empty())
-            replaceFilesContents(changed);
-    } catch (...) {
-        if (errors)
+        } catch (...) {
             errors->dropSpill();
-        throw;
-    }
-    if (errors && !spilled && errors->inMemory().empty() && !holdsBytes(errors->target(), {}))
-        RecordFile::create(errors->target(), ErrorRecord::Size).close();
-    if (spilled) {
-        std::error_code ec;
-        std::filesystem::rename(*spilled, errors->target(), ec);
-        if (ec) {
-            errors->dropSpill();
-            throw IoError(errors->target().string(), ec.message());
+            throw;
         }
-        errors->forgetSpill();
+        if (spilled) {
+            // Written and on the disk already: it takes its name before the others.
+            std::error_code ec;
+            std::filesystem::rename(*spilled, errors->target(), ec);
+            if (ec) {
+                errors->dropSpill();
+                throw IoError(errors->target().string(), ec.message());
+            }
+            errors->forgetSpill();
+            syncFolderOf(errors->target());
+        } else if (errors->inMemory().empty()) {
+            // An empty list needs no copy to rename: the file is emptied (or made) in place. A
+            // missing file holds no records either, so only an emptied one is put on the disk.
+            if (!holdsBytes(errors->target(), {})) {
+                std::error_code ec;
+                const bool existed = std::filesystem::exists(errors->target(), ec);
+                auto file = RecordFile::create(errors->target(), ErrorRecord::Size);
+                if (existed)
+                    file.sync();
+                file.close();
+            }
+        } else if (!holdsBytes(errors->target(), errors->inMemory())) {
+            changed.push_back({errors->target(), errors->inMemory()});
+        }
     }
+    if (last && (last->changed || !holdsBytes(last->path, last->bytes, last->stored)))
+        changed.push_back({last->path, last->bytes});
+    if (!changed.empty())
+        replaceFilesContents(changed);
 }
 
 } // namespace vesklar::calc

@@ -63,10 +63,11 @@ private:
     int count_ = 0;
 };
 
-// Replaces together the files whose bytes change, and the error file when `errors` is given and
-// its records change it. Every new file is written and on the disk before the first is renamed:
-// a failure up to then leaves every file old; a failed rename leaves the files before it new and
-// the rest old. Throws IoError.
-void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors);
+// Replaces together the files whose bytes change, then the error file when `errors` is given and
+// its records change it, then `last`. Every new file is written and on the disk before the first
+// is renamed: a failure up to then leaves every file old; a failed rename leaves the files before
+// it new and the rest old. Error records spilled to a file, and an emptied error file, are put in
+// place before the others. Throws IoError.
+void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const NewFile* last = nullptr);
 
 } // namespace vesklar::calc

@@ -54,6 +54,12 @@ int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedPro
 
     const EncodedRecords sections(state.sections);
     const EncodedRecords materials(state.materials);
+    // The general file as stored with its first record replaced: whatever follows it stays.
+    std::vector<std::uint8_t> generalBytes = [&] {
+        auto file = RecordFile::open(checked.files.general(), 1, RecordFile::Mode::ReadOnly);
+        return file.read(file.count());
+    }();
+    codec::encodeInto(state.general, std::span<std::uint8_t>(generalBytes).first(GeneralRecord::Size));
     for (const ErrorRecord& warning : state.warnings)
         checked.errors.add(warning);
     // Unchanged by the check, the sections as read are what the file holds.
@@ -62,8 +68,9 @@ int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedPro
         sectionFile.changed = true;
     else
         sectionFile.stored = checked.sections.bytes();
-    commitFiles({sectionFile, {checked.files.materials(), materials.bytes()}}, &checked.errors);
-    writeRecordAt(checked.files.general(), 0, state.general);
+    // The general record, results valid, takes its place last: until then it says not valid.
+    const NewFile generalFile{checked.files.general(), generalBytes};
+    commitFiles({sectionFile, {checked.files.materials(), materials.bytes()}}, &checked.errors, &generalFile);
 
     if (inputs.status)
         inputs.status(StatusCalculated);

@@ -7,6 +7,7 @@
 
 #include "calc/CalculationRun.h"
 #include "calc/InputCheck.h"
+#include "model/Durability.h"
 #include "model/Errors.h"
 #include "model/RecordFile.h"
 #include "support/LimitFileSize.h"
@@ -237,6 +238,10 @@ TEST(CalculationRun, TheCheckHandsItsSectionsToTheCalculationWithoutWritingThem)
     CalcInputs inputs;
     inputs.projectPath = p.base;
     inputs.programDir = p.programDir;
+    int fileSyncs = 0;
+    int folderSyncs = 0;
+    const auto earlier = observeSyncs(
+        [&](const std::filesystem::path&, bool isFolder) { ++(isFolder ? folderSyncs : fileSyncs); });
     CalculationRunHooks hooks{[&](const std::string& s) {
                                   if (s == StatusCalculating)
                                       whenCalculating = test::readBytes(p.files.sections());
@@ -244,6 +249,11 @@ TEST(CalculationRun, TheCheckHandsItsSectionsToTheCalculationWithoutWritingThem)
                               {},
                               {}};
     EXPECT_EQ(runCalculationSteps(inputs, "", hooks).outcome, CalculationOutcome::Calculated);
+    observeSyncs(earlier);
+    // One commit: the sections, the material quantities and the general record (results valid)
+    // on the disk, then their folder.
+    EXPECT_EQ(fileSyncs, 3);
+    EXPECT_EQ(folderSyncs, 1);
     // The reordered, marked sections were not written before the calculation began...
     EXPECT_EQ(whenCalculating, stored);
     // ...and the run put them in place once, with the results.
@@ -301,7 +311,7 @@ TEST(CalculationRun, AFailureAtAnyStepLeavesEveryFileOldOrNew) {
         std::function<void(Project&)> run;
     };
     auto runIt = [](Project& p) { EXPECT_ANY_THROW(p.run()); };
-    // A non-empty folder at a file's name: everything is written, and that file's rename fails.
+    // A non-empty folder at a file's name: that file cannot be replaced.
     auto folderAt = [](const std::filesystem::path& file) {
         std::filesystem::remove(file);
         std::filesystem::create_directory(file);
@@ -315,8 +325,10 @@ TEST(CalculationRun, AFailureAtAnyStepLeavesEveryFileOldOrNew) {
              const test::LimitFileSize limit(3 * SectionRecord::Size);
              EXPECT_THROW(p.run(), IoError);
          }},
-        {"the material file cannot take its name", [&](Project& p) { folderAt(p.files.materials()); }, runIt},
-        {"the error file cannot take its name", [&](Project& p) { folderAt(p.files.errors()); }, runIt},
+        {"the material file's name is a folder (nothing is renamed)",
+         [&](Project& p) { folderAt(p.files.materials()); }, runIt},
+        {"the error file's name is a folder (emptied last, after the renames)",
+         [&](Project& p) { folderAt(p.files.errors()); }, runIt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
