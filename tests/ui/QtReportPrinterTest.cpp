@@ -16,6 +16,7 @@
 #include "reports/RadiatorListReport.h"
 #include "reports/ResultsReport.h"
 #include "support/DenyWrites.h"
+#include "support/FakePrintQueues.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 
@@ -24,10 +25,16 @@ using vesklar::platform::QtReportPrinter;
 
 namespace {
 
-// The print dialog, answered with "print to file".
-bool chooseFile(QPrinter& printer) {
+// The print dialog, answered with "print to file" to the file it offers.
+bool chooseFile(QPrinter& printer, const QString& offered) {
     printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(offered);
     return true;
+}
+
+// A system with one print queue, the dialog answered with "print to file".
+std::unique_ptr<platform::PrintQueues> oneQueue() {
+    return std::make_unique<test::FakePrintQueues>(std::make_shared<test::FakeQueueState>());
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -58,8 +65,8 @@ TEST(QtReportPrinter, ResultsReportBecomesATwoPagePdfBesideTheProject) {
     }
     test::writeProject(dir / "Net", g, sections);
 
-    QtReportPrinter printer(chooseFile, [] { return true; });
-    ASSERT_TRUE(printer.choosePrinter());
+    QtReportPrinter printer(chooseFile, oneQueue());
+    ASSERT_TRUE(printer.choosePrinter(reports::reportJob(dir / "Net", reports::ReportKind::Results)));
     ASSERT_TRUE(printer.printsToFile());
     auto written = reports::PrintResults(dir / "Net", reports::PrintSettings{}, false, printer);
 
@@ -91,8 +98,8 @@ TEST(QtReportPrinter, InputDataReportBecomesAPdfInEitherLanguage) {
 
     for (auto language : {reports::ReportLanguage::Swedish, reports::ReportLanguage::English}) {
         SCOPED_TRACE(static_cast<int>(language));
-        QtReportPrinter printer(chooseFile, [] { return true; });
-        ASSERT_TRUE(printer.choosePrinter());
+        QtReportPrinter printer(chooseFile, oneQueue());
+        ASSERT_TRUE(printer.choosePrinter(reports::reportJob(dir / "Net", reports::ReportKind::InputData)));
         reports::PrintSettings settings;
         settings.language = language;
         auto written = reports::PrintInputData(dir / "Net", settings, false, printer);
@@ -108,8 +115,8 @@ TEST(QtReportPrinter, InputDataReportBesideAReadOnlyProjectIsRefusedAndLeavesNoF
     test::TempDir dir;
     test::writeProject(dir / "Net", test::defaultGeneral(), {test::makeSection("1", "R", "Stal", 5, 0.4f)});
     const auto sectionsBefore = test::readBytes(dir / "Net.rd2");
-    QtReportPrinter printer(chooseFile, [] { return true; });
-    ASSERT_TRUE(printer.choosePrinter());
+    QtReportPrinter printer(chooseFile, oneQueue());
+    ASSERT_TRUE(printer.choosePrinter(reports::reportJob(dir / "Net", reports::ReportKind::InputData)));
     {
         test::DenyWrites deny(dir.path());
         EXPECT_THROW(reports::PrintInputData(dir / "Net", reports::PrintSettings{}, false, printer),
@@ -125,9 +132,9 @@ TEST(QtReportPrinter, RadiatorListBecomesAPdfBesideTheProject) {
     test::writeProject(dir / "Villa", test::defaultGeneral(), {test::makeSection("1", "R")});
     const std::vector<reports::RadiatorListRow> rows = {
         {"101 Hall", "C22 600x1000", "1000", "A12"}, {"", "", "", ""}, {"102 Kök", "C11", "450", ""}};
-    QtReportPrinter printer(nullptr, [] { return false; });
-    auto written = reports::PrintRadiatorList(dir / "Villa", reports::PrintSettings{}, "/hus/plan1.tdi", rows,
-                                              printer);
+    QtReportPrinter printer(nullptr, platform::noPrintQueues());
+    auto written =
+        reports::PrintRadiatorList(dir / "Villa", reports::PrintSettings{}, "/hus/plan1.tdi", rows, printer);
     EXPECT_EQ(written, dir / "Villa-radiatorer.pdf");
     const std::string pdf = fileText(written);
     EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
@@ -147,8 +154,8 @@ TEST(QtReportPrinter, MaterialReportBecomesATwoPagePdf) {
     }
     writeAllRecords(project.materials(), rows);
 
-    QtReportPrinter printer(chooseFile, [] { return true; });
-    ASSERT_TRUE(printer.choosePrinter());
+    QtReportPrinter printer(chooseFile, oneQueue());
+    ASSERT_TRUE(printer.choosePrinter(reports::reportJob(dir / "Net", reports::ReportKind::Material)));
     auto written = reports::PrintMaterial(dir / "Net", reports::PrintSettings{}, printer);
 
     EXPECT_EQ(written, dir / "Net-material.pdf");
@@ -159,17 +166,17 @@ TEST(QtReportPrinter, MaterialReportBecomesATwoPagePdf) {
 }
 
 TEST(QtReportPrinter, WithoutAPrinterJobsGoToFiles) {
-    QtReportPrinter printer(nullptr, [] { return false; });
+    QtReportPrinter printer(nullptr, platform::noPrintQueues());
     EXPECT_TRUE(printer.printsToFile());
     auto caps = printer.capabilities();
     EXPECT_EQ(caps.HorzSize, 200); // A4 less 5 mm on each side
     EXPECT_GT(caps.VertRes, caps.HorzRes);
-    EXPECT_FALSE(printer.choosePrinter()); // no dialog to run
+    EXPECT_FALSE(printer.choosePrinter({})); // no dialog to run
 }
 
 TEST(QtReportPrinter, JobThatCannotStartIsReportedAndLeavesNoFile) {
     test::TempDir dir;
-    QtReportPrinter printer(chooseFile, [] { return false; });
+    QtReportPrinter printer(chooseFile, platform::noPrintQueues());
     EXPECT_THROW(printer.beginJob({"Net", dir / "missing" / "Net", "resultat"}), reports::PrintError);
     EXPECT_TRUE(printer.writtenFile().empty());
     EXPECT_THROW(printer.textOut(0, 0, "x"), reports::PrintError);
@@ -177,7 +184,7 @@ TEST(QtReportPrinter, JobThatCannotStartIsReportedAndLeavesNoFile) {
 
 TEST(QtReportPrinter, AbortedJobLeavesNoFile) {
     test::TempDir dir;
-    QtReportPrinter printer(chooseFile, [] { return false; });
+    QtReportPrinter printer(chooseFile, platform::noPrintQueues());
     printer.beginJob({"Net", dir / "Net", "resultat"});
     printer.setFont("Arial", 10);
     printer.textOut(100, 100, "Sträcka");
@@ -203,7 +210,7 @@ static std::filesystem::path writeEarlierReport(const std::filesystem::path& pdf
 TEST(QtReportPrinter, EarlierReportStaysUntilTheNewOneIsWhole) {
     test::TempDir dir;
     const auto pdf = writeEarlierReport(dir / "Net-resultat.pdf");
-    QtReportPrinter printer(chooseFile, [] { return false; });
+    QtReportPrinter printer(chooseFile, platform::noPrintQueues());
 
     // A job that fails part-way keeps the earlier report as it was.
     printer.beginJob({"Net", dir / "Net", "resultat"});
@@ -229,7 +236,7 @@ TEST(QtReportPrinter, EarlierReportStaysUntilTheNewOneIsWhole) {
 TEST(QtReportPrinter, ReportThatCannotTakeItsNameIsReportedAndTheEarlierOneStays) {
     test::TempDir dir;
     const auto pdf = writeEarlierReport(dir / "Net-resultat.pdf");
-    QtReportPrinter printer(chooseFile, [] { return false; });
+    QtReportPrinter printer(chooseFile, platform::noPrintQueues());
     printer.beginJob({"Net", dir / "Net", "resultat"});
     printer.textOut(100, 100, "Sträcka");
     // A folder under the report's name makes the final rename fail.
@@ -243,7 +250,7 @@ TEST(QtReportPrinter, ReportThatCannotTakeItsNameIsReportedAndTheEarlierOneStays
 }
 
 TEST(QtReportPrinter, MetricsOfArialAtThePrintersResolution) {
-    QtReportPrinter printer(nullptr, [] { return false; });
+    QtReportPrinter printer(nullptr, platform::noPrintQueues());
     EXPECT_EQ(printer.setFont("Arial", 12), 12);
     int height12 = printer.textHeight("X");
     int width12 = printer.textWidth("Sträcka");

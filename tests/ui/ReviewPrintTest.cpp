@@ -136,7 +136,14 @@ TEST_F(ReviewPrint, EachViewPrintsItsReport) {
         EXPECT_EQ(printer->jobsBegun, 1);
         EXPECT_EQ(printer->jobsEnded, 1);
         EXPECT_EQ(printer->lastJob.reportName, c.reportName);
-        EXPECT_EQ(printer->lastJob.title, "Villa");
+        // The job of the view's report, titled for the queue; the dialog was shown for that job.
+        const std::string caption = c.material               ? "Materialmängd"
+                                    : c.view == View::Result ? "Resultat"
+                                    : c.view == View::Input  ? "Indata"
+                                                             : "Ventilförteckning";
+        EXPECT_EQ(printer->lastJob.title, "Villa – " + caption);
+        EXPECT_EQ(printer->setUpFor.title, printer->lastJob.title);
+        EXPECT_EQ(printer->setUpFor.reportName, c.reportName);
         EXPECT_EQ(printer->find(c.title).size(), 1u);
         EXPECT_EQ(printer->find("Villa Ek").size(), 1u);
         EXPECT_EQ(memo().value(0).toStdString(), c.memoTitle);
@@ -243,11 +250,11 @@ TEST_F(ReviewPrint, ValveListPrintsTheGridAsItStands) {
 TEST_F(ReviewPrint, PdfOfEveryReportBesideTheProject) {
     openCalculated();
     usePrinter(std::make_unique<platform::QtReportPrinter>(
-        [](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
+        [](QPrinter& printer, const QString& offered) {
+            printer.setOutputFileName(offered);
             return true;
         },
-        [] { return false; }));
+        platform::noPrintQueues()));
     struct Case {
         View view;
         bool pathView;
@@ -302,7 +309,9 @@ TEST_F(ReviewPrint, ErrorListPrintsTheRowsTheWindowShows) {
     RecordingPrinter* printer = usePrinter();
     form->Form2->SpeedButton1->click();
 
-    EXPECT_TRUE(prompter.messages().empty());
+    // A job on a printer is told as well as a file.
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Felmeddelande: utskriven på skrivaren")});
     EXPECT_EQ(printer->setUps, 0);
     EXPECT_EQ(printer->jobsEnded, 1);
     EXPECT_EQ(printer->lastJob.reportName, "felmeddelande");

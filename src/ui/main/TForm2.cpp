@@ -61,8 +61,8 @@ void TForm2::KolumnBredd() {
     int longest = 0;
     for (const ErrorRecord& e : shown_)
         longest = std::max(longest, metrics.horizontalAdvance(toQt(e.Message)) + cellTextMargin(StringGrid1));
-    StringGrid1->setColumnWidth(2,
-                                std::max(StringGrid1->width() - number - nodes - gridLineWidth * 3 - 20, longest));
+    StringGrid1->setColumnWidth(
+        2, std::max(StringGrid1->width() - number - nodes - gridLineWidth * 3 - 20, longest));
 }
 
 void TForm2::VisaFel() {
@@ -108,14 +108,15 @@ void TForm2::SpeedButton1Click() {
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
         rows.push_back({cellText(r, 0), cellText(r, 1), cellText(r, 2)});
     std::filesystem::path written;
+    reports::ReportPrinter& printer = main_.reportPrinter();
     {
         const platform::BusyCursor busy;
-        written = reports::PrintErrorList(main_.state().ProjectPath, rows, main_.printSettings(),
-                                          main_.reportPrinter());
+        written = reports::PrintErrorList(main_.state().ProjectPath, rows, main_.printSettings(), printer);
     }
-    if (!written.empty())
-        main_.services().prompter.message(QStringLiteral("Felmeddelande: ") + printOutcome(written),
-                                          platform::MessageKind::Information);
+    // Told wherever it went: a job on a printer is as much news as a file.
+    main_.services().prompter.message(QStringLiteral("Felmeddelande: ") +
+                                          printOutcome(written, printer.printerName()),
+                                      platform::MessageKind::Information);
 }
 
 void TForm2::FormActivate() {

@@ -71,7 +71,7 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     search->addWidget(ComboBox1, 1);
     SpeedButton2 = newSpeedButton(GroupBox1, "SpeedButton2", QStringLiteral("Sök"),
-                               QStringLiteral("Sök efter rum som passar till vald söksträng"));
+                                  QStringLiteral("Sök efter rum som passar till vald söksträng"));
     search->addWidget(SpeedButton2);
     top->addWidget(GroupBox1, 1);
     SpeedButton3 = newSpeedButton(this, "SpeedButton3", QString());
@@ -366,10 +366,15 @@ void TForm3::SpeedButton3Click() {
     const std::filesystem::path project = host.projectPath ? host.projectPath() : std::filesystem::path();
     if (!host.printer || !host.printSettings)
         throw reports::PrintError("Ingen skrivare finns");
-    const auto written = reports::PrintRadiatorList(project, host.printSettings(), toStd(RadiatorFilePath),
-                                                    printed, host.printer());
+    reports::ReportPrinter& printer = host.printer();
+    const auto written =
+        reports::PrintRadiatorList(project, host.printSettings(), toStd(RadiatorFilePath), printed, printer);
     if (!written.empty())
         services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
+                                   platform::MessageKind::Information);
+    else if (!printer.printerName().empty())
+        services_.prompter.message(QStringLiteral("Utskriften skickades till skrivaren ") +
+                                       toQt(printer.printerName()),
                                    platform::MessageKind::Information);
 }
 
