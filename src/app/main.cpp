@@ -3,6 +3,7 @@
 #include <clocale>
 #include <filesystem>
 
+#include "app/PrintDialogSwedish.h"
 #include "app/TAboutBox.h"
 #include "app/Translations.h"
 #include "platform/MemoryReuse.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         QCoreApplication::installTranslator(&qtSwedish);
     vesklar::app::SwedishStandardButtons buttonsSwedish;
     QCoreApplication::installTranslator(&buttonsSwedish);
+    vesklar::app::SwedishPrintDialog printDialogSwedish;
+    QCoreApplication::installTranslator(&printDialogSwedish);
 
     auto splash = std::make_unique<vesklar::app::TSplashForm>();
     splash->show();

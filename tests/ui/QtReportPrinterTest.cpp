@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "reports/ResultsReport.h"
 #include "support/DenyWrites.h"
 #include "support/FakePrintQueues.h"
+#include "support/LimitFileSize.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 
@@ -272,4 +274,218 @@ TEST(QtReportPrinter, SetUpDialogAcceptsWithOK) {
     ASSERT_NE(buttons->button(QDialogButtonBox::Ok), nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
     dialog->reject();
+}
+
+// --- Printing on a queue ---
+
+namespace {
+
+// A project of the results report with enough sections for two A4 pages.
+void writeResultsProject(const std::filesystem::path& base, int sectionCount) {
+    GeneralRecord g = test::defaultGeneral();
+    g.ResultsValid = 1;
+    std::vector<SectionRecord> sections;
+    for (int i = 1; i <= sectionCount; ++i) {
+        SectionRecord s =
+            test::makeSection(std::to_string(i), i == sectionCount ? "R" : std::to_string(i + 1));
+        s.CalcFlow = 0.2f;
+        s.RequiredPressure = 12000;
+        sections.push_back(s);
+    }
+    test::writeProject(base, g, sections);
+}
+
+// The dialog accepted as it was shown: a printer stays a printer.
+bool keepChoice(QPrinter&, const QString&) {
+    return true;
+}
+
+// Temporary files go to a folder of the test's own while it lives.
+class TempFolderAt {
+public:
+    explicit TempFolderAt(const std::filesystem::path& dir) : before_(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QByteArray::fromStdString(dir.string()));
+    }
+    ~TempFolderAt() {
+        if (before_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", before_);
+    }
+    TempFolderAt(const TempFolderAt&) = delete;
+    TempFolderAt& operator=(const TempFolderAt&) = delete;
+
+private:
+    QByteArray before_;
+};
+
+} // namespace
+
+TEST(QtReportPrinterQueue, ReportGoesToTheQueueAsOneWholeJobNamedForTheReport) {
+    test::TempDir dir;
+    const auto tmp = dir / "tmp";
+    std::filesystem::create_directory(tmp);
+    const TempFolderAt tempFolder(tmp);
+    writeResultsProject(dir / "Villa", 3);
+    auto queue = std::make_shared<test::FakeQueueState>();
+    QtReportPrinter printer(keepChoice, std::make_unique<test::FakePrintQueues>(queue));
+    ASSERT_FALSE(printer.printsToFile());
+    ASSERT_TRUE(printer.choosePrinter(reports::reportJob(dir / "Villa", reports::ReportKind::Results)));
+    EXPECT_FALSE(printer.printsToFile());
+
+    const auto written = reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer);
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(printer.printerName(), "Kontor");
+    ASSERT_EQ(queue->jobs.size(), 1u);
+    const test::SubmittedJob& job = queue->jobs.front();
+    EXPECT_EQ(job.queue, "Kontor");
+    EXPECT_EQ(job.title, "Villa – Resultat");
+    EXPECT_EQ(job.pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(job.pdf.find("%%EOF"), std::string::npos);
+    EXPECT_EQ(pdfPages(job.pdf), 1);
+    // The temporary PDF handed over is gone, and nothing was written beside the project.
+    EXPECT_TRUE(folderNames(tmp).empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Villa-resultat.pdf"));
+}
+
+TEST(QtReportPrinterQueue, ReportThatDoesNotReachThePrinterIsNeverToldAsPrinted) {
+    struct Case {
+        const char* what;
+        bool exists;
+        const char* refusal;
+        const char* jobFailure;
+        std::size_t jobsHandedOver;
+        const char* told; // part of the message besides the report and the printer
+    } cases[] = {
+        {"queue removed after start", false, "", "", 0, "finns inte"},
+        {"queue refusing jobs", true, "skrivaren tar inte emot utskrifter", "", 0, "tar inte emot"},
+        {"job aborted by the queue", true, "", "jobb 1 avbröts av skrivarkön", 1, "avbröts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        writeResultsProject(dir / "Villa", 3);
+        auto queue = std::make_shared<test::FakeQueueState>();
+        QtReportPrinter printer(keepChoice, std::make_unique<test::FakePrintQueues>(queue));
+        ASSERT_EQ(printer.queue(), "Kontor");
+        queue->exists = c.exists;
+        queue->refusal = c.refusal;
+        queue->jobFailure = c.jobFailure;
+        try {
+            reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer);
+            ADD_FAILURE() << "printed";
+        } catch (const reports::PrintError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Villa – Resultat"), std::string::npos) << message;
+            EXPECT_NE(message.find("Kontor"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.told), std::string::npos) << message;
+        }
+        EXPECT_EQ(queue->jobs.size(), c.jobsHandedOver);
+        EXPECT_TRUE(printer.printerName().empty());
+        EXPECT_TRUE(printer.writtenFile().empty());
+        // No file stands in for the printer that failed.
+        EXPECT_FALSE(std::filesystem::exists(dir / "Villa-resultat.pdf"));
+    }
+}
+
+TEST(QtReportPrinterQueue, PagesAreThePrintersOwnPaperAndBreakAtItsHeight) {
+    test::TempDir dir;
+    // 60 rows take two A4 pages; Letter is 17.6 mm shorter, still two pages but each page holds
+    // fewer rows.
+    writeResultsProject(dir / "Villa", 60);
+    auto queue = std::make_shared<test::FakeQueueState>();
+    queue->layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(4, 4, 4, 4),
+                                QPageLayout::Millimeter);
+    QtReportPrinter printer(keepChoice, std::make_unique<test::FakePrintQueues>(queue));
+
+    // Letter is 612 × 792 points; the PDF keeps margins in whole points, 4 mm = 11.3 pt → 11 pt.
+    // At 1200 dpi: (792 − 22) / 72 · 1200 = 12833.3 pixels high (A4 would give 13652),
+    // (612 − 22) / 72 · 1200 = 9833.3 pixels wide, on 590 pt = 208.1 mm.
+    const reports::PrinterCapabilities caps = printer.capabilities();
+    EXPECT_EQ(caps.HorzSize, 208);
+    EXPECT_NEAR(caps.VertRes, 12833, 1);
+    EXPECT_NEAR(caps.HorzRes, 9833, 1);
+
+    reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer);
+    ASSERT_EQ(queue->jobs.size(), 1u);
+    const test::SubmittedJob& job = queue->jobs.front();
+    EXPECT_EQ(job.option("media"), "Letter");
+    // Letter is 612 × 792 points; every page of the job has that size.
+    static const std::regex mediaBox(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
+    int boxes = 0;
+    for (auto it = std::sregex_iterator(job.pdf.begin(), job.pdf.end(), mediaBox);
+         it != std::sregex_iterator(); ++it, ++boxes) {
+        EXPECT_NEAR(std::stod((*it)[1]), 612, 0.5);
+        EXPECT_NEAR(std::stod((*it)[2]), 792, 0.5);
+    }
+    EXPECT_GE(boxes, 1);
+    EXPECT_EQ(pdfPages(job.pdf), 2);
+}
+
+// --- Printing to a file ---
+
+TEST(QtReportPrinter, SetUpDialogOffersTheReportsFileAndHonoursATypedOne) {
+    test::TempDir dir;
+    writeResultsProject(dir / "Villa", 3);
+    const auto offeredPdf = dir / "Villa-resultat.pdf";
+    const auto typedPdf = dir / "Utskrift" / "Mitt namn.pdf";
+    std::filesystem::create_directory(dir / "Utskrift");
+
+    // The real dialog: what its file box shows, and the name the user types there.
+    std::vector<QString> shown;
+    QString type;
+    auto dialog = [&](QPrinter& qprinter, const QString& offered) {
+        auto d = platform::printerSetUpDialog(qprinter, nullptr, offered);
+        d->open();
+        auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!file)
+            return false;
+        shown.push_back(file->text());
+        if (!type.isEmpty())
+            file->setText(type);
+        d->accept();
+        return true;
+    };
+    QtReportPrinter printer(dialog, platform::noPrintQueues());
+    const auto results = reports::reportJob(dir / "Villa", reports::ReportKind::Results);
+
+    ASSERT_TRUE(printer.choosePrinter(results));
+    EXPECT_EQ(reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer), offeredPdf);
+
+    // After a file print the dialog offers the report's own name again, never the hidden one.
+    type = QString::fromStdString(typedPdf.string());
+    ASSERT_TRUE(printer.choosePrinter(results));
+    EXPECT_EQ(reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer), typedPdf);
+    EXPECT_EQ(fileText(typedPdf).rfind("%PDF-", 0), 0u);
+    // Another report keeps its own name beside the project.
+    EXPECT_EQ(reports::PrintInputData(dir / "Villa", reports::PrintSettings{}, false, printer),
+              dir / "Villa-indata.pdf");
+
+    ASSERT_EQ(shown.size(), 2u);
+    for (const QString& text : shown)
+        EXPECT_EQ(text, QString::fromStdString(offeredPdf.string()));
+    EXPECT_EQ(folderNames(dir.path()),
+              (std::vector<std::string>{"Utskrift", "Villa-indata.pdf", "Villa-resultat.pdf", "Villa.rd1",
+                                        "Villa.rd2"}));
+}
+
+TEST(QtReportPrinter, ReportCutByAFullDiskNeverReplacesTheEarlierOne) {
+    test::TempDir dir;
+    writeResultsProject(dir / "Villa", 60);
+    const auto pdf = writeEarlierReport(dir / "Villa-resultat.pdf");
+    QtReportPrinter printer(nullptr, platform::noPrintQueues());
+    {
+        // Room for the start of the PDF but not its end, as on a disk that fills meanwhile.
+        const test::LimitFileSize limit(4096);
+        EXPECT_THROW(reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer),
+                     reports::PrintError);
+    }
+    EXPECT_EQ(fileText(pdf), "%PDF earlier report");
+    EXPECT_TRUE(printer.writtenFile().empty());
+    EXPECT_EQ(folderNames(dir.path()),
+              (std::vector<std::string>{"Villa-resultat.pdf", "Villa.rd1", "Villa.rd2"}));
+
+    // With room again the report replaces it whole.
+    EXPECT_EQ(reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer), pdf);
+    EXPECT_NE(fileText(pdf).find("%%EOF"), std::string::npos);
 }
