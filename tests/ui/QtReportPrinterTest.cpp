@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <algorithm>
 #include <fstream>
@@ -488,4 +490,119 @@ TEST(QtReportPrinter, ReportCutByAFullDiskNeverReplacesTheEarlierOne) {
     // With room again the report replaces it whole.
     EXPECT_EQ(reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer), pdf);
     EXPECT_NE(fileText(pdf).find("%%EOF"), std::string::npos);
+}
+
+// --- A real CUPS queue with a PDF-writing printer, where the system has one running ---
+
+namespace {
+
+const char* const CupsPdfDriver = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+
+int run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Why a CUPS queue cannot be set up here; empty when it can.
+std::string noCups() {
+    QString status;
+    if (run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &status) != 0 ||
+        !status.contains(QStringLiteral("is running")))
+        return "no CUPS scheduler is running (packages cups and printer-driver-cups-pdf, started by test.sh)";
+    if (!std::filesystem::exists(CupsPdfDriver))
+        return std::string("the PDF printer driver is missing: ") + CupsPdfDriver;
+    return {};
+}
+
+// A queue of a PDF-writing printer whose default paper is Letter, removed when the test ends.
+class LetterQueue {
+public:
+    LetterQueue() : name_(QStringLiteral("VesklarTest%1").arg(QCoreApplication::applicationPid())) {
+        added_ = run(QStringLiteral("lpadmin"),
+                     {QStringLiteral("-p"), name_, QStringLiteral("-E"), QStringLiteral("-v"),
+                      QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), QString::fromLatin1(CupsPdfDriver),
+                      QStringLiteral("-o"), QStringLiteral("PageSize=Letter")}) == 0;
+    }
+    ~LetterQueue() { remove(); }
+    LetterQueue(const LetterQueue&) = delete;
+    LetterQueue& operator=(const LetterQueue&) = delete;
+
+    bool added() const { return added_; }
+    const QString& name() const { return name_; }
+    void reject() { run(QStringLiteral("cupsreject"), {name_}); }
+    void remove() {
+        if (added_)
+            run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name_});
+        added_ = false;
+    }
+
+private:
+    QString name_;
+    bool added_ = false;
+};
+
+} // namespace
+
+TEST(QtReportPrinterCups, LetterQueueGetsLetterPagesAndAFailedJobIsTold) {
+    if (const std::string why = noCups(); !why.empty())
+        GTEST_SKIP() << "No CUPS queue can be set up: " << why;
+    LetterQueue queue;
+    ASSERT_TRUE(queue.added());
+    test::TempDir dir;
+    // The PDF printer writes each job into the user's "PDF" folder, named after the job's title.
+    const std::string project = "VesklarCupsTest" + std::to_string(QCoreApplication::applicationPid());
+    struct RemoveOutput {
+        std::string prefix;
+        ~RemoveOutput() {
+            std::error_code ec;
+            const std::filesystem::path folder = qEnvironmentVariable("HOME").toStdString() + "/PDF";
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+                if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                    std::filesystem::remove(entry.path(), ec);
+        }
+    } removeOutput{project};
+    writeResultsProject(dir / project, 3);
+
+    // The user picks the queue in the dialog.
+    QtReportPrinter printer(
+        [&queue](QPrinter& qprinter, const QString&) {
+            qprinter.setPrinterName(queue.name());
+            return true;
+        },
+        platform::systemPrintQueues());
+    ASSERT_TRUE(printer.choosePrinter(reports::reportJob(dir / project, reports::ReportKind::Results)));
+    ASSERT_FALSE(printer.printsToFile());
+    ASSERT_EQ(printer.queue(), queue.name().toStdString());
+    // Letter is 279.4 mm high, A4 297 mm: the page is the printer's, less its margins.
+    const reports::PrinterCapabilities caps = printer.capabilities();
+    const double pageHeightMm = caps.VertRes * 25.4 / 1200;
+    EXPECT_LT(pageHeightMm, 279.5);
+    EXPECT_GT(pageHeightMm, 250);
+    EXPECT_LT(caps.HorzSize, 216); // 215.9 mm wide
+
+    EXPECT_TRUE(reports::PrintResults(dir / project, reports::PrintSettings{}, false, printer).empty());
+    EXPECT_EQ(printer.printerName(), queue.name().toStdString());
+
+    queue.reject();
+    EXPECT_THROW(reports::PrintResults(dir / project, reports::PrintSettings{}, false, printer),
+                 reports::PrintError);
+    EXPECT_TRUE(printer.printerName().empty());
+
+    queue.remove();
+    try {
+        reports::PrintResults(dir / project, reports::PrintSettings{}, false, printer);
+        ADD_FAILURE() << "printed on a removed queue";
+    } catch (const reports::PrintError& e) {
+        EXPECT_NE(std::string(e.what()).find(queue.name().toStdString()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / (project + "-resultat.pdf")));
 }
