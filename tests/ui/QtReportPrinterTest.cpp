@@ -426,6 +426,26 @@ TEST(QtReportPrinterQueue, PagesAreThePrintersOwnPaperAndBreakAtItsHeight) {
 
 // --- Printing to a file ---
 
+TEST(QtReportPrinterQueue, SetUpDialogOffersTheReportsFileAlsoWhileAPrinterIsChosen) {
+    test::TempDir dir;
+    std::vector<QString> shown;
+    auto dialog = [&](QPrinter& qprinter, const QString& offered) {
+        auto d = platform::printerSetUpDialog(qprinter, nullptr, offered);
+        d->open();
+        if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+            shown.push_back(file->text());
+        d->reject();
+        return false;
+    };
+    QtReportPrinter printer(dialog, oneQueue());
+    ASSERT_FALSE(printer.printsToFile());
+    EXPECT_FALSE(printer.choosePrinter(reports::reportJob(dir / "Villa", reports::ReportKind::InputData)));
+    EXPECT_EQ(shown, std::vector<QString>{QString::fromStdString((dir / "Villa-indata.pdf").string())});
+    // Cancelled, the printer chosen before stays.
+    EXPECT_FALSE(printer.printsToFile());
+    EXPECT_EQ(printer.queue(), "Kontor");
+}
+
 TEST(QtReportPrinter, SetUpDialogOffersTheReportsFileAndHonoursATypedOne) {
     test::TempDir dir;
     writeResultsProject(dir / "Villa", 3);
