@@ -12,9 +12,11 @@
 #include "ProjectTable.h"
 #include "RegisterTable.h"
 #include "calc/CalculationRun.h"
+#include "platform/QtReportPrinter.h"
 #include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
+#include "support/FakePrintQueues.h"
 #include "support/RecordingPrinter.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
@@ -316,7 +318,8 @@ TEST_F(CalculationRunWindow, BasicThrottlingThatIsNoWholeNumberStopsTheRunUntouc
     openVilla();
     form->AllmIndata->Grundstryp->setText(QStringLiteral("1500.5"));
     calculate();
-    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("Grundstrypn. ventil: '1500.5' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(),
+              Trace{QStringLiteral("Grundstrypn. ventil: '1500.5' är inget giltigt tal")});
     EXPECT_TRUE(trace->texts.empty());
     EXPECT_FALSE(fileExists(files.errors()));
 }
@@ -392,8 +395,12 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
         QStringList lines;
         QString status; // the last status shown
     } cases[] = {
-        {true, true, true, true,
-         {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata: utskriven på skrivaren"),
+        {true,
+         true,
+         true,
+         true,
+         {QStringLiteral("Resultat: utskriven på skrivaren"),
+          QStringLiteral("Indata: utskriven på skrivaren"),
           QStringLiteral("Materialmängd: utskriven på skrivaren"), ValveListLine},
          ValveListPrinted},
         {false, true, false, false, {QStringLiteral("Indata: utskriven på skrivaren")}, InputPrinted},
@@ -531,6 +538,35 @@ TEST_F(CalculationRunWindow, ResultsThenMaterialEachInAJobOfItsOwn) {
     EXPECT_EQ(form->Kalkyl->Utskrifter->text(),
               QStringLiteral("Resultat") + written + QStringLiteral("\nMaterialmängd") + written);
     EXPECT_TRUE(prompter.messages().empty()) << "the page says where; no box to close";
+}
+
+// On a print queue each report tells the printer it went to; one the queue drops is told by
+// report and printer, and the reports after it are not started.
+TEST_F(CalculationRunWindow, ReportsOnAQueueSayWhereTheyWentOrWhyNot) {
+    openVilla();
+    form->Kalkyl->CheckBox1->setChecked(true);
+    form->Kalkyl->CheckBox2->setChecked(true);
+    auto queue = std::make_shared<FakeQueueState>();
+    services->makeReportPrinter = [queue](QWidget*) -> std::unique_ptr<reports::ReportPrinter> {
+        return std::make_unique<platform::QtReportPrinter>(nullptr, std::make_unique<FakePrintQueues>(queue));
+    };
+    calculate();
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QStringLiteral("Resultat: skickad till skrivaren Kontor\n"
+                                                               "Indata: skickad till skrivaren Kontor"));
+    ASSERT_EQ(queue->jobs.size(), 2u);
+    EXPECT_EQ(queue->jobs[0].title, "Villa – Resultat");
+    EXPECT_EQ(queue->jobs[1].title, "Villa – Indata");
+    EXPECT_TRUE(prompter.messages().empty());
+
+    queue->jobFailure = "jobb 3 avbröts av skrivarkön";
+    calculate();
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    const QString told = prompter.messages().front();
+    EXPECT_TRUE(told.contains(QStringLiteral("Villa – Resultat kom inte fram till skrivaren Kontor")))
+        << told.toStdString();
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QStringLiteral("Resultat: ej utskriven"));
+    EXPECT_EQ(lastStatus(), PrintingResults);
+    EXPECT_EQ(queue->jobs.size(), 3u);
 }
 
 TEST_F(CalculationRunWindow, MaterialPrintFailureIsShownAndNeverReadsAsDone) {
@@ -824,7 +860,8 @@ TEST_F(ErrorListWindow, MessageColumnShowsTheLongestMessageWhole) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->width() < needed; })) << "the window is narrow";
     EXPECT_GE(grid->columnWidth(2), needed);
     errorList()->resize(needed + 400, 300);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->columnWidth(2) > needed; })) << "a wide window fills the grid";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->columnWidth(2) > needed; }))
+        << "a wide window fills the grid";
 }
 
 TEST_F(ErrorListWindow, ColumnsFillTheGridWhateverItsWidth) {

@@ -9,6 +9,7 @@
 #include "calc/RunCalculation.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
+#include "support/FakePrintQueues.h"
 #include "support/RecordingPrinter.h"
 #include "support/ThreeSectionNetwork.h"
 #include "ui/MainWindowFixture.h"
@@ -284,6 +285,43 @@ TEST_F(ReviewPrint, PdfOfEveryReportBesideTheProject) {
     EXPECT_EQ(fileStart(errorPdf, 4), "%PDF");
     EXPECT_EQ(prompter.messages(),
               std::vector<QString>{QStringLiteral("Felmeddelande: skriven till ") + path(errorPdf)});
+}
+
+// Reports on a print queue: each print says the printer it went to, and one the queue did not take
+// says so, naming the report and the printer, and is never "Klar".
+TEST_F(ReviewPrint, ReportsOnAQueueSayWhereTheyWentOrWhyNot) {
+    openCalculated();
+    auto queue = std::make_shared<FakeQueueState>();
+    usePrinter(std::make_unique<platform::QtReportPrinter>([](QPrinter&, const QString&) { return true; },
+                                                           std::make_unique<FakePrintQueues>(queue)));
+    choose(View::Result, false, false);
+    print();
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(memo().value(1), QStringLiteral("Klar, skickad till skrivaren Kontor"));
+    ASSERT_EQ(queue->jobs.size(), 1u);
+    EXPECT_EQ(queue->jobs.back().title, "Villa – Resultat");
+
+    // The error list, from its window.
+    writeAllRecords(files.errors(), std::vector<ErrorRecord>{ErrorRecord{}});
+    form->Form2->showList();
+    form->Form2->SpeedButton1->click();
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Felmeddelande: skickad till skrivaren Kontor")});
+    ASSERT_EQ(queue->jobs.size(), 2u);
+    EXPECT_EQ(queue->jobs.back().title, "Villa – Felmeddelande");
+    prompter.clear();
+
+    // The queue stops taking jobs.
+    queue->refusal = "skrivaren tar inte emot utskrifter";
+    choose(View::Input, false, false);
+    print();
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    const QString told = prompter.messages().front();
+    EXPECT_TRUE(told.contains(QStringLiteral("Villa – Indata"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Kontor"))) << told.toStdString();
+    EXPECT_FALSE(memo().value(1).startsWith(QStringLiteral("Klar")));
+    EXPECT_EQ(queue->jobs.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(projects.path() / "Villa-indata.pdf"));
 }
 
 // --- The error list window's print button ---
