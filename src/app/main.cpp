@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
         QCoreApplication::installTranslator(&qtSwedish);
     vesklar::app::SwedishStandardButtons buttonsSwedish;
     QCoreApplication::installTranslator(&buttonsSwedish);
+    vesklar::app::SwedishFileDialogTexts fileDialogSwedish;
+    QCoreApplication::installTranslator(&fileDialogSwedish);
     vesklar::app::SwedishPrintDialog printDialogSwedish;
     QCoreApplication::installTranslator(&printDialogSwedish);
 

@@ -479,6 +479,10 @@ TEST_F(Project, DeleteRemovesExactlyTheProjectFiles) {
     prompter.answer(QStringLiteral("Radera ") + path(projects / "Net.rd1") + QStringLiteral("?"), true);
     control<QPushButton>("RaderaFilButton")->click();
     EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.Bak", "Net.rtf", "Net2.rd1", "NET.RD2"}));
+    // The dialog names what its button does.
+    ASSERT_FALSE(files.asked.empty());
+    EXPECT_EQ(files.asked.back().title, QStringLiteral("Radera"));
+    EXPECT_EQ(files.asked.back().acceptLabel, QStringLiteral("Radera"));
 }
 
 TEST_F(Project, DeleteAnsweredNoKeepsEverything) {

@@ -393,6 +393,7 @@ void TForm1::SaveAsButtonClick() {
 void TForm1::RaderaFilButtonClick() {
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Radera");
+    options.acceptLabel = QStringLiteral("Radera");
     options.mustExist = true;
     options.filter = QStringLiteral("Rördatafiler (*.rd1);;Alla filer (*)");
     options.folder =
