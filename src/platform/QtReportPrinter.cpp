@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -56,18 +59,45 @@ bool sameReport(const reports::PrintJobInfo& a, const reports::PrintJobInfo& b) 
     return a.projectBase == b.projectBase && a.reportName == b.reportName;
 }
 
+// Shows the dialog on printing to a file when the jobs go to files. Qt picks the system's printer
+// each time the dialog is shown, whatever the printer was set to, so this is done on the show.
+class ShowFileChoice : public QObject {
+public:
+    ShowFileChoice(QComboBox* printers, QLineEdit* file, QString offered, QObject* parent)
+        : QObject(parent), printers_(printers), file_(file), offered_(std::move(offered)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            // Printing to a file is the list's last entry.
+            printers_->setCurrentIndex(printers_->count() - 1);
+            if (!offered_.isEmpty())
+                file_->setText(offered_);
+        }
+        return false;
+    }
+
+private:
+    QComboBox* printers_;
+    QLineEdit* file_;
+    QString offered_;
+};
+
 } // namespace
 
 std::unique_ptr<QPrintDialog> printerSetUpDialog(QPrinter& printer, QWidget* parent,
                                                  const QString& offeredFile) {
+    // Asked before the dialog exists: making it sets the printer to the system's printer.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
     if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
         if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
             accept->setText(QStringLiteral("OK"));
     // Qt would offer a name of its own in the home folder; the report goes to offeredFile.
-    if (!offeredFile.isEmpty())
-        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
-            file->setText(offeredFile);
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (file && !offeredFile.isEmpty())
+        file->setText(offeredFile);
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    if (file && printers && toFile)
+        dialog->installEventFilter(new ShowFileChoice(printers, file, offeredFile, dialog.get()));
     return dialog;
 }
 
@@ -155,10 +185,14 @@ bool QtReportPrinter::choosePrinter(const reports::PrintJobInfo& next) {
         }
         return true;
     }
-    const std::string chosen = printer_->printerName().toStdString();
+    // A printer the queues do not know (Qt lists its own) leaves the queue as it was.
+    std::string chosen = printer_->printerName().toStdString();
+    const auto known = queues_->names();
+    if (std::find(known.begin(), known.end(), chosen) == known.end())
+        chosen = queue_.empty() ? queues_->defaultName() : queue_;
     const bool samePaper = printer_->pageLayout().pageSize().isEquivalentTo(shownPage);
     if (chosen != queue_ || toFile_)
-        useQueue(chosen.empty() ? queue_ : chosen);
+        useQueue(chosen);
     // Paper the user chose in the dialog wins over the printer's default.
     if (!samePaper)
         setLayout(printer_->pageLayout());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -463,6 +464,10 @@ TEST(QtReportPrinter, SetUpDialogOffersTheReportsFileAndHonoursATypedOne) {
         if (!file)
             return false;
         shown.push_back(file->text());
+        // Printing to a file (the list's last entry) is what the dialog shows chosen, also where
+        // the system has printers.
+        auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+        EXPECT_TRUE(printers && printers->currentIndex() == printers->count() - 1);
         if (!type.isEmpty())
             file->setText(type);
         d->accept();
