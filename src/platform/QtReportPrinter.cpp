@@ -316,11 +316,13 @@ void QtReportPrinter::endJob() {
     const std::string failure = finishJobFile();
     if (!failure.empty()) {
         removeStagedFile();
-        const std::string where = toFile_ ? jobFile_.string() : "skrivaren " + queue_;
+        std::string outcome = "skrivaren " + queue_ + " fick ingenting";
+        if (toFile_)
+            outcome = fileExists(jobFile_)
+                          ? "den tidigare filen " + jobFile_.string() + " finns kvar som den var"
+                          : "ingen fil " + jobFile_.string() + " skrevs";
         jobFile_.clear();
-        throw reports::PrintError(
-            jobInfo_.title + " kunde inte skrivas (" + failure + "); " +
-            (toFile_ ? "en tidigare fil " + where + " finns kvar" : where + " fick ingenting"));
+        throw reports::PrintError(jobInfo_.title + " kunde inte skrivas (" + failure + "); " + outcome);
     }
     if (toFile_) {
         try {

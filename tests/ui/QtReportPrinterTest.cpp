@@ -504,8 +504,16 @@ TEST(QtReportPrinter, ReportCutByAFullDiskNeverReplacesTheEarlierOne) {
     {
         // Room for the start of the PDF but not its end, as on a disk that fills meanwhile.
         const test::LimitFileSize limit(4096);
-        EXPECT_THROW(reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer),
-                     reports::PrintError);
+        try {
+            reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer);
+            ADD_FAILURE() << "a cut report counted as done";
+        } catch (const reports::PrintError& e) {
+            // The user is told which report failed and that the earlier file stays.
+            const std::string told = e.what();
+            EXPECT_NE(told.find("Villa – Resultat kunde inte skrivas"), std::string::npos) << told;
+            EXPECT_NE(told.find("den tidigare filen " + pdf.string() + " finns kvar"), std::string::npos)
+                << told;
+        }
     }
     EXPECT_EQ(fileText(pdf), "%PDF earlier report");
     EXPECT_TRUE(printer.writtenFile().empty());
