@@ -297,17 +297,21 @@ void QtReportPrinter::newPage() {
 std::string QtReportPrinter::finishJobFile() {
     const bool ended = painter_.end();
     job_.reset();
-    // The PDF writer does not tell of failed writes: the file does.
+    // The PDF writer does not tell of failed writes: the file does. Its own text may be no more
+    // than "Unknown error", so the kind of failure is said first.
+    const auto writeError = [this] {
+        return "skrivfel, disken kan vara full: " + jobOut_.errorString().toStdString();
+    };
     std::string failure;
     if (!ended)
         failure = "utskriften kunde inte avslutas";
     else if (!jobOut_.flush() || jobOut_.error() != QFileDevice::NoError)
-        failure = jobOut_.errorString().toStdString();
+        failure = writeError();
     else if (::fsync(jobOut_.handle()) != 0)
-        failure = std::strerror(errno);
+        failure = std::string("filen kunde inte sparas på disken: ") + std::strerror(errno);
     jobOut_.close();
     if (failure.empty() && jobOut_.error() != QFileDevice::NoError)
-        failure = jobOut_.errorString().toStdString();
+        failure = writeError();
     return failure;
 }
 
