@@ -6,11 +6,13 @@
 #include "app/PrintDialogSwedish.h"
 #include "app/TAboutBox.h"
 #include "app/Translations.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/MemoryReuse.h"
 #include "platform/QtServices.h"
 #include "ui/main/TForm1.h"
 
 int main(int argc, char** argv) {
+    vesklar::platform::ignoreFileSizeSignal();
     vesklar::platform::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     // QApplication sets the C library's locale; number texts are formatted and read in "C".
