@@ -1,8 +1,5 @@
 #include "platform/QtReportPrinter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -20,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "model/Durability.h"
 #include "model/Errors.h"
 #include "model/FileSwap.h"
 #include "model/RecordFile.h"
@@ -43,16 +41,6 @@ void prepare(QPdfWriter& writer, const QPageLayout& layout) {
     writer.setResolution(JobResolution);
     writer.setPageLayout(layout);
     writer.setCreator(QStringLiteral("VESKLAR"));
-}
-
-// A rename is on the disk only once its folder is.
-void syncFolder(const std::filesystem::path& file) {
-    const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool sameReport(const reports::PrintJobInfo& a, const reports::PrintJobInfo& b) {
@@ -307,7 +295,7 @@ std::string QtReportPrinter::finishJobFile() {
         failure = "utskriften kunde inte avslutas";
     else if (!jobOut_.flush() || jobOut_.error() != QFileDevice::NoError)
         failure = writeError();
-    else if (::fsync(jobOut_.handle()) != 0)
+    else if (!syncDescriptor(jobOut_.handle(), stagedFile_))
         failure = std::string("filen kunde inte sparas på disken: ") + std::strerror(errno);
     jobOut_.close();
     if (failure.empty() && jobOut_.error() != QFileDevice::NoError)
@@ -336,7 +324,6 @@ void QtReportPrinter::endJob() {
             throw reports::PrintError("Utskriften kunde inte sparas: " + jobFile_.string());
         }
         stagedFile_.clear();
-        syncFolder(jobFile_);
         writtenFile_ = jobFile_;
         if (!typedFile_.empty() && sameReport(jobInfo_, typedFor_))
             typedFile_.clear();

@@ -13,6 +13,7 @@
 #include <regex>
 #include <vector>
 
+#include "model/Durability.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
 #include "reports/InputDataReport.h"
@@ -494,6 +495,37 @@ TEST(QtReportPrinter, SetUpDialogOffersTheReportsFileAndHonoursATypedOne) {
     EXPECT_EQ(folderNames(dir.path()),
               (std::vector<std::string>{"Utskrift", "Villa-indata.pdf", "Villa-resultat.pdf", "Villa.rd1",
                                         "Villa.rd2"}));
+}
+
+// The PDF is on the disk before it takes its name, and the name is on the disk after.
+TEST(QtReportPrinter, ReportIsSyncedThenRenamedThenItsFolderSynced) {
+    test::TempDir dir;
+    writeResultsProject(dir / "Villa", 3);
+    std::vector<std::pair<std::filesystem::path, bool>> syncs;
+    std::vector<bool> reportThere; // whether the report had its name at each sync
+    const auto pdf = dir / "Villa-resultat.pdf";
+    const SyncObserver previous = observeSyncs([&](const std::filesystem::path& p, bool isFolder) {
+        syncs.emplace_back(p, isFolder);
+        reportThere.push_back(std::filesystem::exists(pdf));
+    });
+    QtReportPrinter printer(nullptr, platform::noPrintQueues());
+    const auto written = reports::PrintResults(dir / "Villa", reports::PrintSettings{}, false, printer);
+    observeSyncs(previous);
+
+    EXPECT_EQ(written, pdf);
+    // The hidden file of the job is synced when it is made (empty, told under the report's name)
+    // and when the PDF is whole, both while the report's name is not yet taken; then the folder,
+    // once the report has its name.
+    ASSERT_EQ(syncs.size(), 3u);
+    for (std::size_t i : {0u, 1u}) {
+        EXPECT_FALSE(syncs[i].second);
+        EXPECT_EQ(syncs[i].first.parent_path(), dir.path());
+        EXPECT_FALSE(reportThere[i]);
+    }
+    EXPECT_EQ(syncs[1].first.filename().string().rfind(".Villa-resultat.pdf.tmp", 0), 0u)
+        << syncs[1].first.string();
+    EXPECT_EQ(syncs[2], std::make_pair(dir.path(), true));
+    EXPECT_TRUE(reportThere[2]);
 }
 
 TEST(QtReportPrinter, ReportCutByAFullDiskNeverReplacesTheEarlierOne) {
