@@ -621,7 +621,9 @@ TEST(QtReportPrinterCups, LetterQueueGetsLetterPagesAndAFailedJobIsTold) {
     if (const std::string why = noCups(); !why.empty())
         GTEST_SKIP() << "No CUPS queue can be set up: " << why;
     LetterQueue queue;
-    ASSERT_TRUE(queue.added());
+    if (!queue.added())
+        GTEST_SKIP() << "No CUPS queue can be set up: lpadmin refused to add one (it needs the right to "
+                        "administer printers)";
     test::TempDir dir;
     // The PDF printer writes each job into the user's "PDF" folder, named after the job's title.
     const std::string project = "VesklarCupsTest" + std::to_string(QCoreApplication::applicationPid());
