@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "ProjectTable.h"
@@ -192,7 +192,7 @@ TEST_F(CalculationRunWindow, FaultsStopTheRunWithTheErrorList) {
     EXPECT_TRUE(errorList()->isVisible());
     // The run sets no caption of its own.
     EXPECT_EQ(errorList()->windowTitle(), QStringLiteral("Felmeddelande"));
-    EXPECT_EQ(errorList()->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(errorList()->StringGrid1->model()->rowCount(), 1);
     EXPECT_EQ(printer->jobsBegun, 0);
     EXPECT_EQ(form->Kalkyl->Aktion->text(), FaultsFound);
 }
@@ -211,7 +211,7 @@ TEST_F(CalculationRunWindow, WarningsShowTheErrorListAndThePrintoutFollows) {
         EXPECT_EQ(e.Kind, 0) << e.Message;
     EXPECT_EQ(errors[0].Message, "Strypventil klarar ej grundstrypning");
     EXPECT_TRUE(errorList()->isVisible());
-    EXPECT_EQ(errorList()->StringGrid1->rowCount(), static_cast<int>(errors.size()));
+    EXPECT_EQ(errorList()->StringGrid1->model()->rowCount(), static_cast<int>(errors.size()));
     EXPECT_EQ(printer->jobsEnded, 1);
     EXPECT_EQ(storedGeneral().ResultsValid, 1);
     EXPECT_TRUE(prompter.log.empty());
@@ -316,7 +316,8 @@ TEST_F(CalculationRunWindow, BasicThrottlingThatIsNoWholeNumberStopsTheRunUntouc
     openVilla();
     form->AllmIndata->Grundstryp->setText(QStringLiteral("1500.5"));
     calculate();
-    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("Grundstrypn. ventil: '1500.5' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(),
+              Trace{QStringLiteral("Grundstrypn. ventil: '1500.5' är inget giltigt tal")});
     EXPECT_TRUE(trace->texts.empty());
     EXPECT_FALSE(fileExists(files.errors()));
 }
@@ -392,8 +393,12 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
         QStringList lines;
         QString status; // the last status shown
     } cases[] = {
-        {true, true, true, true,
-         {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata: utskriven på skrivaren"),
+        {true,
+         true,
+         true,
+         true,
+         {QStringLiteral("Resultat: utskriven på skrivaren"),
+          QStringLiteral("Indata: utskriven på skrivaren"),
           QStringLiteral("Materialmängd: utskriven på skrivaren"), ValveListLine},
          ValveListPrinted},
         {false, true, false, false, {QStringLiteral("Indata: utskriven på skrivaren")}, InputPrinted},
@@ -583,12 +588,12 @@ TEST_F(CalculationRunWindow, ErrorListCaptionFollowsTheFirstRecordsKind) {
         EXPECT_TRUE(errorList()->isVisible());
         EXPECT_EQ(errorList()->windowTitle(), c.caption);
         auto* grid = errorList()->StringGrid1;
-        ASSERT_EQ(grid->rowCount(), 2);
+        ASSERT_EQ(grid->model()->rowCount(), 2);
         for (int r = 0; r < 2; ++r) {
             const auto& e = (*c.records)[static_cast<std::size_t>(r)];
-            EXPECT_EQ(grid->item(r, 0)->text(), QString::number(e.SectionNumber));
-            EXPECT_EQ(grid->item(r, 1)->text(), toQt(e.StartNode + " - " + e.EndNode));
-            EXPECT_EQ(grid->item(r, 2)->text(), toQt(e.Message));
+            EXPECT_EQ(grid->model()->index(r, 0).data().toString(), QString::number(e.SectionNumber));
+            EXPECT_EQ(grid->model()->index(r, 1).data().toString(), toQt(e.StartNode + " - " + e.EndNode));
+            EXPECT_EQ(grid->model()->index(r, 2).data().toString(), toQt(e.Message));
         }
     }
 }
@@ -606,8 +611,9 @@ TEST_F(CalculationRunWindow, ErrorSearchChecksUnderItsOwnCaption) {
     EXPECT_EQ(trace->texts, Trace{Checking});
     EXPECT_TRUE(errorList()->isVisible());
     EXPECT_EQ(errorList()->windowTitle(), QStringLiteral("FELMEDDELANDE - FATALA FEL"));
-    ASSERT_EQ(errorList()->StringGrid1->rowCount(), 1);
-    EXPECT_EQ(errorList()->StringGrid1->item(0, 2)->text(), QStringLiteral("Ventiltyp finns ej"));
+    ASSERT_EQ(errorList()->StringGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(errorList()->StringGrid1->model()->index(0, 2).data().toString(),
+              QStringLiteral("Ventiltyp finns ej"));
 
     // A sound network: nothing to list.
     villa.sections[3].ThrottleValve = "";
@@ -786,7 +792,7 @@ TEST_F(ErrorListWindow, EnterOpensTheCurrentRowAsADoubleClickDoes) {
     for (const auto& [row, section] : {std::pair{1, 1}, std::pair{0, 3}}) {
         SCOPED_TRACE(row);
         showPage(TForm1::FilePage);
-        grid->setCurrentCell(row, 0);
+        grid->setCurrentIndex(grid->model()->index(row, 0));
         QTest::keyClick(grid, Qt::Key_Return);
         EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
         EXPECT_EQ(state().CurrentSection, section);
@@ -819,12 +825,14 @@ TEST_F(ErrorListWindow, MessageColumnShowsTheLongestMessageWhole) {
     form->VisaFel();
     // The item delegate keeps PM_FocusFrameHMargin + 1 free on each side; the grid line takes 1.
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
-    const int needed = QFontMetrics(grid->font()).horizontalAdvance(grid->item(1, 2)->text()) + margin;
+    const int needed =
+        QFontMetrics(grid->font()).horizontalAdvance(grid->model()->index(1, 2).data().toString()) + margin;
     errorList()->resize(errorList()->minimumWidth(), 300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->width() < needed; })) << "the window is narrow";
     EXPECT_GE(grid->columnWidth(2), needed);
     errorList()->resize(needed + 400, 300);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->columnWidth(2) > needed; })) << "a wide window fills the grid";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->columnWidth(2) > needed; }))
+        << "a wide window fills the grid";
 }
 
 TEST_F(ErrorListWindow, ColumnsFillTheGridWhateverItsWidth) {
@@ -841,7 +849,7 @@ TEST_F(ErrorListWindow, ColumnsFillTheGridWhateverItsWidth) {
     }
     QStringList headers;
     for (int c = 0; c < 3; ++c)
-        headers << grid->horizontalHeaderItem(c)->text();
+        headers << grid->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{"Nr", "Start - slutnr", "Felmeddelande"}));
     EXPECT_TRUE(errorList()->SpeedButton1->isEnabled());
     EXPECT_EQ(errorList()->SpeedButton1->text(), QStringLiteral("Print"));
@@ -859,8 +867,8 @@ TEST_F(ErrorListWindow, RefilledOnEveryActivationAndAFailureIsToldOnce) {
     };
     writeAllRecords(files.errors(), std::vector{errorRecord(0, 1, "3", "2", "ny")});
     reactivate();
-    ASSERT_EQ(window->StringGrid1->rowCount(), 1);
-    EXPECT_EQ(window->StringGrid1->item(0, 2)->text(), QStringLiteral("ny"));
+    ASSERT_EQ(window->StringGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(window->StringGrid1->model()->index(0, 2).data().toString(), QStringLiteral("ny"));
     EXPECT_TRUE(prompter.log.empty());
 
     // An error file that cannot be read: said once, not again at every re-activation.
@@ -877,8 +885,8 @@ TEST_F(ErrorListWindow, RefilledOnEveryActivationAndAFailureIsToldOnce) {
     window->show();
     reactivate();
     EXPECT_EQ(prompter.messages().size(), 1u);
-    ASSERT_EQ(window->StringGrid1->rowCount(), 1);
-    EXPECT_EQ(window->StringGrid1->item(0, 2)->text(), QStringLiteral("igen"));
+    ASSERT_EQ(window->StringGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(window->StringGrid1->model()->index(0, 2).data().toString(), QStringLiteral("igen"));
 }
 
 } // namespace
