@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <clocale>
 #include <memory>
 
@@ -52,9 +51,10 @@ struct Window {
     ~Window() { form->hide(); }
 };
 
-// Painted as the window system would before the user sees it.
-void paint(QWidget* window) {
-    window->repaint();
+// Laid out and painted as the window system asks before the user sees it: the pending layout and
+// update requests, once.
+void paint(QWidget*) {
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
 

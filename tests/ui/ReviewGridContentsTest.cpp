@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <fstream>
 #include <sstream>
 
