@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <algorithm>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 
 #include "calc/RunCalculation.h"
 #include "model/RecordFile.h"
@@ -88,9 +88,7 @@ protected:
     ui::GranskaPage& page() { return *form->Granska; }
     QTableView* grid() { return page().StringGrid1; }
 
-    QString cell(int row, int column) {
-        return grid()->model()->index(row, column).data().toString();
-    }
+    QString cell(int row, int column) { return grid()->model()->index(row, column).data().toString(); }
     QStringList rowCells(int row) {
         QStringList cells;
         for (int c = 0; c < grid()->model()->columnCount(); ++c)
@@ -174,8 +172,10 @@ TEST_F(ReviewPage, ListsOfACalculatedProjectInEachUnitAndSeparator) {
         // Entering the page chose the input list and filled it.
         EXPECT_TRUE(page().IndatListButton->isChecked());
         EXPECT_EQ(grid()->model()->columnCount(), 12);
-        EXPECT_EQ(grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sträcka\nStart nr\nSlut nr"));
-        EXPECT_EQ(grid()->model()->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8(c.inputHeader));
+        EXPECT_EQ(grid()->model()->headerData(0, Qt::Horizontal).toString(),
+                  QStringLiteral("Sträcka\nStart nr\nSlut nr"));
+        EXPECT_EQ(grid()->model()->headerData(3, Qt::Horizontal).toString(),
+                  QString::fromUtf8(c.inputHeader));
         for (int r = 0; r < 3; ++r)
             EXPECT_TRUE(grid()->isRowHidden(r)) << "header rows are shown as the column header";
         ASSERT_EQ(grid()->model()->rowCount(), 2 * 4 + 2); // record 0 and three sections, one empty row
@@ -202,7 +202,8 @@ TEST_F(ReviewPage, ListsOfACalculatedProjectInEachUnitAndSeparator) {
         EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av indata"));
 
         page().ResultListButton->click();
-        EXPECT_EQ(grid()->model()->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8(c.resultHeader));
+        EXPECT_EQ(grid()->model()->headerData(3, Qt::Horizontal).toString(),
+                  QString::fromUtf8(c.resultHeader));
         EXPECT_EQ(grid()->model()->headerData(11, Qt::Horizontal).toString(),
                   QStringLiteral("Pa-KVs/Auktoritet\nStyrventil-Dim\n"));
         EXPECT_EQ(cell(3, 2), QStringLiteral("ror-20"));
@@ -468,9 +469,9 @@ TEST_F(ReviewPage, EveryCellTextFitsItsColumnAtTheSmallestWindow) {
     wide.ThrottleKvFixed = 0.7f;
     wide.ThrottleValveDimension = 10;
     wide.PipeDimension = 25;
-    wide.CalcFlow = 11.0f;            // 11 m³/h · 1000 = "11000" l/h
-    wide.FrictionDrop = 123456.0f;    // 123456 / 1000 = "123.5K"
-    wide.RequiredPressure = 1.23e6f;  // 1.23e6 / 1e6 = "1.2M"
+    wide.CalcFlow = 11.0f;           // 11 m³/h · 1000 = "11000" l/h
+    wide.FrictionDrop = 123456.0f;   // 123456 / 1000 = "123.5K"
+    wide.RequiredPressure = 1.23e6f; // 1.23e6 / 1e6 = "1.2M"
     wide.ThrottlePressure = 250000.0f;
     wide.ThrottleKvSetting = 0.7f;
     wide.ThrottleKvMin = 0.05f;
@@ -478,7 +479,7 @@ TEST_F(ReviewPage, EveryCellTextFitsItsColumnAtTheSmallestWindow) {
     wide.ControlValve = "Styrventil123";
     wide.ControlValveKvs = 2.5f;
     wide.ControlValveDimension = 15;
-    wide.Velocity = 12.34f;           // from 1 m/s up one decimal: "12.3"
+    wide.Velocity = 12.34f; // from 1 m/s up one decimal: "12.3"
     const std::filesystem::path base = projects / "Wide";
     writeProject(base, g, {wide, makeSection("Vind-1", "Ute", "Ror", 1.0f, 0.01f)});
     start();

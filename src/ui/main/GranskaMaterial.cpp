@@ -153,8 +153,8 @@ void GranskaPage::MtrlCheckBoxValClick() {
         material_->replaceRowsFrom(0, std::move(shown));
         layoutMaterialView();
         const int lineWidth = StringGrid2->showGrid() ? 1 : 0;
-        const auto widths = reports::materialGridBuildWidths(StringGrid2->width(), DefaultColumnWidth,
-                                                             lineWidth, widestQuantity(StringGrid2, *material_));
+        const auto widths = reports::materialGridBuildWidths(
+            StringGrid2->width(), DefaultColumnWidth, lineWidth, widestQuantity(StringGrid2, *material_));
         StringGrid2->setColumnWidth(0, widths.column0);
         StringGrid2->setColumnWidth(1, widths.column1);
         StringGrid2->setUpdatesEnabled(true);
@@ -177,7 +177,8 @@ void GranskaPage::layoutMaterialView() {
     const int chrome =
         2 * StringGrid2->frameWidth() +
         (scrollBar ? StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2) : 0);
-    const auto widths = reports::materialGridWidths(list.width(), chrome, widestQuantity(StringGrid2, *material_));
+    const auto widths =
+        reports::materialGridWidths(list.width(), chrome, widestQuantity(StringGrid2, *material_));
     StringGrid2->setGeometry(list.x(), list.y(), widths.grid, list.height());
     StringGrid2->setColumnWidth(0, widths.column0);
     StringGrid2->setColumnWidth(1, widths.column1);

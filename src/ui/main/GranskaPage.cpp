@@ -292,8 +292,8 @@ void GranskaPage::GranskaFiler() {
 void GranskaPage::showRows(const reports::ReviewGrid& grid) {
     const auto first = static_cast<std::size_t>(std::min(reports::FirstDataRow, grid.rowCount()));
     list_->replaceRowsFrom(static_cast<int>(first),
-                           std::vector<TextGridModel::Row>(grid.rows.begin() + static_cast<std::ptrdiff_t>(first),
-                                                           grid.rows.end()));
+                           std::vector<TextGridModel::Row>(
+                               grid.rows.begin() + static_cast<std::ptrdiff_t>(first), grid.rows.end()));
     cellWidthsDirty_ = true;
     setFixedRows(fixedRows_);
 }
