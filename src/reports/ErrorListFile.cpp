@@ -1,6 +1,7 @@
 #include "reports/ErrorListFile.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <memory>
@@ -33,13 +34,18 @@ struct Distinct {
     std::string last;
     bool any = false;
 
-    void add(std::vector<std::string>& out, std::string_view stored) {
+    void add(std::vector<std::string>& out, std::size_t& longer, std::string_view stored) {
         if (any && stored == last)
             return;
         last.assign(stored);
         any = true;
         if (seen.find(stored) != seen.end())
             return;
+        if (seen.size() >= ErrorListTexts::MaxDistinct) {
+            // One byte is one character in the file's code page.
+            longer = std::max(longer, stored.size() - 1);
+            return;
+        }
         seen.emplace(stored);
         out.push_back(win1252::decode(stored.substr(1)));
     }
@@ -61,6 +67,14 @@ FileStamp fileStamp(const std::filesystem::path& path) {
             static_cast<std::uintmax_t>(st.st_size),
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
             static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+bool FileStamp::recent() const {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    constexpr std::int64_t Settled = 2'000'000'000;
+    return nowNs - std::max(modifiedNs, changedNs) < Settled;
 }
 
 ErrorListFile::ErrorListFile(const std::filesystem::path& path)
@@ -106,9 +120,9 @@ ErrorListTexts ErrorListFile::distinctTexts() {
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint8_t* record = buffer.get() + i * ErrorRecord::Size;
             // The field offsets of ErrorRecord.
-            messages.add(texts.messages, storedText(record, 25, 40));
-            starts.add(texts.startNodes, storedText(record, 3, 10));
-            ends.add(texts.endNodes, storedText(record, 14, 10));
+            messages.add(texts.messages, texts.longerMessage, storedText(record, 25, 40));
+            starts.add(texts.startNodes, texts.longerStartNode, storedText(record, 3, 10));
+            ends.add(texts.endNodes, texts.longerEndNode, storedText(record, 14, 10));
             const auto section = static_cast<std::int16_t>(record[1] | (record[2] << 8));
             if (!sections[static_cast<std::uint16_t>(section)]) {
                 sections[static_cast<std::uint16_t>(section)] = true;

@@ -21,12 +21,16 @@ namespace vesklar::reports {
 ErrorListRow errorListRow(const ErrorRecord& record);
 
 // What a file's column widths depend on, each text once: its distinct messages, start nodes,
-// end nodes and section numbers, in the order first met.
+// end nodes and section numbers, in the order first met. A file of more distinct texts than a
+// field keeps (never one the program writes) gives, for the rest, only their greatest length in
+// characters, so that memory stays bounded whatever the file holds.
 struct ErrorListTexts {
+    static constexpr std::size_t MaxDistinct = 4096;
     std::vector<std::string> messages;
     std::vector<std::string> startNodes;
     std::vector<std::string> endNodes;
     std::vector<std::int16_t> sections;
+    std::size_t longerMessage = 0, longerStartNode = 0, longerEndNode = 0; // characters
 };
 
 // Which file is at a path: a change of any of these means the file was written since.
@@ -35,6 +39,9 @@ struct FileStamp {
     std::uintmax_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedNs = 0, changedNs = 0;
     bool operator==(const FileStamp&) const = default;
+    // Written so lately that a further write may yet keep every field: file times move in steps
+    // of the system's clock tick, so such a stamp proves nothing about the next look.
+    bool recent() const;
 };
 FileStamp fileStamp(const std::filesystem::path& path);
 

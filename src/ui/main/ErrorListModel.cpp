@@ -10,7 +10,7 @@ namespace vesklar::ui {
 
 bool ErrorListModel::refresh(const std::filesystem::path& path) {
     const reports::FileStamp stamp = path.empty() ? reports::FileStamp{} : reports::fileStamp(path);
-    if (path == path_ && stamp == stamp_)
+    if (path == path_ && stamp == stamp_ && !stamp_.recent())
         return false;
     // Read whole before anything shown changes: a failure leaves the rows as they were.
     reports::ErrorListFile file;

@@ -15,7 +15,8 @@ class ErrorListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Reads the file at `path` again when it is another file or was written since the last read;
+    // Reads the file at `path` again when it is another file, was written since the last read, or
+    // was written too shortly before that read to tell;
     // a missing file (or an empty path) has no rows. Rows that stay keep their indexes, so a press
     // on a row survives the refresh. Returns whether anything changed. A file that cannot be read
     // is an IoError, and the rows stay as they were.

@@ -75,18 +75,19 @@ void TForm2::measureTexts() {
     for (const std::int16_t section : texts.sections)
         needed_.number =
             std::max(needed_.number, metrics.horizontalAdvance(QString::number(section)) + margin);
-    // The widest start and the widest end node side by side: never narrower than any pair.
-    auto widest = [&metrics](const std::vector<std::string>& list) {
-        int w = 0;
+    // The widest start and the widest end node side by side: never narrower than any pair. Texts
+    // beyond those kept count with the widest character.
+    auto widest = [&metrics](const std::vector<std::string>& list, std::size_t longer) {
+        int w = static_cast<int>(longer) * metrics.maxWidth();
         for (const std::string& text : list)
             w = std::max(w, metrics.horizontalAdvance(toQt(text)));
         return w;
     };
     if (!texts.startNodes.empty())
-        needed_.nodes = std::max(needed_.nodes, widest(texts.startNodes) +
+        needed_.nodes = std::max(needed_.nodes, widest(texts.startNodes, texts.longerStartNode) +
                                                     metrics.horizontalAdvance(QStringLiteral(" - ")) +
-                                                    widest(texts.endNodes) + margin);
-    needed_.message = std::max(needed_.message, widest(texts.messages) + margin);
+                                                    widest(texts.endNodes, texts.longerEndNode) + margin);
+    needed_.message = std::max(needed_.message, widest(texts.messages, texts.longerMessage) + margin);
 }
 
 void TForm2::KolumnBredd() {
