@@ -147,6 +147,22 @@ void BM_SwitchToResultList1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchToResultList1000)->Unit(benchmark::kMillisecond);
 
+// The page's own part of both: the fill of the input list and the result list, headers and column
+// widths included, without the events that paint the window.
+void BM_FillListsWithoutPainting1000(benchmark::State& state) {
+    CalculatedProject project;
+    Window window(project.programDir, project.base);
+    window.form->PageControl1->setCurrentIndex(ui::TForm1::ReviewPage);
+    auto* page = window.form->Granska;
+    bool result = false;
+    for (auto _ : state) {
+        (result ? page->ResultListButton : page->IndatListButton)->setChecked(true);
+        result = !result;
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_FillListsWithoutPainting1000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
