@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -218,6 +219,22 @@ TEST_F(ReviewPage, ListsOfACalculatedProjectInEachUnitAndSeparator) {
         form->hide();
         form.reset();
         prompter.clear();
+    }
+}
+
+// What the window system shows after a change of page is what the widgets draw: the page is
+// painted once, whole, with no part left for a later paint.
+TEST_F(ReviewPage, ChangingPagesLeavesTheWindowFullyPainted) {
+    openOnReviewPage(writeCalculated(FlowUnit::LitrePerSecond));
+    for (int pageIndex : {TForm1::CalcPage, TForm1::ReviewPage, TForm1::GeneralPage, TForm1::ReviewPage}) {
+        SCOPED_TRACE(pageIndex);
+        showPage(pageIndex);
+        QCoreApplication::processEvents();
+        const QImage shown =
+            form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), drawn.size());
+        EXPECT_TRUE(shown == drawn);
     }
 }
 
