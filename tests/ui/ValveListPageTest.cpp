@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <fstream>
 
@@ -88,7 +88,7 @@ protected:
     }
 
     ui::GranskaPage& page() { return *form->Granska; }
-    QTableWidget* grid() { return page().StringGrid1; }
+    QTableView* grid() { return page().StringGrid1; }
     void showValveList() {
         showPage(TForm1::ReviewPage);
         page().VentilFortButton->click();
@@ -97,7 +97,7 @@ protected:
     // The grid's data rows.
     Rows shownRows() {
         Rows rows;
-        for (int r = page().fixedRows(); r < grid()->rowCount(); ++r) {
+        for (int r = page().fixedRows(); r < grid()->model()->rowCount(); ++r) {
             ValveListRow row;
             for (int c = 0; c < reports::ValveListColumns; ++c)
                 row[static_cast<std::size_t>(c)] = page().cell(r, c).toStdString();
@@ -124,7 +124,7 @@ TEST_F(ValveListPage, ChoosingTheListShowsEveryValveOfTheCalculatedProject) {
     ASSERT_TRUE(state().DimPathView);
     page().VentilFortButton->click();
 
-    EXPECT_EQ(grid()->columnCount(), 8);
+    EXPECT_EQ(grid()->model()->columnCount(), 8);
     EXPECT_EQ(page().cell(0, 0), QStringLiteral("Sträcka"));
     EXPECT_EQ(page().cell(1, 2), QStringLiteral("l/h")); // the example enters W
     EXPECT_EQ(page().cell(0, 7), QStringLiteral("Anmärkning"));
@@ -148,7 +148,7 @@ TEST_F(ValveListPage, ChoosingTheListShowsEveryValveOfTheCalculatedProject) {
     EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av ventilförteckning"));
     // Column 7 takes the rest of the grid's width.
     int sum = 0;
-    for (int c = 0; c < grid()->columnCount(); ++c)
+    for (int c = 0; c < grid()->model()->columnCount(); ++c)
         sum += grid()->columnWidth(c);
     // The rows of the example need a scroll bar: its width and 3 stay free.
     ASSERT_GT(grid()->verticalHeader()->length(), grid()->viewport()->height());
@@ -181,7 +181,7 @@ TEST_F(ValveListPage, OtherListsLeaveNoValveListBehind) {
     calculate();
     showValveList();
     page().ResultListButton->click();
-    EXPECT_EQ(grid()->columnCount(), reports::ReviewColumns);
+    EXPECT_EQ(grid()->model()->columnCount(), reports::ReviewColumns);
     EXPECT_FALSE(page().SortCheckBox->isEnabled());
     EXPECT_TRUE(page().SoekSpeedButton1->isEnabled());
     const auto header = reports::resultListHeader(FlowUnit::Watt);
@@ -294,7 +294,7 @@ TEST_F(ValveListPage, WithoutProjectTheButtonDoesNothing) {
     prompter.clear();
     page().VentilFortButton->setChecked(true);
     EXPECT_FALSE(page().SortCheckBox->isEnabled());
-    EXPECT_EQ(grid()->columnCount(), reports::ReviewColumns);
+    EXPECT_EQ(grid()->model()->columnCount(), reports::ReviewColumns);
     EXPECT_TRUE(prompter.log.empty());
 }
 
@@ -308,12 +308,12 @@ TEST(ValveListPdf, ReportBecomesAPdfBesideTheProject) {
     s.ValveStatus = "Går ej";
     writeProject(dir / "Net", defaultGeneral(), {s});
     platform::QtReportPrinter printer(
-        [](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
+        [](QPrinter& p, const QString& offered) {
+            p.setOutputFileName(offered);
             return true;
         },
-        [] { return true; });
-    ASSERT_TRUE(printer.choosePrinter());
+        platform::noPrintQueues());
+    ASSERT_TRUE(printer.choosePrinter(reports::reportJob(dir / "Net", reports::ReportKind::ValveList)));
     const auto written = reports::PrintValveList(dir / "Net", reports::PrintSettings{}, false, printer);
     EXPECT_EQ(written, dir / "Net-ventillista.pdf");
     std::ifstream in(written, std::ios::binary);
