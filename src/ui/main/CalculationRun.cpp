@@ -16,6 +16,7 @@
 #include "calc/CalculationRun.h"
 #include "calc/InputCheck.h"
 #include "model/RecordFile.h"
+#include "model/Win1252.h"
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
 #include "reports/InputDataReport.h"
@@ -295,10 +296,15 @@ void TForm1::SearchFel() {
 void TForm1::followShownSection(const std::optional<std::string>& startNode) {
     // The order check may have moved the shown section to another record; without this the
     // next save would write the page over the section that now has its number.
-    const auto sections = readAllRecords<SectionRecord>(state_.project().sections());
-    const int n = static_cast<int>(sections.size()) - 1;
+    // Only the start nodes are compared: the records are not decoded as a whole.
+    const auto sections = calc::StoredSections::read(state_.project().sections());
+    const int n = sections.count();
+    std::string stored;
     auto holdsShown = [&](int k) {
-        return k >= 1 && k <= n && sections[static_cast<std::size_t>(k)].StartNode == *startNode;
+        if (k < 1 || k > n)
+            return false;
+        win1252::assignDecoded(stored, sections.startNode(k));
+        return stored == *startNode;
     };
     if (!holdsShown(state_.CurrentSection))
         for (int k = 1; k <= n; ++k)
