@@ -68,7 +68,9 @@ std::string_view textAt(std::span<const std::uint8_t> record, const FieldPlace& 
 
 StoredSections StoredSections::read(const std::filesystem::path& file) {
     auto f = RecordFile::open(file, SectionRecord::Size, RecordFile::Mode::ReadOnly);
-    return StoredSections(f.read(f.count()));
+    Bytes bytes(f.count() * SectionRecord::Size);
+    f.readInto(bytes);
+    return StoredSections(std::move(bytes));
 }
 
 std::string_view StoredSections::startNode(int k) const {
@@ -147,12 +149,12 @@ ErrorRecord StoredSections::error(int k, const std::string& message) const {
     return e;
 }
 
-std::vector<std::uint8_t> StoredSections::inOrder(const std::vector<int>& order) const {
-    std::vector<std::uint8_t> out;
-    out.reserve(order.size() * SectionRecord::Size);
+StoredSections::Bytes StoredSections::inOrder(const std::vector<int>& order) const {
+    Bytes out(order.size() * SectionRecord::Size);
+    auto at = out.begin();
     for (int k : order) {
         const auto r = record(k);
-        out.insert(out.end(), r.begin(), r.end());
+        at = std::copy(r.begin(), r.end(), at);
     }
     return out;
 }

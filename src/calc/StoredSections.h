@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,10 +19,27 @@
 
 namespace vesklar::calc {
 
+// Bytes that are read or copied over as soon as they are made: they are not zeroed first (a
+// section file of 100 000 sections is 100 MB).
+template <class T> struct UnzeroedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UnzeroedAllocator<U>; };
+    UnzeroedAllocator() = default;
+    template <class U> UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class StoredSections {
 public:
+    using Bytes = std::vector<std::uint8_t, UnzeroedAllocator<std::uint8_t>>;
+
     // Records 0..N as stored, one after the other.
-    explicit StoredSections(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit StoredSections(Bytes bytes) : bytes_(std::move(bytes)) {}
+    explicit StoredSections(std::span<const std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
     // Every whole record of the file in one read; a missing file is an IoError.
     static StoredSections read(const std::filesystem::path& file);
 
@@ -65,11 +84,11 @@ public:
     // An error record for section k with its own node texts (see sectionError).
     ErrorRecord error(int k, const std::string& message) const;
     // The file with its records placed as `order` says (order[m] is the record position m gets).
-    std::vector<std::uint8_t> inOrder(const std::vector<int>& order) const;
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    Bytes inOrder(const std::vector<int>& order) const;
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    Bytes bytes_;
 };
 
 } // namespace vesklar::calc
