@@ -128,9 +128,15 @@ bool StoredSections::cutBlankLast() {
 }
 
 std::vector<SectionRecord> StoredSections::decodeAll() const {
-    std::vector<SectionRecord> out(records());
-    for (std::size_t k = 0; k < out.size(); ++k)
-        codec::decodeInto(out[k], record(static_cast<int>(k)));
+    // Each record made and filled in one go: its raw bytes are copied over as soon as they are
+    // zeroed, so the compiler drops the zeroing.
+    std::vector<SectionRecord> out;
+    out.reserve(records());
+    for (std::size_t k = 0; k < records(); ++k) {
+        SectionRecord& r = out.emplace_back();
+        std::memcpy(r.raw.data(), bytes_.data() + k * SectionRecord::Size, SectionRecord::Size);
+        SectionRecord::fields(r, codec::Decoder{r.raw});
+    }
     return out;
 }
 
