@@ -23,7 +23,8 @@ bool holdsBytes(const std::filesystem::path& path, std::span<const std::uint8_t>
     if (stored)
         return stored->size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), stored->begin());
     std::ifstream in(path, std::ios::binary);
-    std::array<char, 65536> chunk{};
+    // Not zeroed: each read fills what is compared.
+    std::array<char, 65536> chunk;
     for (std::size_t done = 0; done < bytes.size();) {
         const std::size_t want = std::min(chunk.size(), bytes.size() - done);
         if (!in.read(chunk.data(), static_cast<std::streamsize>(want)))
