@@ -575,6 +575,21 @@ TEST_F(ReviewPage, ErrorSearchThatReordersTheFileLeavesTheListAndTheSectionPageF
     }
 }
 
+TEST_F(ReviewPage, ErrorSearchFollowsASectionWhoseNodesHoldSwedishLetters) {
+    // The start nodes are compared as stored (Windows-1252) against the page's text (UTF-8).
+    const std::filesystem::path base = projects / "Letters";
+    writeProject(base, defaultGeneral(),
+                 {makeSection("Å2", "Ä1", "Ror", 5.0f), makeSection("Ö3", "Å2", "Ror", 5.0f, 0.01f)});
+    openOnReviewPage(base);
+    ASSERT_EQ(state().CurrentSection, 2); // the project opened on its last section, Ö3 - Å2
+
+    form->SearchFelSpeedButton->click();
+    ASSERT_EQ(readRecordAt<SectionRecord>(ProjectFiles{base}.sections(), 1).StartNode, "Ö3") << "reordered";
+    EXPECT_EQ(state().CurrentSection, 1) << "the section page follows its section, Ö3 - Å2";
+    showPage(TForm1::SectionPage);
+    EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("Ö3"));
+}
+
 TEST_F(ReviewPage, CalculationThatReordersTheFileKeepsTheSectionPageOnItsSection) {
     // The network of the fixture with its root section A moved to the front.
     std::vector<SectionRecord> sections = threeSectionNetwork();
