@@ -14,12 +14,14 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
 #include <vector>
 
+#include "ui/common/TextFit.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GranskaPage.h"
@@ -53,7 +55,9 @@ layout::FontMetrics metricsOf(QWidget* page) {
     probe.setFont(page->font());
     m.editHeight = probe.sizeHint().height();
     const QFontMetrics font(page->font());
-    m.textWidth = [font](const std::string& text) { return font.horizontalAdvance(QString::fromStdString(text)); };
+    m.textWidth = [font](const std::string& text) {
+        return font.horizontalAdvance(QString::fromStdString(text));
+    };
     // What the controls add around their text, taken from the style at this font.
     // Probes are laid out 200 pixels wide; the text field is what is left of it. A text field keeps
     // margins of 2 a side and the cursor a pixel more.
@@ -115,7 +119,8 @@ Omskalning::Omskalning(TForm1& form) : QObject(&form), form_(form) {
     // The water data's captions are placed by the name of the edit they stand before.
     if (auto* water = qobject_cast<QGridLayout*>(form.AllmIndata->Vattendata->layout()))
         for (int row = 0; row < water->rowCount(); ++row)
-            if (QLayoutItem* caption = water->itemAtPosition(row, 0); caption && qobject_cast<QLabel*>(caption->widget()))
+            if (QLayoutItem* caption = water->itemAtPosition(row, 0);
+                caption && qobject_cast<QLabel*>(caption->widget()))
                 if (QLayoutItem* edit = water->itemAtPosition(row, 1); edit && edit->widget())
                     caption->widget()->setObjectName(edit->widget()->objectName() + QStringLiteral("Label"));
     dropLayout(form.AllmIndata);
@@ -136,8 +141,9 @@ Omskalning::Omskalning(TForm1& form) : QObject(&form), form_(form) {
         form.centralWidget()->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     form.setMinimumSize(layout::MinimumWindowWidth, layout::MinimumWindowHeight);
     form.installEventFilter(this);
-    for (QWidget* page : {static_cast<QWidget*>(form.Filhantering), static_cast<QWidget*>(form.AllmIndata),
-                          static_cast<QWidget*>(form.StrackInMatning), static_cast<QWidget*>(form.PageControl1)})
+    for (QWidget* page :
+         {static_cast<QWidget*>(form.Filhantering), static_cast<QWidget*>(form.AllmIndata),
+          static_cast<QWidget*>(form.StrackInMatning), static_cast<QWidget*>(form.PageControl1)})
         page->installEventFilter(this);
     apply();
 }
@@ -177,8 +183,11 @@ bool Omskalning::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Omskalning::applyFonts() {
-    // The review page and the pages without a font of their own follow the page control.
-    setPointSize(form_.PageControl1, layout::pageControlFontSize(form_.height()));
+    // The review page and the pages without a font of their own follow the page control. The tab
+    // bar's style sheet keeps it from taking a new font of its parent, so it is given its own.
+    const int pageControlSize = layout::pageControlFontSize(form_.height());
+    setPointSize(form_.PageControl1, pageControlSize);
+    setPointSize(form_.PageControl1->tabBar(), pageControlSize);
     setPointSize(form_.Filhantering, layout::pageFontSize(form_.Filhantering->height()));
     setPointSize(form_.AllmIndata, layout::pageFontSize(form_.AllmIndata->height()));
 }
@@ -211,10 +220,16 @@ void Omskalning::applyReviewRows() {
 
 void Omskalning::applyTabWidths() {
     QTabWidget* tabs = form_.PageControl1;
-    const QFontMetrics metrics(form_.font());
+    QTabBar* bar = tabs->tabBar();
+    // A caption is measured in the font the tabs are drawn in, with the padding the style keeps
+    // beside it inside the tab.
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.shape = bar->shape();
+    const int padding = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, bar);
     std::vector<int> captions;
     for (int i = 0; i < tabs->count(); ++i)
-        captions.push_back(metrics.horizontalAdvance(tabs->tabText(i).remove(QLatin1Char('&'))));
+        captions.push_back(shownTextWidth(bar->font(), tabs->tabText(i).remove(QLatin1Char('&'))) + padding);
     const int width = layout::tabWidth(tabs->width(), captions);
     const QString sheet = width > 0 ? QStringLiteral("QTabBar::tab { width: %1px; }").arg(width) : QString();
     if (tabs->tabBar()->styleSheet() != sheet)
