@@ -487,6 +487,29 @@ TEST_F(LayoutScalingWindow, EveryTabCaptionFitsItsTabInTheFontItIsDrawnIn) {
     }
 }
 
+TEST_F(LayoutScalingWindow, ReviewPageAndItsGridsTakeThePageControlsFont) {
+    start();
+    showActive();
+    showPage(ui::TForm1::ReviewPage);
+    // 0.016 × 514 = 8.2, × 700 = 11.2, × 768 = 12.3, × 1080 = 17.3; rows Trunc(17 × size / 8):
+    // 17, 23, 25, 36.
+    const struct {
+        int height, size, row;
+    } cases[] = {{514, 8, 17}, {700, 11, 23}, {768, 12, 25}, {1080, 17, 36}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        form->resize(1000, c.height);
+        QApplication::processEvents();
+        ASSERT_EQ(form->PageControl1->font().pointSize(), c.size);
+        EXPECT_EQ(form->Granska->font().pointSize(), c.size);
+        for (QTableWidget* grid : {form->Granska->StringGrid1, form->Granska->StringGrid2}) {
+            EXPECT_EQ(grid->font().pointSize(), c.size) << grid->objectName().toStdString();
+            EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), c.row)
+                << grid->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(LayoutScalingWindow, FilePageGroupsFollowTheirFractions) {
     start();
     showActive();

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -219,9 +218,7 @@ void GranskaPage::NollstaelGrid1() {
 // --- Header rows and column widths ------------------------------------------------------------
 
 reports::TextWidth GranskaPage::textWidth() const {
-    return [metrics = QFontMetrics(StringGrid1->font())](const std::string& text) {
-        return metrics.horizontalAdvance(toQt(text));
-    };
+    return [font = StringGrid1->font()](const std::string& text) { return shownTextWidth(font, toQt(text)); };
 }
 
 void GranskaPage::writeListHeader(ReviewList list) {
@@ -243,7 +240,7 @@ const reports::CellWidths& GranskaPage::cellWidths() {
     if (!cellWidthsDirty_)
         return cellWidths_;
     cellWidths_.fill(0);
-    const QFontMetrics metrics(StringGrid1->font());
+    const QFont font = StringGrid1->font();
     const int margin = cellTextMargin(StringGrid1);
     const int columns = std::min(StringGrid1->columnCount(), reports::ReviewColumns);
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
@@ -252,7 +249,7 @@ const reports::CellWidths& GranskaPage::cellWidths() {
                 // A header cell shows as one line of the column's header.
                 int& widest = cellWidths_[static_cast<std::size_t>(c)];
                 for (const QString& line : item->text().split(QLatin1Char('\n')))
-                    widest = std::max(widest, metrics.horizontalAdvance(line) + margin);
+                    widest = std::max(widest, shownTextWidth(font, line) + margin);
             }
     cellWidthsDirty_ = false;
     return cellWidths_;
@@ -446,8 +443,11 @@ void GranskaPage::SoekSpeedButton1Click() {
 }
 
 bool GranskaPage::eventFilter(QObject* watched, QEvent* event) {
-    // The columns follow the grid's width, as after a fill.
-    if (watched == StringGrid1 && event->type() == QEvent::Resize && StringGrid1->isVisible())
+    // The columns follow the grid's width, as after a fill, and its font, which grows with the window.
+    if (watched == StringGrid1 && event->type() == QEvent::FontChange)
+        cellWidthsDirty_ = true;
+    if (watched == StringGrid1 && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) &&
+        StringGrid1->isVisible())
         KolumnBredd();
     if (watched == StringGrid1 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -183,11 +183,13 @@ bool Omskalning::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Omskalning::applyFonts() {
-    // The review page and the pages without a font of their own follow the page control. The tab
-    // bar's style sheet keeps it from taking a new font of its parent, so it is given its own.
+    // The pages without a font of their own follow the page control. The tab bar's style sheet
+    // keeps it from taking a new font of its parent, so it is given its own.
     const int pageControlSize = layout::pageControlFontSize(form_.height());
     setPointSize(form_.PageControl1, pageControlSize);
     setPointSize(form_.PageControl1->tabBar(), pageControlSize);
+    // Nor does the review page take it by itself; its grids follow the page.
+    setPointSize(form_.Granska, pageControlSize);
     setPointSize(form_.Filhantering, layout::pageFontSize(form_.Filhantering->height()));
     setPointSize(form_.AllmIndata, layout::pageFontSize(form_.AllmIndata->height()));
 }
