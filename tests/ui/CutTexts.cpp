@@ -394,7 +394,8 @@ private:
         (group->*GroupBoxOption::init)(&option);
         const QRect label =
             group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
-        const int room = std::min(label.right(), group->rect().right()) - label.left() + 1;
+        // The style draws the title from the label's left edge; the box's own edge cuts it.
+        const int room = group->width() - label.left();
         const QSize needed = textSize(group->font(), text, true);
         if (fits(group, QStringLiteral("title"), text, needed, QSize(room, label.height())))
             insideAncestors(group, text);

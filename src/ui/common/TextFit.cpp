@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QStyle>
-#include <QTableView>
+#include <QTableWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace vesklar::ui {
@@ -18,8 +20,21 @@ int cellTextMargin(const QTableView* grid) {
     return 2 * textMargin + (grid->showGrid() ? 1 : 0);
 }
 
-int cellWidthFor(const QTableView* grid, const QFont& font, const QString& text) {
-    return shownTextWidth(font, text) + cellTextMargin(grid);
+int widestInColumn(const QTableWidget* grid, int column) {
+    int widest = 0;
+    if (const QTableWidgetItem* header = grid->horizontalHeaderItem(column);
+        header && !header->text().isEmpty()) {
+        // The header keeps its margin on both sides of the text.
+        const QHeaderView* view = grid->horizontalHeader();
+        const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+        widest = shownTextWidth(view->font(), header->text()) + 2 * margin;
+    }
+    const QFont font = grid->font();
+    const int margin = cellTextMargin(grid);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (const QTableWidgetItem* item = grid->item(r, column); item && !item->text().isEmpty())
+            widest = std::max(widest, shownTextWidth(font, item->text()) + margin);
+    return widest;
 }
 
 } // namespace vesklar::ui

@@ -6,6 +6,7 @@
 
 class QFont;
 class QTableView;
+class QTableWidget;
 
 namespace vesklar::ui {
 
@@ -16,7 +17,7 @@ int shownTextWidth(const QFont& font, const QString& text);
 // Pixels a grid cell's text cannot use: the item's text margins on both sides and the grid line.
 int cellTextMargin(const QTableView* grid);
 
-// The widest of the texts in a grid's cells (or its header) with the cell's margins.
-int cellWidthFor(const QTableView* grid, const QFont& font, const QString& text);
+// The width a grid's column needs to show its header and every cell whole.
+int widestInColumn(const QTableWidget* grid, int column);
 
 } // namespace vesklar::ui
