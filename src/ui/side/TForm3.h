@@ -84,6 +84,8 @@ public:
     // Empties the list; the file, its folder and its number stay.
     void Nollstaell();
     void KolumnBredd();
+    // Makes the window wide enough for the columns of the file just loaded.
+    void widenForColumns();
 
     void OpenSpeedButton1Click();
     void SpeedButton2Click();
