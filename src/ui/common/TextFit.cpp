@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
@@ -18,6 +19,21 @@ int cellTextMargin(const QTableView* grid) {
     // The item delegate keeps the focus frame's margin + 1 free on each side of the text.
     const int textMargin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     return 2 * textMargin + (grid->showGrid() ? 1 : 0);
+}
+
+int editWidthFor(const QLineEdit* edit, const QString& text) {
+    // QLineEdit::sizeHint is 17 'x' and its margins wrapped in the style's frame: what is not the
+    // 17 'x' is what the edit keeps around any text.
+    const QFontMetrics metrics(edit->font());
+    const int around = edit->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    const int bearings = std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+    return around + shownTextWidth(edit->font(), text) + 1 + bearings;
+}
+
+QString widestNodeNumber(const QFont& font) {
+    const QString digits(10, QLatin1Char('0'));
+    const QString marked = QStringLiteral("WW") + QString(8, QLatin1Char('0'));
+    return shownTextWidth(font, marked) > shownTextWidth(font, digits) ? marked : digits;
 }
 
 int widestInColumn(const QTableWidget* grid, int column) {

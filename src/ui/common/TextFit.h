@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFont;
+class QLineEdit;
 class QTableView;
 class QTableWidget;
 
@@ -16,6 +17,13 @@ int shownTextWidth(const QFont& font, const QString& text);
 
 // Pixels a grid cell's text cannot use: the item's text margins on both sides and the grid line.
 int cellTextMargin(const QTableView* grid);
+
+// The width a line edit needs to show the text whole: the text, the cursor and what the edit
+// keeps around them (frame and margins).
+int editWidthFor(const QLineEdit* edit, const QString& text);
+
+// The widest text a node number of 10 characters shows: digits, or a two-letter marking in front.
+QString widestNodeNumber(const QFont& font);
 
 // The width a grid's column needs to show its header and every cell whole.
 int widestInColumn(const QTableWidget* grid, int column);
