@@ -1,10 +1,12 @@
 #include "ui/common/TextFit.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,21 @@ int editWidthFor(const QLineEdit* edit, const QString& text) {
     const int around = edit->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
     const int bearings = std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
     return around + shownTextWidth(edit->font(), text) + 1 + bearings;
+}
+
+int comboWidthFor(const QComboBox* box, const QString& text) {
+    // What the style keeps beside the text field, measured on a box of any width.
+    constexpr int Probe = 200;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    option.rect = QRect(0, 0, Probe, box->height());
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const int inside =
+        box->lineEdit() ? editWidthFor(box->lineEdit(), text) : shownTextWidth(box->font(), text) + 2;
+    return Probe - field.width() + inside;
 }
 
 QString widestNodeNumber(const QFont& font) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QFont;
 class QLineEdit;
 class QTableView;
@@ -21,6 +22,9 @@ int cellTextMargin(const QTableView* grid);
 // The width a line edit needs to show the text whole: the text, the cursor and what the edit
 // keeps around them (frame and margins).
 int editWidthFor(const QLineEdit* edit, const QString& text);
+
+// The same for an editable choice box: its text field and the frame and arrow around it.
+int comboWidthFor(const QComboBox* box, const QString& text);
 
 // The widest text a node number of 10 characters shows: digits, or a two-letter marking in front.
 QString widestNodeNumber(const QFont& font);

@@ -65,6 +65,9 @@ TStrakDlg::TStrakDlg(QWidget* mainWindow) : QDialog(mainWindow) {
     auto* nodes = new QFormLayout(GroupBox2);
     StartNr = newNodeBox(GroupBox2, "StartNr", 10);
     SlutNr = newNodeBox(GroupBox2, "SlutNr", 10);
+    // A node number of 10 characters shows whole.
+    for (QComboBox* box : {StartNr, SlutNr})
+        box->setMinimumWidth(comboWidthFor(box, widestNodeNumber(box->font())));
     nodes->addRow(QStringLiteral("Start nr"), StartNr);
     nodes->addRow(QStringLiteral("Slut nr"), SlutNr);
     layout->addWidget(GroupBox2);
