@@ -83,12 +83,22 @@ private:
 };
 
 int widestQuantity(const QTableWidget* grid) {
-    const QFontMetrics metrics(grid->font());
     int widest = 0;
     for (int r = 0; r < grid->rowCount(); ++r)
         if (const QTableWidgetItem* item = grid->item(r, 1))
-            widest = std::max(widest, metrics.horizontalAdvance(item->text()));
+            widest = std::max(widest, shownTextWidth(grid->font(), item->text()));
     return widest;
+}
+
+// The material column never cuts a name or its header: the view grows over the list instead.
+void setColumnWidths(QTableWidget* grid, int column0, int column1) {
+    const int names = widestInColumn(grid, 0);
+    if (column0 < names) {
+        grid->resize(grid->width() + names - column0, grid->height());
+        column0 = names;
+    }
+    grid->setColumnWidth(0, column0);
+    grid->setColumnWidth(1, column1);
 }
 
 } // namespace
@@ -150,8 +160,7 @@ void GranskaPage::MtrlCheckBoxValClick() {
         const int lineWidth = StringGrid2->showGrid() ? 1 : 0;
         const auto widths = reports::materialGridBuildWidths(StringGrid2->width(), DefaultColumnWidth,
                                                              lineWidth, widestQuantity(StringGrid2));
-        StringGrid2->setColumnWidth(0, widths.column0);
-        StringGrid2->setColumnWidth(1, widths.column1);
+        setColumnWidths(StringGrid2, widths.column0, widths.column1);
         StringGrid2->setUpdatesEnabled(true);
         StringGrid2->show();
         StringGrid2->raise();
@@ -174,8 +183,7 @@ void GranskaPage::layoutMaterialView() {
         (scrollBar ? StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2) : 0);
     const auto widths = reports::materialGridWidths(list.width(), chrome, widestQuantity(StringGrid2));
     StringGrid2->setGeometry(list.x(), list.y(), widths.grid, list.height());
-    StringGrid2->setColumnWidth(0, widths.column0);
-    StringGrid2->setColumnWidth(1, widths.column1);
+    setColumnWidths(StringGrid2, widths.column0, widths.column1);
 }
 
 } // namespace vesklar::ui
