@@ -21,6 +21,7 @@
 
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/common/FittingLabel.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/Omskalning.h"
@@ -508,6 +509,29 @@ TEST_F(LayoutScalingWindow, ReviewPageAndItsGridsTakeThePageControlsFont) {
                 << grid->objectName().toStdString();
         }
     }
+}
+
+TEST_F(LayoutScalingWindow, LongProjectPathShowsWholeAboveThePages) {
+    const std::filesystem::path folder = projects / "Kunder 2026" / "Ekbacken radiatorsystem etapp 2";
+    std::filesystem::create_directories(folder);
+    const ProjectFiles project =
+        writeProject(folder / "Ekbacken hus 14-22", defaultGeneral(), {makeSection("1", "R")});
+    start({path(project.general())});
+    showActive();
+    auto* label = qobject_cast<ui::FittingLabel*>(form->VisaFilNamn);
+    ASSERT_NE(label, nullptr);
+    for (const QSize& size : {QSize(740, 514), QSize(1000, 700), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        form->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(label->text(), path(folder / "Ekbacken hus 14-22"));
+        const std::vector<CutText> cuts = cutTexts(label);
+        EXPECT_TRUE(cuts.empty()) << describe(cuts);
+        EXPECT_GE(label->font().pointSize(), 6);
+        EXPECT_LE(label->font().pointSize(), form->font().pointSize());
+    }
+    // With room enough the path keeps the window's own font.
+    EXPECT_EQ(label->font().pointSize(), form->font().pointSize());
 }
 
 TEST_F(LayoutScalingWindow, FilePageGroupsFollowTheirFractions) {

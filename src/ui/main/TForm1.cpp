@@ -26,6 +26,7 @@
 #include "model/UsersFile.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
+#include "ui/common/FittingLabel.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
@@ -54,7 +55,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     auto* layout = new QVBoxLayout(central);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Sökväg:"), central));
-    VisaFilNamn = new QLabel(QStringLiteral("..."), central);
+    VisaFilNamn = new FittingLabel(QStringLiteral("..."), central);
     VisaFilNamn->setObjectName("VisaFilNamn");
     top->addWidget(VisaFilNamn, 1);
     SearchFelSpeedButton = new QToolButton(central);
@@ -96,7 +97,9 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     // The side windows, in the order the program creates them; they live as long as this window.
     Form2 = new TForm2(this);
     MyFilDlg = new TMyFilDlg(this, services_.prompter);
-    MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) { return closeIfOpenProject(base); };
+    MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) {
+        return closeIfOpenProject(base);
+    };
     ChooseDirForm = new TChooseDirForm(this, services_.prompter);
     Form3 = new TForm3(services_, this);
     StrakDlg = new TStrakDlg(this);
@@ -439,7 +442,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     if (pendingEditOf(PageControl1->currentIndex())) {
         if (mendable || !prompter.askYesNo(QStringLiteral("Ändringen kunde inte sparas.\rAvsluta ändå ?"),
-                                            platform::MessageKind::Warning)) {
+                                           platform::MessageKind::Warning)) {
             event->ignore();
             return;
         }
