@@ -72,7 +72,7 @@ TEST(LayoutScaling, FilePageAtTheDesignSize) {
     EXPECT_EQ(at(page, "AnvGroupBox"), (Bounds{391, 8, 244, 49}));
     // Below the users group: 8 + 49 + 24 = 81; 0.22 × 718 = 157.96; 0.4 × 410 = 164.
     EXPECT_EQ(at(page, "GroupBox6"), (Bounds{8, 81, 157, 164}));
-    EXPECT_EQ(at(page, "GroupBox12"), (Bounds{189, 81, 157, 164}));   // 8 + 157 + 24
+    EXPECT_EQ(at(page, "GroupBox12"), (Bounds{189, 81, 157, 164})); // 8 + 157 + 24
     EXPECT_EQ(at(page, "MaterialData"), (Bounds{370, 81, 157, 164})); // 189 + 157 + 24
     // 81 + 164 + 24 = 269; 0.21 × 410 = 86.1.
     EXPECT_EQ(at(page, "TextStorlekGroupBox"), (Bounds{8, 269, 157, 86}));
@@ -145,8 +145,7 @@ TEST(LayoutScaling, SectionPagePanelsAtTheDesignSize) {
 // Three pixels a character (code points, so "ö" counts once): every caption then fits the
 // column Trunc(85 × s / 8), and the edits take their fractions.
 int threePerChar(const std::string& text) {
-    return 3 * static_cast<int>(
-                   std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return 3 * static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 TEST(LayoutScaling, SectionRightPanelRowsFollowThePanelSize) {
@@ -191,8 +190,7 @@ TEST(LayoutScaling, SectionRightPanelRowsFollowThePanelSize) {
         // Pipe material 0.15 × 574 = 86.1, its dimension q to its right, 0.1 × 574 = 57.4.
         const int pipe = static_cast<int>(0.15 * w2);
         EXPECT_EQ(at(page, "RorMaterialBox"), (Bounds{E, rowTop(2), pipe, r}));
-        EXPECT_EQ(at(page, "RorDimValBox"),
-                  (Bounds{E + pipe + c.rowGap, rowTop(2), static_cast<int>(0.1 * w2), r}));
+        EXPECT_EQ(at(page, "RorDimValBox"), (Bounds{E + pipe + c.rowGap, rowTop(2), static_cast<int>(0.1 * w2), r}));
         // Length, flow and bends 0.07 × 574 = 40.18.
         const int length = static_cast<int>(0.07 * w2);
         EXPECT_EQ(at(page, "Langd"), (Bounds{E, rowTop(3), length, r}));
@@ -221,10 +219,8 @@ TEST(LayoutScaling, SectionRightPanelRowsFollowThePanelSize) {
         EXPECT_EQ(at(page, "KSI"), (Bounds{E - 8, static_cast<int>(0.6 * groupHeight), length, r}));
         // The info text 0.56 × w2 right of the group, level with its foot; its caption 0.24 × w2.
         const Bounds info = at(page, "StrakInfo");
-        EXPECT_EQ(info,
-                  (Bounds{group.right() + c.rowGap, group.bottom() - r, static_cast<int>(0.56 * w2), r}));
-        EXPECT_EQ(at(page, "InfoStracka"),
-                  (Bounds{info.left, info.top - 13 - 2, static_cast<int>(0.24 * w2), 13}));
+        EXPECT_EQ(info, (Bounds{group.right() + c.rowGap, group.bottom() - r, static_cast<int>(0.56 * w2), r}));
+        EXPECT_EQ(at(page, "InfoStracka"), (Bounds{info.left, info.top - 13 - 2, static_cast<int>(0.24 * w2), 13}));
         const Bounds volume = at(page, "VattenVolym");
         EXPECT_EQ(volume, (Bounds{E, group.bottom() + c.rowGap, length, r}));
         // The memo fills the rest of the panel.
@@ -264,9 +260,8 @@ TEST(LayoutScaling, ControlsStayInsideTheirParentAndApartAtEverySize) {
     // Page sizes of the smallest window, the design and a full screen.
     const std::pair<int, int> sizes[] = {{732, 380}, {718, 410}, {718, 421}, {1912, 960}, {1898, 975}};
     using Layout = ui::layout::PageLayout (*)(int, int, const ui::layout::FontMetrics&);
-    const std::pair<const char*, Layout> pages[] = {{"file", ui::layout::filePage},
-                                                    {"general", ui::layout::generalPage},
-                                                    {"section", ui::layout::sectionPage}};
+    const std::pair<const char*, Layout> pages[] = {
+        {"file", ui::layout::filePage}, {"general", ui::layout::generalPage}, {"section", ui::layout::sectionPage}};
     for (const auto& [w, h] : sizes)
         for (const auto& [name, make] : pages) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(w) + "x" + std::to_string(h));
@@ -332,8 +327,7 @@ protected:
             for (int i = 0; i < shown.size(); ++i)
                 for (int j = i + 1; j < shown.size(); ++j) {
                     EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                        << shown[i]->objectName().toStdString() << " and "
-                        << shown[j]->objectName().toStdString();
+                        << shown[i]->objectName().toStdString() << " and " << shown[j]->objectName().toStdString();
                 }
         }
     }
@@ -342,8 +336,7 @@ protected:
 TEST_F(LayoutScalingWindow, PagesAreReadableFromTheSmallestWindowToAFullScreen) {
     start();
     showActive();
-    const QSize sizes[] = {
-        {ui::layout::MinimumWindowWidth, ui::layout::MinimumWindowHeight}, {1000, 700}, {1920, 1080}};
+    const QSize sizes[] = {{ui::layout::MinimumWindowWidth, ui::layout::MinimumWindowHeight}, {1000, 700}, {1920, 1080}};
     for (const QSize& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         form->resize(size);
@@ -377,23 +370,14 @@ TEST_F(LayoutScalingWindow, SectionPageShowsEveryCaptionAndValueWhole) {
     ui::StrackInMatningPage* page = form->StrackInMatning;
     // The longest values the page shows: node numbers of 10, numbers of 7 characters (the length
     // 5), the widest offset and authority, and the sample registers' names.
-    for (const auto& [edit, text] : {std::pair{page->Startnr, "1234567890"},
-                                     {page->Slutnr, "1234567890"},
-                                     {page->OvergKod, "4"},
-                                     {page->Langd, "123.5"},
-                                     {page->Flode, "12345.6"},
-                                     {page->RedFakt, "1.00"},
-                                     {page->Bojar, "12.0"},
-                                     {page->SpecMotst, "1234567"},
-                                     {page->KSI, "12.5"},
-                                     {page->VattenVolym, "1234567"}})
+    for (const auto& [edit, text] : {std::pair{page->Startnr, "1234567890"}, {page->Slutnr, "1234567890"},
+                                     {page->OvergKod, "4"}, {page->Langd, "123.5"}, {page->Flode, "12345.6"},
+                                     {page->RedFakt, "1.00"}, {page->Bojar, "12.0"}, {page->SpecMotst, "1234567"},
+                                     {page->KSI, "12.5"}, {page->VattenVolym, "1234567"}})
         edit->setText(QString::fromLatin1(text));
-    for (const auto& [box, text] : {std::pair{page->RorMaterialBox, "Koppar"},
-                                    {page->RorDimValBox, "125"},
-                                    {page->VentilValBox, "Injust"},
-                                    {page->StyrValBox, "Styrvent"},
-                                    {page->AventilValBox, "Kulvent"},
-                                    {page->KvsVal, "100.00"}})
+    for (const auto& [box, text] : {std::pair{page->RorMaterialBox, "Koppar"}, {page->RorDimValBox, "125"},
+                                    {page->VentilValBox, "Injust"}, {page->StyrValBox, "Styrvent"},
+                                    {page->AventilValBox, "Kulvent"}, {page->KvsVal, "100.00"}})
         box->setEditText(QString::fromLatin1(text));
     page->RelativVentStorlek->setValue(-3);
     page->Auktoritet->setValue(100);
@@ -546,8 +530,7 @@ TEST_F(LayoutScalingWindow, FilePageGroupsFollowTheirFractions) {
     // 0.22 × W wide and 0.4 × H high, as the layout function gives it.
     EXPECT_EQ(form->Filhantering->GroupBox6->width(), static_cast<int>(0.22 * w));
     EXPECT_EQ(form->Filhantering->GroupBox6->height(), static_cast<int>(0.4 * h));
-    EXPECT_EQ(form->Filhantering->NyFilButton->width(),
-              static_cast<int>(0.84 * form->Filhantering->GroupBox6->width()));
+    EXPECT_EQ(form->Filhantering->NyFilButton->width(), static_cast<int>(0.84 * form->Filhantering->GroupBox6->width()));
 }
 
 } // namespace

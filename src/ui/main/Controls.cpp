@@ -160,15 +160,13 @@ float toStoredFloat(double value, const QString& text) {
 }
 
 float readFloat(QLineEdit* edit, bool decimalPointFlag) {
-    return convertField(edit,
-                        [&] { return toStoredFloat(readNumber(edit, decimalPointFlag), edit->text()); });
+    return convertField(edit, [&] { return toStoredFloat(readNumber(edit, decimalPointFlag), edit->text()); });
 }
 
 std::int16_t readWhole(QLineEdit* edit, bool decimalPointFlag) {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
-    return convertField(edit,
-                        [&] { return parseInt16(DecimalFormat(toStd(edit->text()), decimalPointFlag)); });
+    return convertField(edit, [&] { return parseInt16(DecimalFormat(toStd(edit->text()), decimalPointFlag)); });
 }
 
 } // namespace vesklar::ui

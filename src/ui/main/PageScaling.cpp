@@ -55,9 +55,7 @@ layout::FontMetrics metricsOf(QWidget* page) {
     probe.setFont(page->font());
     m.editHeight = probe.sizeHint().height();
     const QFontMetrics font(page->font());
-    m.textWidth = [font](const std::string& text) {
-        return font.horizontalAdvance(QString::fromStdString(text));
-    };
+    m.textWidth = [font](const std::string& text) { return font.horizontalAdvance(QString::fromStdString(text)); };
     // What the controls add around their text, taken from the style at this font.
     // Probes are laid out 200 pixels wide; the text field is what is left of it. A text field keeps
     // margins of 2 a side and the cursor a pixel more.
@@ -119,8 +117,7 @@ Omskalning::Omskalning(TForm1& form) : QObject(&form), form_(form) {
     // The water data's captions are placed by the name of the edit they stand before.
     if (auto* water = qobject_cast<QGridLayout*>(form.AllmIndata->Vattendata->layout()))
         for (int row = 0; row < water->rowCount(); ++row)
-            if (QLayoutItem* caption = water->itemAtPosition(row, 0);
-                caption && qobject_cast<QLabel*>(caption->widget()))
+            if (QLayoutItem* caption = water->itemAtPosition(row, 0); caption && qobject_cast<QLabel*>(caption->widget()))
                 if (QLayoutItem* edit = water->itemAtPosition(row, 1); edit && edit->widget())
                     caption->widget()->setObjectName(edit->widget()->objectName() + QStringLiteral("Label"));
     dropLayout(form.AllmIndata);
@@ -141,9 +138,8 @@ Omskalning::Omskalning(TForm1& form) : QObject(&form), form_(form) {
         form.centralWidget()->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     form.setMinimumSize(layout::MinimumWindowWidth, layout::MinimumWindowHeight);
     form.installEventFilter(this);
-    for (QWidget* page :
-         {static_cast<QWidget*>(form.Filhantering), static_cast<QWidget*>(form.AllmIndata),
-          static_cast<QWidget*>(form.StrackInMatning), static_cast<QWidget*>(form.PageControl1)})
+    for (QWidget* page : {static_cast<QWidget*>(form.Filhantering), static_cast<QWidget*>(form.AllmIndata),
+                          static_cast<QWidget*>(form.StrackInMatning), static_cast<QWidget*>(form.PageControl1)})
         page->installEventFilter(this);
     apply();
 }

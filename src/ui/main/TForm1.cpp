@@ -97,9 +97,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     // The side windows, in the order the program creates them; they live as long as this window.
     Form2 = new TForm2(this);
     MyFilDlg = new TMyFilDlg(this, services_.prompter);
-    MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) {
-        return closeIfOpenProject(base);
-    };
+    MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) { return closeIfOpenProject(base); };
     ChooseDirForm = new TChooseDirForm(this, services_.prompter);
     Form3 = new TForm3(services_, this);
     StrakDlg = new TStrakDlg(this);
@@ -442,7 +440,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     if (pendingEditOf(PageControl1->currentIndex())) {
         if (mendable || !prompter.askYesNo(QStringLiteral("Ändringen kunde inte sparas.\rAvsluta ändå ?"),
-                                           platform::MessageKind::Warning)) {
+                                            platform::MessageKind::Warning)) {
             event->ignore();
             return;
         }

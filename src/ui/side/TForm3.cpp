@@ -75,7 +75,7 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     search->addWidget(ComboBox1, 1);
     SpeedButton2 = newSpeedButton(GroupBox1, "SpeedButton2", QStringLiteral("Sök"),
-                                  QStringLiteral("Sök efter rum som passar till vald söksträng"));
+                               QStringLiteral("Sök efter rum som passar till vald söksträng"));
     search->addWidget(SpeedButton2);
     top->addWidget(GroupBox1, 1);
     SpeedButton3 = newSpeedButton(this, "SpeedButton3", QString());
