@@ -281,6 +281,8 @@ private:
             QStyleOptionHeader option;
             option.initFrom(header);
             (header->*HeaderOption::init)(&option, i);
+            if (header->orientation() == Qt::Horizontal)
+                option.state |= QStyle::State_Horizontal;
             option.rect = header->orientation() == Qt::Horizontal
                               ? QRect(0, 0, header->sectionSize(i), header->height())
                               : QRect(0, 0, header->width(), header->sectionSize(i));
