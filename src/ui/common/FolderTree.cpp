@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QSignalBlocker>
 
 namespace vesklar::ui {
@@ -27,6 +28,10 @@ FolderTree::FolderTree(QWidget* parent, const char* name) : QTreeWidget(parent) 
     setObjectName(QString::fromLatin1(name));
     setHeaderHidden(true);
     setColumnCount(1);
+    // The column is as wide as its longest shown name; a narrow tree scrolls sideways rather than
+    // cut a folder name.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { fill(item); });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
         if (now)
