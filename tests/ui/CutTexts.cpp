@@ -20,6 +20,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "ui/common/TextFit.h"
+
 namespace vesklar::test {
 namespace {
 
@@ -95,6 +97,8 @@ public:
     explicit Walk(QWidget* root) : root_(root), window_(root->window()) {}
 
     std::vector<CutText> run() {
+        if (root_ == window_)
+            checkTitle();
         QList<QWidget*> widgets = root_->findChildren<QWidget*>();
         widgets.prepend(root_);
         for (QWidget* w : widgets) {
@@ -144,6 +148,16 @@ private:
             }
             child = p;
         }
+    }
+
+    // The window manager shortens a caption that does not fit beside its buttons.
+    void checkTitle() {
+        const QString title = window_->windowTitle();
+        if (title.isEmpty())
+            return;
+        const int needed = ui::captionWidth(window_);
+        if (needed > window_->frameGeometry().width())
+            cut(window_, QStringLiteral("caption"), title, needed, window_->frameGeometry().width());
     }
 
     void check(QWidget* w) {

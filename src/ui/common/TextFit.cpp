@@ -1,9 +1,11 @@
 #include "ui/common/TextFit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -51,6 +53,44 @@ QString widestNodeNumber(const QFont& font) {
     const QString digits(10, QLatin1Char('0'));
     const QString marked = QStringLiteral("WW") + QString(8, QLatin1Char('0'));
     return shownTextWidth(font, marked) > shownTextWidth(font, digits) ? marked : digits;
+}
+
+int captionWidth(const QWidget* window) {
+    constexpr int TitleBarChrome = 3 * 32 + 2 * 8;
+    QFont font = window->font();
+    font.setBold(true);
+    return shownTextWidth(font, window->windowTitle()) + TitleBarChrome;
+}
+
+namespace {
+
+class CaptionWidth : public QObject {
+public:
+    explicit CaptionWidth(QWidget* window) : QObject(window), window_(window) { apply(); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == window_ && (type == QEvent::WindowTitleChange || type == QEvent::FontChange ||
+                                   type == QEvent::LayoutRequest || type == QEvent::Show))
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        // A width set here replaces the one the window's layout would ask for: keep the larger.
+        int width = captionWidth(window_);
+        if (const QLayout* layout = window_->layout())
+            width = std::max(width, layout->totalMinimumSize().width());
+        if (window_->minimumWidth() < width)
+            window_->setMinimumWidth(width);
+    }
+    QWidget* window_;
+};
+
+} // namespace
+
+void keepCaptionWhole(QWidget* window) {
+    window->installEventFilter(new CaptionWidth(window));
 }
 
 int widestInColumn(const QTableWidget* grid, int column) {

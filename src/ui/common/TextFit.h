@@ -9,6 +9,7 @@ class QFont;
 class QLineEdit;
 class QTableView;
 class QTableWidget;
+class QWidget;
 
 namespace vesklar::ui {
 
@@ -28,6 +29,13 @@ int comboWidthFor(const QComboBox* box, const QString& text);
 
 // The widest text a node number of 10 characters shows: digits, or a two-letter marking in front.
 QString widestNodeNumber(const QFont& font);
+
+// The width a window needs for its caption whole in the title bar: the caption in a bold font
+// beside the window manager's buttons (three of 32 pixels) with a margin of 8 on each side.
+int captionWidth(const QWidget* window);
+
+// Keeps the window at least as wide as its caption, also when the caption changes.
+void keepCaptionWhole(QWidget* window);
 
 // The width a grid's column needs to show its header and every cell whole.
 int widestInColumn(const QTableWidget* grid, int column);

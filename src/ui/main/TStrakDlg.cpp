@@ -49,6 +49,7 @@ TStrakDlg::TStrakDlg(QWidget* mainWindow) : QDialog(mainWindow) {
     bold.setBold(true);
     setFont(bold);
     resize(315, 180);
+    keepCaptionWhole(this);
     auto* layout = new QVBoxLayout(this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Sträck nr"), this);

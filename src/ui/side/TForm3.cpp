@@ -60,6 +60,7 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     setWindowTitle(QStringLiteral("Velbo DATA  Radiatorlista från TELMARIN"));
     setMinimumSize(475, 200);
     resize(475, 224);
+    keepCaptionWhole(this);
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;

@@ -35,6 +35,7 @@ TSubBox::TSubBox(QWidget* mainWindow, platform::AppServices& services)
     setWindowTitle(QStringLiteral("MULTIKOPIERING - kopiera en serie sträckor"));
     setModal(false);
     resize(383, 160);
+    keepCaptionWhole(this);
     auto* grid = new QGridLayout(this);
     Bokstav = edit(
         this, "Bokstav", 5,
