@@ -19,4 +19,15 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// Qt's file dialog: the texts that the distribution's Swedish file lacks ("Computer", "Look in:",
+// its context menus and questions), and the ones it shows most, so the dialog is Swedish also
+// where that file is not installed.
+class SwedishFileDialogTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+                      int n = -1) const override;
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace vesklar::app

@@ -5,11 +5,13 @@
 
 #include "app/TAboutBox.h"
 #include "app/Translations.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/MemoryReuse.h"
 #include "platform/QtServices.h"
 #include "ui/main/TForm1.h"
 
 int main(int argc, char** argv) {
+    vesklar::platform::ignoreFileSizeSignal();
     vesklar::platform::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     // QApplication sets the C library's locale; number texts are formatted and read in "C".
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
         QCoreApplication::installTranslator(&qtSwedish);
     vesklar::app::SwedishStandardButtons buttonsSwedish;
     QCoreApplication::installTranslator(&buttonsSwedish);
+    vesklar::app::SwedishFileDialogTexts fileDialogSwedish;
+    QCoreApplication::installTranslator(&fileDialogSwedish);
 
     auto splash = std::make_unique<vesklar::app::TSplashForm>();
     splash->show();

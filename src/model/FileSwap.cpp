@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "model/Durability.h"
+
 namespace vesklar {
 namespace {
 
@@ -28,6 +30,7 @@ void renameFile(const std::filesystem::path& from, const std::filesystem::path& 
     std::filesystem::rename(from, to, ec);
     if (ec)
         throw IoError(to.string(), ec.message());
+    syncFolderOf(to);
 }
 
 std::vector<StrandedFile>

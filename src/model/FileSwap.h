@@ -30,7 +30,8 @@ private:
     std::vector<StrandedFile> stranded_;
 };
 
-// How a file is renamed; tests pass one that fails at a chosen step. Throws IoError.
+// How a file is renamed (then its folder synced); tests pass one that fails at a chosen step.
+// Throws IoError.
 using RenameFile = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
 void renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 

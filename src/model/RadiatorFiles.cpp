@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "model/Durability.h"
 #include "model/Errors.h"
 #include "model/NumberText.h"
 #include "model/RecordFile.h"
@@ -107,6 +108,7 @@ RadiatorLinkResult writeRadiatorLink(const std::filesystem::path& file, const Ra
     // In place: the file is another program's, so it keeps its own inode and permissions.
     io.seek(k);
     io.write(bytes);
+    io.sync();
     io.close();
     return RadiatorLinkResult::Written;
 }
@@ -174,7 +176,10 @@ std::int16_t linkFileNumber(const std::filesystem::path& linkFile, const std::fi
         // A trailing partial record of an earlier failed append is overwritten.
         out.seek(out.count());
         out.writeRecord(record);
+        out.sync();
         out.close();
+        if (!existed)
+            syncFolderOf(linkFile);
     } catch (...) {
         if (!existed) {
             std::error_code ec;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/Durability.h"
+
 namespace vesklar {
 namespace {
 
@@ -57,14 +59,17 @@ RecordFile::~RecordFile() {
 }
 
 RecordFile RecordFile::open(const std::filesystem::path& path, std::size_t recordSize, Mode mode) {
-    int fd = ::open(path.c_str(), (mode == Mode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // Not blocking: a FIFO or a device under a project file's name must not wait for a writer.
+    int fd = ::open(path.c_str(), (mode == Mode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw IoError(path.string(), errnoText());
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::string reason = S_ISDIR(st.st_mode) ? "is a folder" : "ingen vanlig fil";
         ::close(fd);
-        throw IoError(path.string(), "is a folder");
+        throw IoError(path.string(), reason);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return RecordFile(path, recordSize, fd);
 }
 
@@ -151,7 +156,7 @@ void RecordFile::truncate() {
 }
 
 void RecordFile::sync() {
-    if (fd_ < 0 || ::fsync(fd_) != 0)
+    if (fd_ < 0 || !syncDescriptor(fd_, path_))
         throw IoError(path_.string(), fd_ < 0 ? "file not open" : errnoText());
 }
 
@@ -176,6 +181,44 @@ void eraseFile(const std::filesystem::path& path) {
         throw IoError(path.string(), ec.message());
 }
 
+std::filesystem::path replacementTarget(const std::filesystem::path& path) {
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) != 0)
+        return path; // a new file
+    if (S_ISREG(own.st_mode))
+        return path;
+    struct stat target {};
+    if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+        std::error_code ec;
+        auto resolved = std::filesystem::canonical(path, ec);
+        if (!ec)
+            return resolved;
+    }
+    throw IoError(path.string(), "ingen vanlig fil");
+}
+
+namespace {
+
+// The name a staged file takes before it is renamed: hidden, beside its target, ".tmp" and the
+// six characters mkstemp fills in.
+std::string stagingTemplate(const std::string& targetName) {
+    return "." + targetName + ".tmpXXXXXX";
+}
+
+} // namespace
+
+bool isStagedNameOf(const std::string& fileName, const std::string& targetName) {
+    const std::string prefix = stagingTemplate(targetName).substr(0, targetName.size() + 5);
+    if (fileName.size() != prefix.size() + 6 || fileName.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < fileName.size(); ++i) {
+        const char c = fileName[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // A temporary file beside its target with the bytes written but not yet on the disk.
@@ -186,9 +229,11 @@ struct PendingFile {
 };
 
 // Writes the bytes under a unique hidden name beside `path` and starts putting them on the disk.
-PendingFile startStaging(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+PendingFile startStaging(const std::filesystem::path& given, std::span<const std::uint8_t> bytes) {
+    // A symbolic link stays a link: the file it names is replaced, beside itself.
+    const std::filesystem::path path = replacementTarget(given);
     auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    std::string tmpl = (dir / ("." + path.filename().string() + ".tmpXXXXXX")).string();
+    std::string tmpl = (dir / stagingTemplate(path.filename().string())).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -198,7 +243,7 @@ PendingFile startStaging(const std::filesystem::path& path, std::span<const std:
     try {
         writeFully(fd, bytes.data(), bytes.size(), 0, path.string());
         struct stat st {};
-        ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+        ::fchmod(fd, ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
         // Only a head start: the fsync below is what counts.
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     } catch (...) {
@@ -211,13 +256,23 @@ PendingFile startStaging(const std::filesystem::path& path, std::span<const std:
 
 // Puts the file on the disk and closes it; false with errno set when either fails.
 bool finishStaging(PendingFile& pending) {
-    const bool synced = ::fsync(pending.fd) == 0;
+    const bool synced = syncDescriptor(pending.fd, pending.target);
     const int syncErrno = errno;
     const bool closed = ::close(pending.fd) == 0;
     pending.fd = -1;
     if (!synced)
         errno = syncErrno;
     return synced && closed;
+}
+
+// After the renames: each folder once, so that the new names are on the disk too.
+void syncFoldersOf(const std::vector<PendingFile>& placed) {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& p : placed)
+        if (std::find(folders.begin(), folders.end(), p.target.parent_path()) == folders.end())
+            folders.push_back(p.target.parent_path());
+    for (const auto& folder : folders)
+        syncFolder(folder);
 }
 
 void discard(std::vector<PendingFile>& pending) {
@@ -267,6 +322,7 @@ void replaceFilesContents(const std::vector<FileContents>& files) {
             throw IoError(pending[i].target.string(), reason);
         }
     }
+    syncFoldersOf(pending);
 }
 
 } // namespace vesklar

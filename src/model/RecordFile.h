@@ -107,29 +107,40 @@ template <class R> R readRecordAt(const std::filesystem::path& path, std::size_t
     return file.template readRecord<R>();
 }
 
-// Writes record n in place; the file must exist.
+// Writes record n in place and puts it on the disk; the file must exist.
 template <class R> void writeRecordAt(const std::filesystem::path& path, std::size_t n, const R& record) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadWrite);
     file.seek(n);
     file.writeRecord(record);
+    file.sync();
     file.close();
 }
 
-// Appends a record at the end of an existing file.
+// Appends a record at the end of an existing file and puts it on the disk.
 template <class R> void appendRecord(const std::filesystem::path& path, const R& record) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadWrite);
     file.seek(file.count());
     file.writeRecord(record);
+    file.sync();
     file.close();
 }
 
+// The file that a replacement of `path` puts its bytes in: the path itself, or the regular file a
+// symbolic link names (the link stays). IoError when something else stands there (a folder, a
+// FIFO, a device, a link to one of them).
+std::filesystem::path replacementTarget(const std::filesystem::path& path);
+
+// Whether a file name is one this layer gives a temporary file staged for `targetName`.
+bool isStagedNameOf(const std::string& fileName, const std::string& targetName);
+
 // Writes the bytes to a new file of a unique hidden name beside `path` and puts them on the disk;
-// returns that name. The file takes the mode of the file at `path`, or 0644.
+// returns that name. The file takes the mode of the regular file at `path`, or 0644. A symbolic link
+// at `path` is followed: the file lies beside replacementTarget(path).
 std::filesystem::path stageFileContents(const std::filesystem::path& path,
                                         std::span<const std::uint8_t> bytes);
 
 // Replaces a whole file: the bytes go to a temporary file in the same folder, which is then
-// renamed over the old one, so a failure leaves the old file whole.
+// renamed over the old one, so a failure leaves the old file whole. The folder is synced after.
 void replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 struct FileContents {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/Errors.h"
+#include "platform/FieldFocus.h"
 #include "reports/ReportPrinter.h"
 
 namespace vesklar::platform {
@@ -21,7 +22,7 @@ void focusRefusedField(const std::exception& error) {
     QPointer<QWidget> field = refused->field();
     QTimer::singleShot(0, field, [field] {
         if (field && field->isVisible() && field->isEnabled())
-            field->setFocus(Qt::OtherFocusReason);
+            focusField(field);
     });
 }
 

@@ -12,6 +12,7 @@ struct FileDialogOptions {
     QString filter;             // e.g. "Indata filer (*.rd1);;Alla filer (*)"
     bool mustExist = false;     // only an existing file may be chosen
     bool confirmCreate = false; // ask before a name that does not exist is accepted
+    QString acceptLabel;        // the accept button's text; empty = "Öppna" or "Spara"
 };
 
 // The open and save dialogs. nullopt when the user cancels.

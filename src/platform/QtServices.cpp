@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "platform/FileDialogs.h"
+
 namespace vesklar::platform {
 namespace {
 
@@ -59,20 +61,8 @@ bool showBox(const QString& text, MessageKind kind, Buttons buttons) {
     return yes != nullptr && box.clickedButton() == yes;
 }
 
-QFileDialog* makeDialog(const FileDialogOptions& options, QFileDialog::AcceptMode mode) {
-    auto* dialog =
-        new QFileDialog(QApplication::activeWindow(), options.title, options.folder, options.filter);
-    dialog->setAcceptMode(mode);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    if (mode == QFileDialog::AcceptOpen)
-        dialog->setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!options.fileName.isEmpty())
-        dialog->selectFile(options.fileName);
-    return dialog;
-}
-
-std::optional<QString> runDialog(QFileDialog* dialog) {
-    std::unique_ptr<QFileDialog> owner(dialog);
+std::optional<QString> runDialog(const FileDialogOptions& options, QFileDialog::AcceptMode mode) {
+    const auto dialog = buildFileDialog(options, mode, QApplication::activeWindow());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return dialog->selectedFiles().front();
@@ -97,7 +87,7 @@ bool QtPrompter::askYesCancel(const QString& text, MessageKind kind) {
 }
 
 std::optional<QString> QtFileChooser::openFile(const FileDialogOptions& options) {
-    auto chosen = runDialog(makeDialog(options, QFileDialog::AcceptOpen));
+    auto chosen = runDialog(options, QFileDialog::AcceptOpen);
     // Qt's open dialog has no question of its own before a new file name is accepted.
     if (chosen && options.confirmCreate && !QFileInfo::exists(*chosen) &&
         !prompter_.askYesNo(*chosen + QStringLiteral("\rFilen finns inte.\rVill du skapa filen?")))
@@ -106,7 +96,7 @@ std::optional<QString> QtFileChooser::openFile(const FileDialogOptions& options)
 }
 
 std::optional<QString> QtFileChooser::saveFile(const FileDialogOptions& options) {
-    return runDialog(makeDialog(options, QFileDialog::AcceptSave));
+    return runDialog(options, QFileDialog::AcceptSave);
 }
 
 bool QtDialogHost::exec(QDialog& dialog) {

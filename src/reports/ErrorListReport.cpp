@@ -33,6 +33,13 @@ void PrintErrorListHeader(ReportFrame& frame) {
 std::filesystem::path PrintErrorList(const std::filesystem::path& projectPath,
                                      const std::vector<ErrorListRow>& rows, const PrintSettings& settings,
                                      ReportPrinter& printer) {
+    return PrintErrorList(
+        projectPath, rows.size(), [&rows](std::size_t r) { return rows[r]; }, settings, printer);
+}
+
+std::filesystem::path PrintErrorList(const std::filesystem::path& projectPath, std::size_t rowCount,
+                                     const std::function<ErrorListRow(std::size_t)>& rowAt,
+                                     const PrintSettings& settings, ReportPrinter& printer) {
     const std::filesystem::path base = reportBasePath(projectPath);
     const GeneralRecord general = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0);
 
@@ -45,13 +52,14 @@ std::filesystem::path PrintErrorList(const std::filesystem::path& projectPath,
     ReportPageState& st = frame.state();
     PrintErrorListHeader(frame);
     frame.lineDown();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        frame.text(st.ColumnX[0], rows[r].section);
-        frame.text(st.ColumnX[1], rows[r].nodes);
-        frame.text(st.ColumnX[2], rows[r].message);
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const ErrorListRow row = rowAt(r);
+        frame.text(st.ColumnX[0], row.section);
+        frame.text(st.ColumnX[1], row.nodes);
+        frame.text(st.ColumnX[2], row.message);
         frame.lineDown();
         // A page of its own only for a row that follows.
-        if (st.Y >= st.VertRes - 3 * st.LineHeight && r + 1 < rows.size()) {
+        if (st.Y >= st.VertRes - 3 * st.LineHeight && r + 1 < rowCount) {
             frame.startContinuationPage(ErrorListHead);
             PrintErrorListHeader(frame);
             frame.lineDown();

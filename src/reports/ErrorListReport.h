@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,9 @@ struct ErrorListRow {
 std::filesystem::path PrintErrorList(const std::filesystem::path& projectPath,
                                      const std::vector<ErrorListRow>& rows, const PrintSettings& settings,
                                      ReportPrinter& printer);
+// The same for rows fetched one at a time, so that a list of millions of rows is never held whole.
+std::filesystem::path PrintErrorList(const std::filesystem::path& projectPath, std::size_t rowCount,
+                                     const std::function<ErrorListRow(std::size_t)>& rowAt,
+                                     const PrintSettings& settings, ReportPrinter& printer);
 
 } // namespace vesklar::reports

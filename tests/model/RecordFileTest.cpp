@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "model/Paths.h"
@@ -189,8 +192,8 @@ TEST(RecordFile, FilesReplacedTogetherAreAllOldUntilEveryOneIsWritten) {
         // 300 bytes may be written, 5000 may not: a full disk while the second is written.
         {"second too large for the disk", Fault::SecondTooLarge, false},
         {"second's folder refuses new files", Fault::SecondFolderReadOnly, false},
-        // Written and synced, then the rename meets a folder of that name.
-        {"second cannot take its name", Fault::SecondCannotTakeItsName, true},
+        // A folder of that name is found before anything is renamed.
+        {"second cannot take its name", Fault::SecondCannotTakeItsName, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,4 +316,63 @@ TEST(RecordFile, NewFileNeverEmptiesAnExistingOne) {
     created.sync();
     created.close();
     EXPECT_EQ(std::filesystem::file_size(dir / "New.rd2"), SectionRecord::Size);
+}
+
+TEST(RecordFile, ReplacingThroughASymbolicLinkKeepsTheLinkAndItsFilesMode) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    test::writeBytes(dir / "real" / "p.rd2", {1, 2, 3});
+    ::chmod((dir / "real" / "p.rd2").c_str(), 0640);
+    std::filesystem::create_symlink("real/p.rd2", dir / "p.rd2");
+    replaceFileContents(dir / "p.rd2", std::vector<std::uint8_t>{7, 8});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "p.rd2"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "p.rd2"), "real/p.rd2");
+    EXPECT_EQ(test::readBytes(dir / "real" / "p.rd2"), (std::vector<std::uint8_t>{7, 8}));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "real" / "p.rd2").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(dir / "real"), std::vector<std::string>{"p.rd2"});
+}
+
+TEST(RecordFile, NothingButARegularFileIsReplacedOrOpened) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"link to a device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to a FIFO",
+         [](const auto& p) {
+             ASSERT_EQ(::mkfifo((p.string() + ".fifo").c_str(), 0644), 0);
+             std::filesystem::create_symlink(p.filename().string() + ".fifo", p);
+         }},
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto file = dir / "P.rd2";
+        c.make(file);
+        const auto before = namesIn(dir.path());
+        const auto type = std::filesystem::symlink_status(file).type();
+        EXPECT_THROW(replaceFileContents(file, std::vector<std::uint8_t>(SectionRecord::Size, 1)), IoError);
+        EXPECT_EQ(namesIn(dir.path()), before);
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+        // A reader in a child: if the open waited for a writer, the child would be killed.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(5);
+            try {
+                RecordFile::open(file, SectionRecord::Size, RecordFile::Mode::ReadOnly);
+            } catch (const IoError&) {
+                ::_exit(0);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open blocked or succeeded";
+    }
 }

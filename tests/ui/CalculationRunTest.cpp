@@ -4,14 +4,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
+#include <fstream>
 
 #include "ProjectTable.h"
 #include "RegisterTable.h"
 #include "calc/CalculationRun.h"
+#include "model/RecordCodec.h"
 #include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
@@ -189,7 +192,7 @@ TEST_F(CalculationRunWindow, FaultsStopTheRunWithTheErrorList) {
     EXPECT_TRUE(errorList()->isVisible());
     // The run sets no caption of its own.
     EXPECT_EQ(errorList()->windowTitle(), QStringLiteral("Felmeddelande"));
-    EXPECT_EQ(errorList()->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(errorList()->StringGrid1->model()->rowCount(), 1);
     EXPECT_EQ(printer->jobsBegun, 0);
     EXPECT_EQ(form->Kalkyl->Aktion->text(), FaultsFound);
 }
@@ -208,7 +211,7 @@ TEST_F(CalculationRunWindow, WarningsShowTheErrorListAndThePrintoutFollows) {
         EXPECT_EQ(e.Kind, 0) << e.Message;
     EXPECT_EQ(errors[0].Message, "Strypventil klarar ej grundstrypning");
     EXPECT_TRUE(errorList()->isVisible());
-    EXPECT_EQ(errorList()->StringGrid1->rowCount(), static_cast<int>(errors.size()));
+    EXPECT_EQ(errorList()->StringGrid1->model()->rowCount(), static_cast<int>(errors.size()));
     EXPECT_EQ(printer->jobsEnded, 1);
     EXPECT_EQ(storedGeneral().ResultsValid, 1);
     EXPECT_TRUE(prompter.log.empty());
@@ -313,7 +316,8 @@ TEST_F(CalculationRunWindow, BasicThrottlingThatIsNoWholeNumberStopsTheRunUntouc
     openVilla();
     form->AllmIndata->Grundstryp->setText(QStringLiteral("1500.5"));
     calculate();
-    EXPECT_EQ(prompter.messages(), Trace{QStringLiteral("Grundstrypn. ventil: '1500.5' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(),
+              Trace{QStringLiteral("Grundstrypn. ventil: '1500.5' är inget giltigt tal")});
     EXPECT_TRUE(trace->texts.empty());
     EXPECT_FALSE(fileExists(files.errors()));
 }
@@ -389,8 +393,12 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
         QStringList lines;
         QString status; // the last status shown
     } cases[] = {
-        {true, true, true, true,
-         {QStringLiteral("Resultat: utskriven på skrivaren"), QStringLiteral("Indata: utskriven på skrivaren"),
+        {true,
+         true,
+         true,
+         true,
+         {QStringLiteral("Resultat: utskriven på skrivaren"),
+          QStringLiteral("Indata: utskriven på skrivaren"),
           QStringLiteral("Materialmängd: utskriven på skrivaren"), ValveListLine},
          ValveListPrinted},
         {false, true, false, false, {QStringLiteral("Indata: utskriven på skrivaren")}, InputPrinted},
@@ -580,12 +588,12 @@ TEST_F(CalculationRunWindow, ErrorListCaptionFollowsTheFirstRecordsKind) {
         EXPECT_TRUE(errorList()->isVisible());
         EXPECT_EQ(errorList()->windowTitle(), c.caption);
         auto* grid = errorList()->StringGrid1;
-        ASSERT_EQ(grid->rowCount(), 2);
+        ASSERT_EQ(grid->model()->rowCount(), 2);
         for (int r = 0; r < 2; ++r) {
             const auto& e = (*c.records)[static_cast<std::size_t>(r)];
-            EXPECT_EQ(grid->item(r, 0)->text(), QString::number(e.SectionNumber));
-            EXPECT_EQ(grid->item(r, 1)->text(), toQt(e.StartNode + " - " + e.EndNode));
-            EXPECT_EQ(grid->item(r, 2)->text(), toQt(e.Message));
+            EXPECT_EQ(grid->model()->index(r, 0).data().toString(), QString::number(e.SectionNumber));
+            EXPECT_EQ(grid->model()->index(r, 1).data().toString(), toQt(e.StartNode + " - " + e.EndNode));
+            EXPECT_EQ(grid->model()->index(r, 2).data().toString(), toQt(e.Message));
         }
     }
 }
@@ -603,8 +611,9 @@ TEST_F(CalculationRunWindow, ErrorSearchChecksUnderItsOwnCaption) {
     EXPECT_EQ(trace->texts, Trace{Checking});
     EXPECT_TRUE(errorList()->isVisible());
     EXPECT_EQ(errorList()->windowTitle(), QStringLiteral("FELMEDDELANDE - FATALA FEL"));
-    ASSERT_EQ(errorList()->StringGrid1->rowCount(), 1);
-    EXPECT_EQ(errorList()->StringGrid1->item(0, 2)->text(), QStringLiteral("Ventiltyp finns ej"));
+    ASSERT_EQ(errorList()->StringGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(errorList()->StringGrid1->model()->index(0, 2).data().toString(),
+              QStringLiteral("Ventiltyp finns ej"));
 
     // A sound network: nothing to list.
     villa.sections[3].ThrottleValve = "";
@@ -718,6 +727,13 @@ protected:
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     }
+    // Another window takes the activation, then the error list gets it back.
+    void activateAgain(QWidget& elsewhere) {
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        errorList()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(errorList()));
+    }
     void doubleClickRow(int row) {
         auto* grid = errorList()->StringGrid1;
         doubleClick(grid->visualRect(grid->model()->index(row, 2)).center());
@@ -783,7 +799,7 @@ TEST_F(ErrorListWindow, EnterOpensTheCurrentRowAsADoubleClickDoes) {
     for (const auto& [row, section] : {std::pair{1, 1}, std::pair{0, 3}}) {
         SCOPED_TRACE(row);
         showPage(TForm1::FilePage);
-        grid->setCurrentCell(row, 0);
+        grid->setCurrentIndex(grid->model()->index(row, 0));
         QTest::keyClick(grid, Qt::Key_Return);
         EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
         EXPECT_EQ(state().CurrentSection, section);
@@ -816,12 +832,14 @@ TEST_F(ErrorListWindow, MessageColumnShowsTheLongestMessageWhole) {
     form->VisaFel();
     // The item delegate keeps PM_FocusFrameHMargin + 1 free on each side; the grid line takes 1.
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
-    const int needed = QFontMetrics(grid->font()).horizontalAdvance(grid->item(1, 2)->text()) + margin;
+    const int needed =
+        QFontMetrics(grid->font()).horizontalAdvance(grid->model()->index(1, 2).data().toString()) + margin;
     errorList()->resize(errorList()->minimumWidth(), 300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->width() < needed; })) << "the window is narrow";
     EXPECT_GE(grid->columnWidth(2), needed);
     errorList()->resize(needed + 400, 300);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->columnWidth(2) > needed; })) << "a wide window fills the grid";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->columnWidth(2) > needed; }))
+        << "a wide window fills the grid";
 }
 
 TEST_F(ErrorListWindow, ColumnsFillTheGridWhateverItsWidth) {
@@ -838,7 +856,7 @@ TEST_F(ErrorListWindow, ColumnsFillTheGridWhateverItsWidth) {
     }
     QStringList headers;
     for (int c = 0; c < 3; ++c)
-        headers << grid->horizontalHeaderItem(c)->text();
+        headers << grid->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{"Nr", "Start - slutnr", "Felmeddelande"}));
     EXPECT_TRUE(errorList()->SpeedButton1->isEnabled());
     EXPECT_EQ(errorList()->SpeedButton1->text(), QStringLiteral("Print"));
@@ -848,16 +866,11 @@ TEST_F(ErrorListWindow, RefilledOnEveryActivationAndAFailureIsToldOnce) {
     auto* window = errorList();
     QWidget elsewhere; // another window takes the activation in between
     elsewhere.show();
-    auto reactivate = [&] {
-        elsewhere.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    };
+    auto reactivate = [&] { activateAgain(elsewhere); };
     writeAllRecords(files.errors(), std::vector{errorRecord(0, 1, "3", "2", "ny")});
     reactivate();
-    ASSERT_EQ(window->StringGrid1->rowCount(), 1);
-    EXPECT_EQ(window->StringGrid1->item(0, 2)->text(), QStringLiteral("ny"));
+    ASSERT_EQ(window->StringGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(window->StringGrid1->model()->index(0, 2).data().toString(), QStringLiteral("ny"));
     EXPECT_TRUE(prompter.log.empty());
 
     // An error file that cannot be read: said once, not again at every re-activation.
@@ -874,8 +887,159 @@ TEST_F(ErrorListWindow, RefilledOnEveryActivationAndAFailureIsToldOnce) {
     window->show();
     reactivate();
     EXPECT_EQ(prompter.messages().size(), 1u);
-    ASSERT_EQ(window->StringGrid1->rowCount(), 1);
-    EXPECT_EQ(window->StringGrid1->item(0, 2)->text(), QStringLiteral("igen"));
+    ASSERT_EQ(window->StringGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(window->StringGrid1->model()->index(0, 2).data().toString(), QStringLiteral("igen"));
+}
+
+// The resident size of this process in MB, now.
+double residentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Presses, then the window system activates the window under the press, then releases,
+// double-clicks and releases, as a click into an inactive window arrives.
+TEST_F(ErrorListWindow, DoubleClickIntoTheInactiveWindowActsOnTheFirstTry) {
+    auto* window = errorList();
+    auto* grid = window->StringGrid1;
+    QWidget elsewhere; // the main window's page or another program had the activation
+    elsewhere.show();
+    struct Case {
+        const char* name;
+        bool fileChanged; // written again since the window last read it
+    } cases[] = {{"file unchanged", false}, {"file written again", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showPage(TForm1::FilePage);
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        if (c.fileChanged)
+            writeAllRecords(files.errors(), std::vector{
+                                                errorRecord(1, 3, "3", "2", "by number"),
+                                                errorRecord(1, 2, "3", "2", "renumbered, again"),
+                                                errorRecord(1, 9, "2", "1", "number beyond the file"),
+                                                errorRecord(1, 1, "7", "6", "removed"),
+                                            });
+        const QPoint at = grid->visualRect(grid->model()->index(1, 2)).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        EXPECT_EQ(state().CurrentSection, 1); // row 1: number 2 is another section, found by nodes
+        EXPECT_EQ(grid->model()->index(1, 2).data().toString(),
+                  c.fileChanged ? QStringLiteral("renumbered, again") : QStringLiteral("renumbered"));
+    }
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(ErrorListWindow, AChangedFileIsReadAgainEvenAtTheSameSize) {
+    auto* window = errorList();
+    QWidget elsewhere;
+    elsewhere.show();
+    auto reactivate = [&] { activateAgain(elsewhere); };
+    std::vector errors{errorRecord(1, 3, "3", "2", "by number"), errorRecord(1, 2, "3", "2", "renumbered"),
+                       errorRecord(1, 9, "2", "1", "number beyond the file"),
+                       errorRecord(1, 1, "7", "6", "removed")};
+    // In place, as the check empties and writes the file: same name, same size.
+    errors[3].Message = "borta";
+    auto file = RecordFile::create(files.errors(), ErrorRecord::Size);
+    for (const ErrorRecord& e : errors)
+        file.writeRecord(e);
+    file.close();
+    reactivate();
+    auto* model = window->StringGrid1->model();
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(3, 2).data().toString(), QStringLiteral("borta"));
+    // A wider message widens its column.
+    errors[0].Message = std::string(40, 'W');
+    writeAllRecords(files.errors(), errors);
+    reactivate();
+    const int margin = ui::cellTextMargin(window->StringGrid1);
+    EXPECT_GE(window->StringGrid1->columnWidth(2),
+              QFontMetrics(window->StringGrid1->font()).horizontalAdvance(QString(40, QLatin1Char('W'))) +
+                  margin);
+}
+
+TEST_F(ErrorListWindow, AWarningIsShownWholeWithoutScrollingSideways) {
+    auto* window = errorList();
+    auto* grid = window->StringGrid1;
+    window->close();
+    window->resize(window->minimumSize());
+    writeAllRecords(files.errors(),
+                    std::vector{errorRecord(0, 2, "2", "1", "Strypventil klarar ej grundstrypning"),
+                                errorRecord(0, 1, "3", "2", "Styrventil klarar ej auktoritet")});
+    form->VisaFel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("VARNING - UPPLYSNING"));
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "no sideways scroll";
+    const QFontMetrics metrics(grid->font());
+    const int margin = ui::cellTextMargin(grid);
+    for (int r = 0; r < 2; ++r) {
+        const QModelIndex cell = grid->model()->index(r, 2);
+        EXPECT_LE(metrics.horizontalAdvance(cell.data().toString()) + margin, grid->columnWidth(2)) << r;
+        EXPECT_LE(grid->visualRect(cell).right(), grid->viewport()->width()) << r;
+    }
+    // Every caption of the header fits its column.
+    const QFontMetrics headerMetrics(grid->horizontalHeader()->font());
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(headerMetrics.horizontalAdvance(grid->model()->headerData(c, Qt::Horizontal).toString()),
+                  grid->columnWidth(c))
+            << c;
+}
+
+// Two million records, as the check writes for 1000 blank sections, in a file made a block at a
+// time: the window shows them all without holding them, and the last row opens its section.
+TEST_F(ErrorListWindow, MillionsOfRecordsAreReadAsTheyComeIntoView) {
+    constexpr std::size_t Records = 2'000'000;
+    constexpr std::size_t Block = 10'000;
+    {
+        std::vector<std::uint8_t> bytes(Block * ErrorRecord::Size);
+        std::ofstream out(files.errors(), std::ios::binary | std::ios::trunc);
+        const char* messages[] = {"Omvänd numrering", "Dubbel numrering", "Flöde saknas"};
+        for (std::size_t first = 0; first < Records; first += Block) {
+            for (std::size_t i = 0; i < Block; ++i) {
+                const std::size_t n = first + i;
+                const ErrorRecord e = n + 1 == Records ? errorRecord(1, 2, "2", "1", "sista")
+                                                       : errorRecord(1, static_cast<int>(n % 1000) + 1, "",
+                                                                     "", messages[n % 3]);
+                codec::encodeInto(
+                    e, std::span<std::uint8_t>(bytes).subspan(i * ErrorRecord::Size, ErrorRecord::Size));
+            }
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        ASSERT_TRUE(out.good());
+    }
+    auto* window = errorList();
+    auto* grid = window->StringGrid1;
+    const double before = residentMB();
+    form->VisaFel();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->model()->rowCount(), static_cast<int>(Records));
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), QStringLiteral("Omvänd numrering"));
+
+    const QModelIndex last = grid->model()->index(static_cast<int>(Records) - 1, 2);
+    EXPECT_EQ(last.data().toString(), QStringLiteral("sista"));
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    const QPoint at = grid->visualRect(last).center();
+    ASSERT_TRUE(grid->viewport()->rect().contains(at));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    EXPECT_EQ(state().CurrentSection, 2);
+    // The file is 132 MB; its records held as texts would take several times that.
+    EXPECT_LT(residentMB() - before, 60.0);
 }
 
 } // namespace

@@ -335,12 +335,12 @@ TEST_F(EveryWindowReadable, NoTextIsShownCut) {
         bool on;
     } rows[] = {
         {"main window pages", &EveryWindowReadable::mainPages, true},
-        {"error list", &EveryWindowReadable::errorList, false},
+        {"error list", &EveryWindowReadable::errorList, true},
         {"radiator list", &EveryWindowReadable::radiatorList, true},
         {"multi-section copy", &EveryWindowReadable::multiCopy, true},
         {"section search", &EveryWindowReadable::search, true},
         {"folder dialog", &EveryWindowReadable::folderDialog, true},
-        {"file-list dialog", &EveryWindowReadable::fileListDialog, false},
+        {"file-list dialog", &EveryWindowReadable::fileListDialog, true},
         {"messages", &EveryWindowReadable::messages, true},
         {"file dialogs", &EveryWindowReadable::fileDialogs, true},
         {"print dialog", &EveryWindowReadable::printDialog, true},

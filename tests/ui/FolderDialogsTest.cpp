@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "support/DenyWrites.h"
@@ -214,6 +216,56 @@ TEST_F(FileListDialog, AFailedEraseIsNamedAndTheRestStay) {
     EXPECT_TRUE(fs::exists(net.sections()));
     EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Gick ej att radera filen\r") +
                                                         q(net.general()) + QStringLiteral("\rradera manuellt")});
+}
+
+} // namespace
+} // namespace vesklar::test
+
+namespace vesklar::test {
+namespace {
+
+// Every shown item of a list or tree holds its text whole: the text, its indentation and icon fit
+// the item's cell, and the cell the view's width.
+void expectItemsWhole(QAbstractItemView* view, const char* what) {
+    const QAbstractItemModel* model = view->model();
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex index = model->index(r, 0, parent);
+            const QRect cell = view->visualRect(index);
+            if (cell.isValid()) {
+                const QString text = index.data().toString();
+                const int icon = index.data(Qt::DecorationRole).isNull() ? 0 : view->iconSize().width() + 4;
+                EXPECT_LE(view->fontMetrics().horizontalAdvance(text) + margin + icon, cell.width())
+                    << what << ": \"" << text.toStdString() << "\"";
+                // Beyond half the screen the view scrolls sideways to the name instead.
+                const bool capped = view->minimumWidth() >= view->screen()->availableGeometry().width() / 2;
+                EXPECT_LE(cell.right() - (capped ? view->horizontalScrollBar()->maximum() : 0),
+                          view->viewport()->width())
+                    << what << ": \"" << text.toStdString() << "\"";
+            }
+            walk(index);
+        }
+    };
+    walk(view->rootIndex());
+}
+
+TEST_F(FileListDialog, FolderAndFileNamesShowWhole) {
+    // The project's folder has a short name, its neighbours and its project long ones, as
+    // engineers give them.
+    const fs::path folder = projects / "Kv Ek";
+    fs::create_directory(folder);
+    fs::create_directory(projects / "Värmesystem Kv. Björkängen etapp 2 projekteringsunderlag");
+    fs::create_directory(projects / "Äldre versioner från beställaren och konsulten");
+    writeBytes(folder / "Villa Björkängen etapp 2 reviderad efter samråd.rd1", {1});
+    start();
+    dialog().setFileName(q(folder / "Villa Björkängen etapp 2 reviderad efter samråd.rd1"));
+    dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog()));
+    QApplication::processEvents();
+    expectItemsWhole(dialog().DirectoryListBox1, "folder list");
+    expectItemsWhole(dialog().FileListBox1, "file list");
+    dialog().hide();
 }
 
 } // namespace

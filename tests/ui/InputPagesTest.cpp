@@ -6,6 +6,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
+
+#include "model/Durability.h"
 #include "platform/Clock.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/ProjectRecords.h"
@@ -55,6 +58,32 @@ TEST_F(InputPages, LengthEditMarksTheResultsInvalid) {
     showPage(TForm1::FilePage);
     EXPECT_EQ(section(net, 2).Length, 12.5f);
     EXPECT_EQ(general(net).ResultsValid, 0);
+}
+
+TEST_F(InputPages, SavedPagesAreOnTheDiskBeforeThePageChanges) {
+    const auto net = openValidNet();
+    std::vector<fs::path> synced;
+    const SyncObserver previous = observeSyncs([&](const fs::path& p, bool isFolder) {
+        if (!isFolder)
+            synced.push_back(p);
+    });
+    showPage(TForm1::SectionPage);
+    edit("Langd")->clear();
+    QTest::keyClicks(edit("Langd"), "12.5");
+    showPage(TForm1::GeneralPage);
+    const auto afterSection = synced;
+    QTest::keyClicks(edit("Sign"), "EK");
+    showPage(TForm1::FilePage);
+    observeSyncs(previous);
+    auto has = [](const std::vector<fs::path>& files, const fs::path& file) {
+        return std::any_of(files.begin(), files.end(), [&](const fs::path& p) {
+            std::error_code ec;
+            return fs::equivalent(p, file, ec);
+        });
+    };
+    EXPECT_TRUE(has(afterSection, net.sections())) << "section page";
+    EXPECT_TRUE(has(synced, net.general())) << "general page";
+    EXPECT_EQ(general(net).Signature, "EK");
 }
 
 TEST_F(InputPages, BrowsingThenSavingKeepsTheResultsValid) {
@@ -176,7 +205,8 @@ TEST_F(InputPages, GeneralPageWithNoNumberStaysUntilMended) {
     edit("Anl")->setText(QStringLiteral("Nytt namn"));
     edit("MinFlow")->setText(QStringLiteral("2.5"));
     showPage(TForm1::SectionPage);
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Min. Flöde: '2.5' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Min. Flöde: '2.5' är inget giltigt tal")});
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::GeneralPage);
     EXPECT_TRUE(state().GeneralInputChanged);
     edit("MinFlow")->setText(QStringLiteral("20"));

@@ -487,7 +487,7 @@ TEST_F(LayoutScalingWindow, ReviewPageAndItsGridsTakeThePageControlsFont) {
         QApplication::processEvents();
         ASSERT_EQ(form->PageControl1->font().pointSize(), c.size);
         EXPECT_EQ(form->Granska->font().pointSize(), c.size);
-        for (QTableWidget* grid : {form->Granska->StringGrid1, form->Granska->StringGrid2}) {
+        for (QTableView* grid : {form->Granska->StringGrid1, form->Granska->StringGrid2}) {
             EXPECT_EQ(grid->font().pointSize(), c.size) << grid->objectName().toStdString();
             EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), c.row)
                 << grid->objectName().toStdString();

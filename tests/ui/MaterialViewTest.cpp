@@ -1,7 +1,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QImage>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "model/RecordFile.h"
@@ -50,14 +50,12 @@ protected:
     }
 
     ui::GranskaPage& page() { return *form->Granska; }
-    QTableWidget* view() { return page().StringGrid2; }
+    QTableView* view() { return page().StringGrid2; }
 
     QStringList rowCells(int row) {
         QStringList cells;
-        for (int c = 0; c < 2; ++c) {
-            const QTableWidgetItem* item = view()->item(row, c);
-            cells << (item ? item->text() : QString());
-        }
+        for (int c = 0; c < 2; ++c)
+            cells << view()->model()->index(row, c).data().toString();
         return cells;
     }
 
@@ -103,8 +101,8 @@ TEST_F(MaterialView, ShowsTheGroupsOfTheMaterialFileAndHidesAgain) {
     page().MtrlCheckBoxVal->click();
     EXPECT_TRUE(prompter.log.empty());
     ASSERT_TRUE(view()->isVisible());
-    EXPECT_EQ(view()->horizontalHeaderItem(0)->text(), QStringLiteral("Material"));
-    EXPECT_EQ(view()->horizontalHeaderItem(1)->text(), QStringLiteral("Mängd"));
+    EXPECT_EQ(view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Material"));
+    EXPECT_EQ(view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Mängd"));
     const std::vector<QStringList> expected{
         {"Stal", ""},
         {"   Dim 20", "12.2 m"},
@@ -116,8 +114,8 @@ TEST_F(MaterialView, ShowsTheGroupsOfTheMaterialFileAndHidesAgain) {
         {"Diff", ""},
         {"   Dim 20, Kvs=2.50", "1.0 st"},
     };
-    ASSERT_EQ(view()->rowCount(), static_cast<int>(expected.size()));
-    for (int r = 0; r < view()->rowCount(); ++r)
+    ASSERT_EQ(view()->model()->rowCount(), static_cast<int>(expected.size()));
+    for (int r = 0; r < view()->model()->rowCount(); ++r)
         EXPECT_EQ(rowCells(r), expected[static_cast<std::size_t>(r)]) << r;
     EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av materialmängd"));
     EXPECT_EQ(view()->toolTip(), QStringLiteral("Dubbelklicka för att byta färg"));
@@ -139,7 +137,7 @@ TEST_F(MaterialView, IsBuiltAgainFromTheFileEachTimeItIsChecked) {
     writeAllRecords(ProjectFiles{projects / "Villa"}.materials(),
                     std::vector{material("Koppar", 12, 0, "m"), material("Pex", 16, 7.5f, "m")});
     page().MtrlCheckBoxVal->click();
-    ASSERT_EQ(view()->rowCount(), 2);
+    ASSERT_EQ(view()->model()->rowCount(), 2);
     EXPECT_EQ(rowCells(0), (QStringList{"Pex", ""}));
     EXPECT_EQ(rowCells(1), (QStringList{"   Dim 16", "7.5 m"}));
 }
@@ -181,7 +179,7 @@ TEST_F(MaterialView, MissingMaterialFileIsReportedAndTheViewStaysHidden) {
         << prompter.messages()[0].toStdString();
     EXPECT_FALSE(view()->isVisible());
     EXPECT_TRUE(page().MtrlCheckBoxVal->isChecked());
-    EXPECT_EQ(view()->rowCount(), 0);
+    EXPECT_EQ(view()->model()->rowCount(), 0);
 }
 
 TEST_F(MaterialView, DoubleClickSwitchesTheColourAndBackAgain) {
@@ -211,10 +209,9 @@ TEST_F(MaterialView, QuantitiesStandRightAlignedAndWhole) {
         // Both columns fit the inside of the view: no quantity is cut.
         EXPECT_LE(view()->columnWidth(0) + view()->columnWidth(1), view()->viewport()->width());
         const QFontMetrics metrics(view()->font());
-        for (int r = 0; r < view()->rowCount(); ++r) {
-            if (const QTableWidgetItem* item = view()->item(r, 1)) {
-                EXPECT_LE(metrics.horizontalAdvance(item->text()) + 4, view()->columnWidth(1)) << r;
-            }
+        for (int r = 0; r < view()->model()->rowCount(); ++r) {
+            const QString text = view()->model()->index(r, 1).data().toString();
+            EXPECT_LE(metrics.horizontalAdvance(text) + 4, view()->columnWidth(1)) << r;
         }
     };
     expectWholeQuantities();

@@ -108,7 +108,7 @@ TEST_F(MultiCopyWindow, ADoubleNumberingKeepsTheDialogOpenForAnotherMarking) {
     EXPECT_TRUE(box().isVisible());
     EXPECT_FALSE(page()->SubRutinButton->isEnabled());
     ASSERT_TRUE(form->Form2->isVisible());
-    EXPECT_EQ(form->Form2->StringGrid1->rowCount(), 1);
+    EXPECT_EQ(form->Form2->StringGrid1->model()->rowCount(), 1);
     EXPECT_EQ(state().SectionCount, 6);
 
     // OK in the modeless dialog copies as the button does, and the window follows the file.

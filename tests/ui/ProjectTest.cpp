@@ -3,10 +3,20 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <map>
 #include <set>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
+#include "model/SaveJournal.h"
 #include "platform/Clock.h"
+#include "support/DenyWrites.h"
 #include "support/LimitFileSize.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/TForm2.h"
@@ -36,6 +46,35 @@ protected:
         GeneralRecord g = defaultGeneral();
         g.FileVersion = 1;
         return g;
+    }
+    // A "Spara som" of Net onto B that stopped after its journal was written, before its first
+    // rename; returns B's files as the copy makes them.
+    std::map<std::string, std::vector<std::uint8_t>> interruptedSaveOfNetOntoB() {
+        const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
+        const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+        writeAllRecords(b.errors(), std::vector<ErrorRecord>(3));
+        const auto general = readBytes(a.general());
+        const auto sections = readBytes(a.sections());
+        const SaveHooks stop{[](SaveStep step, std::size_t) {
+            if (step == SaveStep::JournalWritten)
+                throw IoError("B", "avbruten");
+        }};
+        EXPECT_THROW(replaceProjectFiles(projects / "B",
+                                         {{projects / "B.rd1", general}, {projects / "B.rd2", sections}},
+                                         {projects / "B.rf"}, stop),
+                     SaveLeftPending);
+        return {{"B.rd1", general}, {"B.rd2", sections}};
+    }
+    std::map<std::string, std::vector<std::uint8_t>> projectFilesNamed(const std::string& stem) {
+        std::map<std::string, std::vector<std::uint8_t>> out;
+        for (const auto& name : filesIn(projects.path()))
+            if (name.starts_with(stem + ".") || name.starts_with("." + stem + "."))
+                out[name] = readBytes(projects / name);
+        return out;
+    }
+    QString finished(const char* stem) {
+        return QStringLiteral("Ett avbrutet \"Spara som\" till ") + path(projects / stem) +
+               QStringLiteral(" har slutförts.");
     }
     const QString refusal =
         QStringLiteral("Filen är skapad av programversion 1.x. Konvertering till denna "
@@ -172,7 +211,8 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
     // Typed on the general page while no project is open.
     edit("Grundstryp")->setText(QStringLiteral("15OO"));
     openProject(projects / "New.rd1");
-    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Grundstrypn. ventil: '15OO' är inget giltigt tal")});
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Grundstrypn. ventil: '15OO' är inget giltigt tal")});
     expectNoProject(QStringLiteral("..."));
     EXPECT_TRUE(filesIn(projects.path()).empty());
 
@@ -469,6 +509,157 @@ TEST_F(Project, SaveAsCopiesErrorsToANewName) {
     EXPECT_TRUE(prompter.log.empty());
 }
 
+TEST_F(Project, SaveAsOntoAProjectRemovesItsSectionBackup) {
+    const auto a = writeNet({makeSection("1", "2")});
+    const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+    writeAllRecords(b.backup(), std::vector<SectionRecord>(2));
+    start({path(a.general())});
+    files.nextSave(path(projects / "B.rd1"));
+    prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+    control<QPushButton>("SaveAsButton")->click();
+    EXPECT_TRUE(prompter.messages().empty());
+    // B's backup held B's sections: "återställ backupp" on the copy must not bring them back.
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2", "B.rd1", "B.rd2"}));
+}
+
+TEST_F(Project, InterruptedSaveAsIsFinishedWhenItsTargetIsNamed) {
+    struct Case {
+        const char* how;
+        std::function<void()> name;
+    };
+    const std::vector<Case> cases = {
+        {"opened",
+         [&] {
+             start();
+             openProject(projects / "B.rd1");
+         }},
+        {"named at start-up", [&] { start({path(projects / "B.rd2")}); }},
+        {"chosen in \"Spara som\"",
+         [&] {
+             writeProject(projects / "C", defaultGeneral(), {makeSection("5", "6")});
+             start({path(projects / "C.rd1")});
+             files.nextSave(path(projects / "B.rd1"));
+             prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"),
+                             false);
+             control<QPushButton>("SaveAsButton")->click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto copy = interruptedSaveOfNetOntoB();
+        c.name();
+        EXPECT_EQ(prompter.messages(), std::vector<QString>{finished("B")});
+        // B is Net's copy, whole, and no hidden file of the save is left.
+        EXPECT_EQ(projectFilesNamed("B"), copy);
+        if (std::string(c.how) != "chosen in \"Spara som\"") {
+            EXPECT_EQ(state().ProjectPath, projects / "B");
+            EXPECT_EQ(state().SectionCount, 2);
+        }
+        form.reset();
+        prompter.clear();
+        for (const auto& name : filesIn(projects.path()))
+            fs::remove_all(projects / name);
+    }
+}
+
+TEST_F(Project, InterruptedSaveAsThatCannotBeFinishedKeepsTheProjectClosed) {
+    const auto copy = interruptedSaveOfNetOntoB();
+    const auto pending = projectFilesNamed("B");
+    start();
+    {
+        DenyWrites readOnly(projects.path(), DenyWrites::Files::Writable);
+        openProject(projects / "B.rd1");
+    }
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("Ett avbrutet \"Spara som\" till ") +
+                                                  path(projects / "B") +
+                                                  QStringLiteral(" kunde inte slutföras")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(prompter.messages()[0].endsWith(QStringLiteral("Det görs om nästa gång projektet öppnas.")));
+    expectNoProject(QStringLiteral("..."));
+    EXPECT_EQ(projectFilesNamed("B"), pending);
+
+    prompter.clear();
+    openProject(projects / "B.rd1");
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{finished("B")});
+    EXPECT_EQ(projectFilesNamed("B"), copy);
+}
+
+TEST_F(Project, SaveAsWhoseRenameFailsIsFinishedOnTheNextOpening) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the rename is made to fail by acting as another user, which needs root";
+    const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
+    const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+    writeAllRecords(b.errors(), std::vector<ErrorRecord>(3));
+    const std::map<std::string, std::vector<std::uint8_t>> copy = {{"B.rd1", readBytes(a.general())},
+                                                                   {"B.rd2", readBytes(a.sections())}};
+    start({path(a.general())});
+    // In a folder with the sticky bit, another user may write new files but never rename over
+    // B's: the copies and the journal are written, and the first rename fails.
+    ::chmod(projects.path().c_str(), 01777);
+    files.nextSave(path(projects / "B.rd1"));
+    prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+    ::setfsgid(65534);
+    ::setfsuid(65534);
+    control<QPushButton>("SaveAsButton")->click();
+    ::setfsuid(0);
+    ::setfsgid(0);
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(prompter.messages()[0].endsWith(QStringLiteral("\rKopian läggs på plats när ") +
+                                                path(projects / "B") + QStringLiteral(" öppnas nästa gång.")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_EQ(state().ProjectPath, projects / "Net");
+
+    prompter.clear();
+    openProject(projects / "B.rd1");
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{finished("B")});
+    EXPECT_EQ(projectFilesNamed("B"), copy);
+    EXPECT_EQ(state().ProjectPath, projects / "B");
+}
+
+TEST_F(Project, FifoBesideTheGeneralFileIsRefusedAtStartUpWithoutWaiting) {
+    writeNet({makeSection("1", "2")});
+    fs::remove(projects / "Net.rd2");
+    ASSERT_EQ(::mkfifo((projects / "Net.rd2").c_str(), 0644), 0);
+    // Should the start-up wait on the FIFO, a writer comes after a while and the test fails
+    // instead of hanging.
+    std::atomic<bool> done{false};
+    std::atomic<bool> rescued{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (done)
+            return;
+        rescued = true;
+        const int fd = ::open((projects / "Net.rd2").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    start({path(projects / "Net.rd1")});
+    done = true;
+    rescue.join();
+    EXPECT_FALSE(rescued) << "the start-up waited on the FIFO";
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Ogiltigt filnamn för ett projekt:\r") +
+                                   path(projects / "Net.rd1")});
+    expectNoProject(QStringLiteral("..."));
+}
+
+TEST_F(Project, SectionFileLinkedToADeviceIsRefusedAndLeftALink) {
+    writeNet({makeSection("1", "2")});
+    fs::remove(projects / "Net.rd2");
+    fs::create_symlink("/dev/zero", projects / "Net.rd2");
+    start();
+    openProject(projects / "Net.rd1");
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Ogiltigt filnamn för ett projekt:\r") +
+                                   path(projects / "Net.rd1")});
+    expectNoProject(QStringLiteral("..."));
+    EXPECT_TRUE(fs::is_symlink(projects / "Net.rd2"));
+}
+
 TEST_F(Project, DeleteRemovesExactlyTheProjectFiles) {
     writeNet({makeSection("1", "2")});
     for (const char* name :
@@ -479,6 +670,24 @@ TEST_F(Project, DeleteRemovesExactlyTheProjectFiles) {
     prompter.answer(QStringLiteral("Radera ") + path(projects / "Net.rd1") + QStringLiteral("?"), true);
     control<QPushButton>("RaderaFilButton")->click();
     EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.Bak", "Net.rtf", "Net2.rd1", "NET.RD2"}));
+    // The dialog names what its button does.
+    ASSERT_FALSE(files.asked.empty());
+    EXPECT_EQ(files.asked.back().title, QStringLiteral("Radera"));
+    EXPECT_EQ(files.asked.back().acceptLabel, QStringLiteral("Radera"));
+}
+
+TEST_F(Project, DeleteDropsAnInterruptedSaveAsOntoTheProject) {
+    interruptedSaveOfNetOntoB();
+    start();
+    files.nextOpen(path(projects / "B.rd1"));
+    prompter.answer(QStringLiteral("Radera ") + path(projects / "B.rd1") + QStringLiteral("?"), true);
+    control<QPushButton>("RaderaFilButton")->click();
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2"}));
+    // A new B is new, not Net's copy brought back by the journal.
+    prompter.clear();
+    openProject(projects / "B.rd1");
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_TRUE(state().NewProjectFlag);
 }
 
 TEST_F(Project, DeleteAnsweredNoKeepsEverything) {

@@ -405,6 +405,75 @@ TEST_F(RadiatorList, ActivationReloadsOnlyAfterTheFileOrTheTemperaturesChanged) 
     EXPECT_EQ(grid()->rowCount(), 1);
 }
 
+// The window system's events for a double-click on a row of the list while the program was not
+// active (the engineer was in the heat-loss program): the activation comes before the first press,
+// or only after the first click, as some window managers send it. The activation loads the changed
+// file again; the transfer is still made on the first try, unless the radiator under the mouse
+// itself changed between the two clicks.
+TEST_F(RadiatorList, DoubleClickWhileTheWindowActivatesTransfersOnTheFirstTry) {
+    struct Case {
+        const char* what;
+        bool activationFirst;
+        bool pressedRadiatorChanges;
+    } cases[] = {
+        {"activation first", true, false},
+        {"activation after the first click", false, false},
+        {"the pressed radiator changed by the reload", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto net = openProject();
+        writeHeatLossFile(heatFile, sampleRooms());
+        showActive();
+        control<QCheckBox>("VisaRadiatorCheckBox")->setChecked(true);
+        openHeatLoss(heatFile);
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        // Meanwhile the heat-loss program changes the file, so the activation loads the list again.
+        auto rooms = sampleRooms();
+        rooms[0].name = "101 Hall och entré";
+        if (c.pressedRadiatorChanges)
+            rooms[2].radiators[0].heatOutput = "1400";
+        writeHeatLossFile(heatFile, rooms);
+        page()->Flode->clear();
+        page()->VattenVolym->clear();
+        prompter.clear();
+
+        QWidget* viewport = grid()->viewport();
+        const QPoint at = grid()->visualRect(grid()->model()->index(5, 1)).center(); // "C33 600x1200"
+        if (c.activationFirst) {
+            list().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&list()));
+        }
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        if (!c.activationFirst) {
+            list().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&list()));
+        }
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+
+        if (c.pressedRadiatorChanges) {
+            // 1250 W was under the mouse at the press; 1400 W is not what the engineer chose.
+            EXPECT_EQ(page()->Flode->text(), QString());
+            EXPECT_EQ(loadHeatLossFile(heatFile, "60", "40").rows[5].sectionStart, "");
+            EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral(
+                                               "Radiatorn har ändrats i filen.\rIngen kopiering sker")});
+            EXPECT_EQ(cell(5, 2), QStringLiteral("1400")) << "the list shows the file as it is now";
+        } else {
+            EXPECT_EQ(page()->Flode->text(), QStringLiteral("1250"));
+            EXPECT_EQ(page()->VattenVolym->text(), QStringLiteral("4")) << "3.5 rounds to the even 4";
+            EXPECT_EQ(loadHeatLossFile(heatFile, "60", "40").rows[5].sectionStart, "S7");
+            EXPECT_TRUE(prompter.messages().empty());
+        }
+        list().close();
+        form.reset();
+    }
+}
+
 TEST_F(RadiatorList, SearchShowsTheRoomAtTheTop) {
     openProject();
     std::vector<TestRoom> rooms;

@@ -6,11 +6,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <algorithm>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 
 #include "calc/RunCalculation.h"
 #include "model/RecordFile.h"
@@ -86,15 +87,12 @@ protected:
     }
 
     ui::GranskaPage& page() { return *form->Granska; }
-    QTableWidget* grid() { return page().StringGrid1; }
+    QTableView* grid() { return page().StringGrid1; }
 
-    QString cell(int row, int column) {
-        const QTableWidgetItem* item = grid()->item(row, column);
-        return item ? item->text() : QString();
-    }
+    QString cell(int row, int column) { return grid()->model()->index(row, column).data().toString(); }
     QStringList rowCells(int row) {
         QStringList cells;
-        for (int c = 0; c < grid()->columnCount(); ++c)
+        for (int c = 0; c < grid()->model()->columnCount(); ++c)
             cells << cell(row, c);
         return cells;
     }
@@ -114,7 +112,7 @@ protected:
     }
 
     void expectGridShows(const reports::ReviewGrid& expected) {
-        ASSERT_EQ(grid()->rowCount(), expected.rowCount());
+        ASSERT_EQ(grid()->model()->rowCount(), expected.rowCount());
         for (int r = reports::FirstDataRow; r < expected.rowCount(); ++r)
             for (int c = 0; c < reports::ReviewColumns; ++c)
                 EXPECT_EQ(cell(r, c).toStdString(),
@@ -174,12 +172,14 @@ TEST_F(ReviewPage, ListsOfACalculatedProjectInEachUnitAndSeparator) {
 
         // Entering the page chose the input list and filled it.
         EXPECT_TRUE(page().IndatListButton->isChecked());
-        EXPECT_EQ(grid()->columnCount(), 12);
-        EXPECT_EQ(grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Sträcka\nStart nr\nSlut nr"));
-        EXPECT_EQ(grid()->horizontalHeaderItem(3)->text(), QString::fromUtf8(c.inputHeader));
+        EXPECT_EQ(grid()->model()->columnCount(), 12);
+        EXPECT_EQ(grid()->model()->headerData(0, Qt::Horizontal).toString(),
+                  QStringLiteral("Sträcka\nStart nr\nSlut nr"));
+        EXPECT_EQ(grid()->model()->headerData(3, Qt::Horizontal).toString(),
+                  QString::fromUtf8(c.inputHeader));
         for (int r = 0; r < 3; ++r)
             EXPECT_TRUE(grid()->isRowHidden(r)) << "header rows are shown as the column header";
-        ASSERT_EQ(grid()->rowCount(), 2 * 4 + 2); // record 0 and three sections, one empty row
+        ASSERT_EQ(grid()->model()->rowCount(), 2 * 4 + 2); // record 0 and three sections, one empty row
         EXPECT_EQ(cell(3, 0), QStringLiteral("3-A - 2"));
         EXPECT_EQ(cell(3, 1), d("10.0"));
         EXPECT_EQ(cell(3, 3), QString::fromUtf8(c.inputB));
@@ -203,8 +203,9 @@ TEST_F(ReviewPage, ListsOfACalculatedProjectInEachUnitAndSeparator) {
         EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av indata"));
 
         page().ResultListButton->click();
-        EXPECT_EQ(grid()->horizontalHeaderItem(3)->text(), QString::fromUtf8(c.resultHeader));
-        EXPECT_EQ(grid()->horizontalHeaderItem(11)->text(),
+        EXPECT_EQ(grid()->model()->headerData(3, Qt::Horizontal).toString(),
+                  QString::fromUtf8(c.resultHeader));
+        EXPECT_EQ(grid()->model()->headerData(11, Qt::Horizontal).toString(),
                   QStringLiteral("Pa-KVs/Auktoritet\nStyrventil-Dim\n"));
         EXPECT_EQ(cell(3, 2), QStringLiteral("ror-20"));
         EXPECT_EQ(cell(3, 3), QString::fromUtf8(c.resultB));
@@ -221,6 +222,22 @@ TEST_F(ReviewPage, ListsOfACalculatedProjectInEachUnitAndSeparator) {
     }
 }
 
+// What the window system shows after a change of page is what the widgets draw: the page is
+// painted once, whole, with no part left for a later paint.
+TEST_F(ReviewPage, ChangingPagesLeavesTheWindowFullyPainted) {
+    openOnReviewPage(writeCalculated(FlowUnit::LitrePerSecond));
+    for (int pageIndex : {TForm1::CalcPage, TForm1::ReviewPage, TForm1::GeneralPage, TForm1::ReviewPage}) {
+        SCOPED_TRACE(pageIndex);
+        showPage(pageIndex);
+        QCoreApplication::processEvents();
+        const QImage shown =
+            form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), drawn.size());
+        EXPECT_TRUE(shown == drawn);
+    }
+}
+
 TEST_F(ReviewPage, ColumnWidthsFillTheGridAndHideTheSectionNumber) {
     openOnReviewPage(writeCalculated(FlowUnit::LitrePerHour));
     const QFontMetrics metrics(grid()->font());
@@ -229,7 +246,7 @@ TEST_F(ReviewPage, ColumnWidthsFillTheGridAndHideTheSectionNumber) {
     EXPECT_EQ(grid()->columnWidth(2), metrics.horizontalAdvance(QStringLiteral("Material-Dim")) + 30);
     const auto sumOfWidths = [&] {
         int sum = 0;
-        for (int c = 0; c < grid()->columnCount(); ++c)
+        for (int c = 0; c < grid()->model()->columnCount(); ++c)
             sum += grid()->columnWidth(c);
         return sum;
     };
@@ -258,7 +275,7 @@ TEST_F(ReviewPage, PathViewListsTheIndexCircuitToTheRoot) {
     page().DimWayCheckBox->click();
     EXPECT_TRUE(state().DimPathView);
     EXPECT_FALSE(page().SoekSpeedButton1->isEnabled());
-    ASSERT_EQ(grid()->rowCount(), 2 * 2 + 3); // the terminal section, then the root A
+    ASSERT_EQ(grid()->model()->rowCount(), 2 * 2 + 3); // the terminal section, then the root A
     EXPECT_EQ(cell(3, 0), index == 1 ? QStringLiteral("3-A - 2") : QStringLiteral("4-B - 2"));
     EXPECT_EQ(cell(5, 0), QStringLiteral("2 - 1"));
     expectGridShows(expectedFill(ReviewList::Result, FlowUnit::LitrePerHour, true, true));
@@ -271,7 +288,7 @@ TEST_F(ReviewPage, PathViewListsTheIndexCircuitToTheRoot) {
     page().DimWayCheckBox->click();
     EXPECT_FALSE(state().DimPathView);
     EXPECT_TRUE(page().SoekSpeedButton1->isEnabled());
-    EXPECT_EQ(grid()->rowCount(), 10);
+    EXPECT_EQ(grid()->model()->rowCount(), 10);
     EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av indata"));
 }
 
@@ -360,7 +377,7 @@ TEST_F(ReviewPage, InvalidResultsDisableThePathAndMaterialViews) {
     }
     EXPECT_FALSE(state().DimPathView);
     // The full list, with the stored values.
-    EXPECT_EQ(grid()->rowCount(), 10);
+    EXPECT_EQ(grid()->model()->rowCount(), 10);
     EXPECT_EQ(cell(3, 0), QStringLiteral("3-A - 2"));
     EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av indata"));
 }
@@ -376,7 +393,7 @@ TEST_F(ReviewPage, UncalculatedProjectShowsItsInputWithoutPathView) {
 
 TEST_F(ReviewPage, TopRowIsRememberedWhenTheGridLosesTheFocus) {
     openOnReviewPage(writeChain());
-    ASSERT_EQ(grid()->rowCount(), 2 * 61 + 2);
+    ASSERT_EQ(grid()->model()->rowCount(), 2 * 61 + 2);
     EXPECT_EQ(page().topRow(), 3); // raised to the first data row
 
     grid()->setFocus();
@@ -426,8 +443,8 @@ TEST_F(ReviewPage, WithoutProjectOnlyTheHeaders) {
     showActive();
     showPage(TForm1::ReviewPage);
     EXPECT_TRUE(page().IndatListButton->isChecked());
-    EXPECT_EQ(grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Längd\n\nm"));
-    EXPECT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Längd\n\nm"));
+    EXPECT_EQ(grid()->model()->rowCount(), 4);
     EXPECT_EQ(rowCells(3), QStringList(12, QString()));
     EXPECT_FALSE(page().DimWayCheckBox->isEnabled());
     EXPECT_EQ(prompter.messages(),
@@ -444,13 +461,13 @@ TEST_F(ReviewPage, WithoutProjectOnlyTheHeaders) {
 TEST_F(ReviewPage, ClosingTheProjectEmptiesTheList) {
     const auto base = writeCalculated(FlowUnit::LitrePerHour);
     openOnReviewPage(base);
-    ASSERT_EQ(grid()->rowCount(), 10);
+    ASSERT_EQ(grid()->model()->rowCount(), 10);
     files.nextOpen(path(ProjectFiles{base}.general()));
     prompter.answer(QStringLiteral("Radera ") + path(ProjectFiles{base}.general()) + QStringLiteral("?"),
                     true);
     form->Filhantering->RaderaFilButton->click();
     EXPECT_FALSE(state().FileOpenFlag);
-    EXPECT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(grid()->model()->rowCount(), 4);
     EXPECT_EQ(rowCells(3), QStringList(12, QString()));
     doubleClickRow(3);
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
@@ -469,9 +486,9 @@ TEST_F(ReviewPage, EveryCellTextFitsItsColumnAtTheSmallestWindow) {
     wide.ThrottleKvFixed = 0.7f;
     wide.ThrottleValveDimension = 10;
     wide.PipeDimension = 25;
-    wide.CalcFlow = 11.0f;            // 11 m³/h · 1000 = "11000" l/h
-    wide.FrictionDrop = 123456.0f;    // 123456 / 1000 = "123.5K"
-    wide.RequiredPressure = 1.23e6f;  // 1.23e6 / 1e6 = "1.2M"
+    wide.CalcFlow = 11.0f;           // 11 m³/h · 1000 = "11000" l/h
+    wide.FrictionDrop = 123456.0f;   // 123456 / 1000 = "123.5K"
+    wide.RequiredPressure = 1.23e6f; // 1.23e6 / 1e6 = "1.2M"
     wide.ThrottlePressure = 250000.0f;
     wide.ThrottleKvSetting = 0.7f;
     wide.ThrottleKvMin = 0.05f;
@@ -479,7 +496,7 @@ TEST_F(ReviewPage, EveryCellTextFitsItsColumnAtTheSmallestWindow) {
     wide.ControlValve = "Styrventil123";
     wide.ControlValveKvs = 2.5f;
     wide.ControlValveDimension = 15;
-    wide.Velocity = 12.34f;           // from 1 m/s up one decimal: "12.3"
+    wide.Velocity = 12.34f; // from 1 m/s up one decimal: "12.3"
     const std::filesystem::path base = projects / "Wide";
     writeProject(base, g, {wide, makeSection("Vind-1", "Ute", "Ror", 1.0f, 0.01f)});
     start();
@@ -499,8 +516,8 @@ TEST_F(ReviewPage, EveryCellTextFitsItsColumnAtTheSmallestWindow) {
     auto expectAllFit = [&](const char* list, std::initializer_list<const char*> samples) {
         SCOPED_TRACE(list);
         QStringList shown;
-        for (int r = reports::FirstDataRow; r < grid()->rowCount(); ++r)
-            for (int c = 0; c < grid()->columnCount(); ++c) {
+        for (int r = reports::FirstDataRow; r < grid()->model()->rowCount(); ++r)
+            for (int c = 0; c < grid()->model()->columnCount(); ++c) {
                 const QString text = cell(r, c);
                 shown << text;
                 if (text.isEmpty() || grid()->columnWidth(c) == 0)
@@ -523,12 +540,12 @@ TEST_F(ReviewPage, PageKeysScrollTheGridInsteadOfBrowsingSections) {
     openOnReviewPage(writeChain());
     const int shownSection = state().CurrentSection;
     grid()->setFocus();
-    grid()->setCurrentCell(reports::FirstDataRow, 1);
+    grid()->setCurrentIndex(grid()->model()->index(reports::FirstDataRow, 1));
     QTest::keyClick(grid(), Qt::Key_PageDown);
-    const int down = grid()->currentRow();
+    const int down = grid()->currentIndex().row();
     EXPECT_GT(down, reports::FirstDataRow + 2) << "a page further down";
     QTest::keyClick(grid(), Qt::Key_PageUp);
-    EXPECT_LT(grid()->currentRow(), down);
+    EXPECT_LT(grid()->currentIndex().row(), down);
     EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
     EXPECT_EQ(state().CurrentSection, shownSection);
     EXPECT_TRUE(prompter.log.empty());

@@ -296,7 +296,7 @@ TEST_F(ReviewPrint, ErrorListPrintsTheRowsTheWindowShows) {
     writeAllRecords(files.errors(), std::vector<ErrorRecord>{errorRecord(7, "3", "2", "Flöde saknas"),
                                                              errorRecord(12, "8", "5", "Slinga")});
     form->Form2->showList();
-    ASSERT_EQ(form->Form2->StringGrid1->rowCount(), 2);
+    ASSERT_EQ(form->Form2->StringGrid1->model()->rowCount(), 2);
     // The grid as it is shown, not the file as it is now.
     std::filesystem::remove(files.errors());
     RecordingPrinter* printer = usePrinter();

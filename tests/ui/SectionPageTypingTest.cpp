@@ -192,3 +192,109 @@ TEST_F(SectionPageTyping, TextThatIsNoNumberNamesItsFieldAndGetsTheFocus) {
 
 } // namespace
 } // namespace vesklar::test
+
+namespace vesklar::test {
+namespace {
+
+// A message that sends the user to a field leaves its text selected, so the next key replaces it.
+TEST_F(SectionPageTyping, FieldAMessageSendsTheFocusToHasItsTextSelected) {
+    const auto net = openOnSectionPage(chain(2));
+    showActive();
+    const auto typeSeven = [] {
+        QWidget* field = QApplication::focusWidget();
+        EXPECT_NE(field, nullptr);
+        if (field)
+            QTest::keyClick(field, Qt::Key_7);
+    };
+
+    // Leaving a missing pipe material by Tab: the dimension box entered is refilled with "0".
+    {
+        SCOPED_TRACE("missing register");
+        show(2);
+        auto* material = control<QComboBox>("RorMaterialBox");
+        focusOn(material);
+        prompter.clear();
+        typeLetterByLetter(material, QStringLiteral("Xyz"));
+        QTest::keyClick(material, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(prompter.messages(), std::vector<QString>{missing("Xyz.rrm")});
+        auto* dimension = control<QComboBox>("RorDimValBox");
+        ASSERT_TRUE(dimension->hasFocus());
+        EXPECT_EQ(dimension->currentText(), QStringLiteral("0"));
+        typeSeven();
+        EXPECT_EQ(dimension->currentText(), QStringLiteral("7")) << "not 07";
+    }
+    // A text that is no number, refused by the save before browsing.
+    {
+        SCOPED_TRACE("no number");
+        show(2);
+        focusOn(edit("Langd"));
+        edit("Langd")->setText(QStringLiteral("tre"));
+        focusOn(edit("StrakInfo"));
+        prompter.clear();
+        control<QToolButton>("BlaeddraDown")->click();
+        QApplication::processEvents();
+        ASSERT_EQ(prompter.messages().size(), 1u);
+        ASSERT_TRUE(edit("Langd")->hasFocus());
+        typeSeven();
+        EXPECT_EQ(edit("Langd")->text(), QStringLiteral("7"));
+    }
+    // A minimum flow with decimals on the general page: the focus goes back to it.
+    {
+        SCOPED_TRACE("whole numbers only");
+        showPage(TForm1::GeneralPage);
+        focusOn(edit("MinFlow"));
+        edit("MinFlow")->setText(QStringLiteral("2,5"));
+        prompter.clear();
+        QTest::keyClick(edit("MinFlow"), Qt::Key_Tab);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Endast heltal tillåtet")});
+        ASSERT_TRUE(edit("MinFlow")->hasFocus());
+        typeSeven();
+        EXPECT_EQ(edit("MinFlow")->text(), QStringLiteral("7"));
+    }
+}
+
+// A valve name typed into its box shows the valve's panel at once, so Tab from the box goes into
+// the panel; the register is read only when the box is left. Emptied, the box hides it again.
+TEST_F(SectionPageTyping, TypedValveShowsItsPanelSoTabReachesIt) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* panel;
+        const char* firstInPanel;
+    } cases[] = {{"VentilValBox", "Strypa", "VentilPanel", "RelativVentStorlek"},
+                 {"StyrValBox", "Regla", "StyrPanel", "KvsVal"}};
+    openOnSectionPage(chain(1));
+    showActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        show(1);
+        auto* box = control<QComboBox>(c.box);
+        auto* panel = control<QWidget>(c.panel);
+        focusOn(box);
+        ASSERT_FALSE(panel->isVisible()) << "no valve chosen in the section";
+        prompter.clear();
+        typeLetterByLetter(box, QString::fromLatin1(c.typed).left(1));
+        EXPECT_TRUE(panel->isVisible()) << "shown at the first letter";
+        box->lineEdit()->selectAll(); // the rest of a listed name may be completed inline
+        QTest::keyClick(box, Qt::Key_Backspace);
+        ASSERT_TRUE(box->currentText().isEmpty());
+        EXPECT_FALSE(panel->isVisible()) << "an emptied box hides it";
+        typeLetterByLetter(box, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(panel->isVisible());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(prompter.messages().empty());
+        EXPECT_TRUE(panel->isVisible());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.firstInPanel));
+        // Leaving the panel for another field hides it, as entering that field says.
+        focusOn(edit("Langd"));
+        EXPECT_FALSE(panel->isVisible());
+    }
+}
+
+} // namespace
+} // namespace vesklar::test

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <fstream>
 
@@ -84,7 +84,7 @@ protected:
     }
 
     ui::GranskaPage& page() { return *form->Granska; }
-    QTableWidget* grid() { return page().StringGrid1; }
+    QTableView* grid() { return page().StringGrid1; }
     void showValveList() {
         showPage(TForm1::ReviewPage);
         page().VentilFortButton->click();
@@ -93,7 +93,7 @@ protected:
     // The grid's data rows.
     Rows shownRows() {
         Rows rows;
-        for (int r = page().fixedRows(); r < grid()->rowCount(); ++r) {
+        for (int r = page().fixedRows(); r < grid()->model()->rowCount(); ++r) {
             ValveListRow row;
             for (int c = 0; c < reports::ValveListColumns; ++c)
                 row[static_cast<std::size_t>(c)] = page().cell(r, c).toStdString();
@@ -120,7 +120,7 @@ TEST_F(ValveListPage, ChoosingTheListShowsEveryValveOfTheCalculatedProject) {
     ASSERT_TRUE(state().DimPathView);
     page().VentilFortButton->click();
 
-    EXPECT_EQ(grid()->columnCount(), 8);
+    EXPECT_EQ(grid()->model()->columnCount(), 8);
     EXPECT_EQ(page().cell(0, 0), QStringLiteral("Sträcka"));
     EXPECT_EQ(page().cell(1, 2), QStringLiteral("l/h")); // the example enters W
     EXPECT_EQ(page().cell(0, 7), QStringLiteral("Anmärkning"));
@@ -144,7 +144,7 @@ TEST_F(ValveListPage, ChoosingTheListShowsEveryValveOfTheCalculatedProject) {
     EXPECT_EQ(page().UtskriftButton->toolTip(), QStringLiteral("Utskrift av ventilförteckning"));
     // Column 7 takes the rest of the grid's width.
     int sum = 0;
-    for (int c = 0; c < grid()->columnCount(); ++c)
+    for (int c = 0; c < grid()->model()->columnCount(); ++c)
         sum += grid()->columnWidth(c);
     // The rows of the example need a scroll bar: its width and 3 stay free.
     ASSERT_GT(grid()->verticalHeader()->length(), grid()->viewport()->height());
@@ -177,7 +177,7 @@ TEST_F(ValveListPage, OtherListsLeaveNoValveListBehind) {
     calculate();
     showValveList();
     page().ResultListButton->click();
-    EXPECT_EQ(grid()->columnCount(), reports::ReviewColumns);
+    EXPECT_EQ(grid()->model()->columnCount(), reports::ReviewColumns);
     EXPECT_FALSE(page().SortCheckBox->isEnabled());
     EXPECT_TRUE(page().SoekSpeedButton1->isEnabled());
     const auto header = reports::resultListHeader(FlowUnit::Watt);
@@ -290,7 +290,7 @@ TEST_F(ValveListPage, WithoutProjectTheButtonDoesNothing) {
     prompter.clear();
     page().VentilFortButton->setChecked(true);
     EXPECT_FALSE(page().SortCheckBox->isEnabled());
-    EXPECT_EQ(grid()->columnCount(), reports::ReviewColumns);
+    EXPECT_EQ(grid()->model()->columnCount(), reports::ReviewColumns);
     EXPECT_TRUE(prompter.log.empty());
 }
 

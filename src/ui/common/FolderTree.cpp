@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace vesklar::ui {
 namespace {
@@ -24,15 +27,25 @@ QTreeWidgetItem* newItem(const QString& name, const QString& path) {
 
 } // namespace
 
+void keepItemsWhole(QAbstractItemView* view) {
+    int width =
+        view->sizeHintForColumn(0) + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    if (const QScreen* screen = view->screen())
+        width = std::min(width, screen->availableGeometry().width() / 2);
+    view->setMinimumWidth(width);
+}
+
 FolderTree::FolderTree(QWidget* parent, const char* name) : QTreeWidget(parent) {
     setObjectName(QString::fromLatin1(name));
     setHeaderHidden(true);
     setColumnCount(1);
-    // The column is as wide as its longest shown name; a narrow tree scrolls sideways rather than
-    // cut a folder name.
+    // The column is as wide as the names, not the view: a long name is never cut.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { fill(item); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        fill(item);
+        keepItemsWhole(this);
+    });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem*) {
         if (now)
             emit folderChanged(pathOf(now));
@@ -80,6 +93,7 @@ void FolderTree::setFolder(const QString& wanted) {
         setCurrentItem(item);
         scrollToItem(item);
     }
+    keepItemsWhole(this);
     emit folderChanged(folder());
 }
 

@@ -2,7 +2,13 @@
 
 #include <QTreeWidget>
 
+class QAbstractItemView;
+
 namespace vesklar::ui {
+
+// Makes the view at least as wide as its widest item, indentation and icon included (at most
+// half the screen), so no name is shown cut; the window around it grows with it.
+void keepItemsWhole(QAbstractItemView* view);
 
 // The folders from "/" down to the chosen one, with the folders of every level on the way; deeper
 // levels are read when opened. The chosen folder is the current item.

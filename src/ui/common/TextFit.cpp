@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QTableWidget>
+#include <QSet>
+#include <QTableView>
 #include <algorithm>
 #include <cmath>
 
@@ -93,20 +94,26 @@ void keepCaptionWhole(QWidget* window) {
     window->installEventFilter(new CaptionWidth(window));
 }
 
-int widestInColumn(const QTableWidget* grid, int column) {
+int widestInColumn(const QTableView* grid, int column) {
+    const QAbstractItemModel* model = grid->model();
     int widest = 0;
-    if (const QTableWidgetItem* header = grid->horizontalHeaderItem(column);
-        header && !header->text().isEmpty()) {
+    if (const QString header = model->headerData(column, Qt::Horizontal).toString(); !header.isEmpty()) {
         // The header keeps its margin on both sides of the text.
         const QHeaderView* view = grid->horizontalHeader();
         const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
-        widest = shownTextWidth(view->font(), header->text()) + 2 * margin;
+        widest = shownTextWidth(view->font(), header) + 2 * margin;
     }
+    // Texts repeat down a column: each distinct one is measured once.
     const QFont font = grid->font();
     const int margin = cellTextMargin(grid);
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (const QTableWidgetItem* item = grid->item(r, column); item && !item->text().isEmpty())
-            widest = std::max(widest, shownTextWidth(font, item->text()) + margin);
+    QSet<QString> seen;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString text = model->index(r, column).data().toString();
+        if (!text.isEmpty() && !seen.contains(text)) {
+            seen.insert(text);
+            widest = std::max(widest, shownTextWidth(font, text) + margin);
+        }
+    }
     return widest;
 }
 

@@ -8,7 +8,6 @@ class QComboBox;
 class QFont;
 class QLineEdit;
 class QTableView;
-class QTableWidget;
 class QWidget;
 
 namespace vesklar::ui {
@@ -38,6 +37,6 @@ int captionWidth(const QWidget* window);
 void keepCaptionWhole(QWidget* window);
 
 // The width a grid's column needs to show its header and every cell whole.
-int widestInColumn(const QTableWidget* grid, int column);
+int widestInColumn(const QTableView* grid, int column);
 
 } // namespace vesklar::ui

@@ -18,6 +18,7 @@
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
+#include "platform/FieldFocus.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/FocusWatcher.h"
@@ -354,7 +355,7 @@ void AllmIndataPage::giveFocusBack(QLineEdit* edit) {
     refocusing_ = true;
     QTimer::singleShot(0, edit, [this, edit] {
         if (edit->isVisible() && edit->isEnabled())
-            edit->setFocus(Qt::OtherFocusReason);
+            platform::focusField(edit);
         else
             refocusing_ = false;
     });

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/ErrorGuard.h"
+#include "platform/FieldFocus.h"
 
 namespace vesklar::ui {
 namespace {
@@ -34,7 +35,7 @@ void FocusWatcher::giveFocusBack(QWidget* control) {
     returningTo_ = control;
     QTimer::singleShot(0, control, [this, control] {
         if (control->isVisible() && control->isEnabled() && !control->hasFocus())
-            control->setFocus(Qt::OtherFocusReason);
+            platform::focusField(control);
         else
             returningTo_ = nullptr;
     });
@@ -55,9 +56,16 @@ void FocusWatcher::focusChanged(QWidget* old, QWidget* now) {
         return;
     }
     running_ = true;
+    const QString entered = platform::fieldText(now);
+    const bool enteredSelected = platform::fieldTextSelected(now);
     for (const Area& a : areas_)
         if (inside(a.area, old) && !inside(a.area, now))
             run(a.onExit);
+    // An exit check may fill the field entered (a message may have come up meanwhile): its text is
+    // then selected, as a field entered by Tab is, so the next key replaces it.
+    if (!returningTo_ &&
+        (platform::fieldText(now) != entered || (enteredSelected && !platform::fieldTextSelected(now))))
+        platform::selectFieldText(now);
     // An exit check that sends the focus back leaves nothing entered.
     if (!returningTo_)
         for (const Area& a : areas_)

@@ -9,8 +9,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
+#include <unordered_map>
 
 #include "model/RecordFile.h"
 #include "platform/BusyCursor.h"
@@ -18,6 +19,7 @@
 #include "ui/main/Controls.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/ProgramState.h"
+#include "ui/main/TextGridModel.h"
 
 namespace vesklar::ui {
 namespace {
@@ -82,16 +84,20 @@ private:
     const QObject* view_;
 };
 
-int widestQuantity(const QTableWidget* grid) {
+int widestQuantity(const QTableView* grid, const TextGridModel& model) {
     int widest = 0;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (const QTableWidgetItem* item = grid->item(r, 1))
-            widest = std::max(widest, shownTextWidth(grid->font(), item->text()));
+    // The quantities repeat: each distinct text is measured once.
+    std::unordered_map<std::string, int> seen;
+    for (const TextGridModel::Row& row : model.rows())
+        if (auto [at, added] = seen.try_emplace(row[1], 0); added) {
+            at->second = shownTextWidth(grid->font(), toQt(row[1]));
+            widest = std::max(widest, at->second);
+        }
     return widest;
 }
 
 // The material column never cuts a name or its header: the view grows over the list instead.
-void setColumnWidths(QTableWidget* grid, int column0, int column1) {
+void setColumnWidths(QTableView* grid, int column0, int column1) {
     const int names = widestInColumn(grid, 0);
     if (column0 < names) {
         grid->resize(grid->width() + names - column0, grid->height());
@@ -105,8 +111,12 @@ void setColumnWidths(QTableWidget* grid, int column0, int column1) {
 
 void GranskaPage::setUpMaterialView() {
     // It lies over the list, outside the page's layout.
-    StringGrid2 = new QTableWidget(0, 2, this);
+    material_ = new TextGridModel(2, 0, this);
+    material_->setHeaderLabels({QStringLiteral("Material"), QStringLiteral("Mängd")},
+                               {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter});
+    StringGrid2 = new QTableView(this);
     StringGrid2->setObjectName("StringGrid2");
+    StringGrid2->setModel(material_);
     StringGrid2->setToolTip(QStringLiteral("Dubbelklicka för att byta färg"));
     StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -119,9 +129,6 @@ void GranskaPage::setUpMaterialView() {
     StringGrid2->horizontalHeader()->setMinimumSectionSize(0);
     StringGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGrid2->horizontalHeader()->setStretchLastSection(false);
-    StringGrid2->setHorizontalHeaderLabels({QStringLiteral("Material"), QStringLiteral("Mängd")});
-    StringGrid2->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StringGrid2->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     StringGrid2->setItemDelegateForColumn(1, new QuantityDelegate(StringGrid2));
     QPalette palette = StringGrid2->palette();
     palette.setColor(QPalette::Base, Aqua);
@@ -148,18 +155,16 @@ void GranskaPage::MtrlCheckBoxValClick() {
     {
         const platform::BusyCursor busy;
         const auto rows = reports::materialGridRows(records, state_.DecimalPointFlag);
-        StringGrid2->setUpdatesEnabled(false);
-        StringGrid2->clearContents();
-        StringGrid2->setRowCount(static_cast<int>(rows.size()) - 1);
+        std::vector<TextGridModel::Row> shown(rows.empty() ? 0 : rows.size() - 1);
         for (std::size_t r = 1; r < rows.size(); ++r) {
-            const int row = static_cast<int>(r) - 1;
-            StringGrid2->setItem(row, 0, new QTableWidgetItem(toQt(rows[r].material)));
-            StringGrid2->setItem(row, 1, new QTableWidgetItem(toQt(rows[r].quantity)));
+            shown[r - 1][0] = rows[r].material;
+            shown[r - 1][1] = rows[r].quantity;
         }
+        material_->replaceRowsFrom(0, std::move(shown));
         layoutMaterialView();
         const int lineWidth = StringGrid2->showGrid() ? 1 : 0;
-        const auto widths = reports::materialGridBuildWidths(StringGrid2->width(), DefaultColumnWidth,
-                                                             lineWidth, widestQuantity(StringGrid2));
+        const auto widths = reports::materialGridBuildWidths(
+            StringGrid2->width(), DefaultColumnWidth, lineWidth, widestQuantity(StringGrid2, *material_));
         setColumnWidths(StringGrid2, widths.column0, widths.column1);
         StringGrid2->setUpdatesEnabled(true);
         StringGrid2->show();
@@ -181,7 +186,8 @@ void GranskaPage::layoutMaterialView() {
     const int chrome =
         2 * StringGrid2->frameWidth() +
         (scrollBar ? StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2) : 0);
-    const auto widths = reports::materialGridWidths(list.width(), chrome, widestQuantity(StringGrid2));
+    const auto widths =
+        reports::materialGridWidths(list.width(), chrome, widestQuantity(StringGrid2, *material_));
     StringGrid2->setGeometry(list.x(), list.y(), widths.grid, list.height());
     setColumnWidths(StringGrid2, widths.column0, widths.column1);
 }

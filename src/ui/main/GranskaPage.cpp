@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <algorithm>
 
@@ -24,6 +24,7 @@
 #include "ui/main/Controls.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/StrackInMatningPage.h"
+#include "ui/main/TextGridModel.h"
 
 namespace vesklar::ui {
 
@@ -75,8 +76,10 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, A
     Info->setFont(bold);
     grid->addWidget(Info, 2, 0, 1, column);
 
-    StringGrid1 = new QTableWidget(0, reports::ReviewColumns, this);
+    list_ = new TextGridModel(reports::ReviewColumns, reports::ReviewFixedRows, this);
+    StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->setModel(list_);
     StringGrid1->setToolTip(QStringLiteral("Dubbelklicka på sträcka som skall ändras"));
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,8 +97,8 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, A
     StringGrid1->horizontalHeader()->setMinimumSectionSize(0);
     StringGrid1->installEventFilter(this);
     grid->addWidget(StringGrid1, 3, 0, 1, column);
+    list_->setRowCount(reports::ReviewFixedRows + 1);
     setFixedRows(reports::ReviewFixedRows);
-    StringGrid1->setRowCount(reports::ReviewFixedRows + 1);
 
     grid->setRowStretch(3, 1);
     setUpMaterialView();
@@ -116,10 +119,10 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, A
     connect(SortCheckBox, &QCheckBox::toggled, this, [this] { guarded([this] { SortCheckBoxClick(); }); });
     connect(DimWayCheckBox, &QCheckBox::toggled, this,
             [this] { guarded([this] { DimWayCheckBoxClick(); }); });
-    connect(StringGrid1, &QTableWidget::cellClicked, this,
-            [this](int row, int) { guarded([this, row] { StringGrid1Click(row); }); });
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { guarded([this, row] { StringGrid1DblClick(row); }); });
+    connect(StringGrid1, &QTableView::clicked, this,
+            [this](const QModelIndex& at) { guarded([this, row = at.row()] { StringGrid1Click(row); }); });
+    connect(StringGrid1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& at) { guarded([this, row = at.row()] { StringGrid1DblClick(row); }); });
     connect(SoekSpeedButton1, &QToolButton::clicked, this,
             [this] { guarded([this] { SoekSpeedButton1Click(); }); });
 }
@@ -147,44 +150,23 @@ ReviewList GranskaPage::shownList() const {
 void GranskaPage::setFixedRows(int count) {
     const int previous = fixedRows_;
     fixedRows_ = count;
-    if (StringGrid1->rowCount() <= count)
-        StringGrid1->setRowCount(count + 1);
+    list_->setHeaderRows(count);
+    if (list_->rowCount() <= count)
+        list_->setRowCount(count + 1);
     for (int r = 0; r < std::max(previous, count); ++r)
         StringGrid1->setRowHidden(r, r < count);
 }
 
 void GranskaPage::setCell(int row, int column, const QString& text) {
-    if (row < 0 || row >= StringGrid1->rowCount() || column < 0 || column >= StringGrid1->columnCount())
+    const std::string stored = toStd(text);
+    if (list_->cell(row, column) == stored)
         return;
-    QTableWidgetItem* item = StringGrid1->item(row, column);
-    if (!item) {
-        if (text.isEmpty() && row >= fixedRows_)
-            return;
-    }
     cellWidthsDirty_ = true;
-    if (!item) {
-        item = new QTableWidgetItem;
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        StringGrid1->setItem(row, column, item);
-    }
-    item->setText(text);
-    if (row >= fixedRows_)
-        return;
-    // The header rows are shown as the column's header text, one line each.
-    QStringList lines;
-    for (int r = 0; r < fixedRows_; ++r)
-        lines << cell(r, column);
-    auto* header = StringGrid1->horizontalHeaderItem(column);
-    if (!header) {
-        header = new QTableWidgetItem;
-        StringGrid1->setHorizontalHeaderItem(column, header);
-    }
-    header->setText(lines.join(QLatin1Char('\n')));
+    list_->setCell(row, column, stored);
 }
 
 QString GranskaPage::cell(int row, int column) const {
-    const QTableWidgetItem* item = StringGrid1->item(row, column);
-    return item ? item->text() : QString();
+    return toQt(list_->cell(row, column));
 }
 
 int GranskaPage::topRow() const {
@@ -193,7 +175,7 @@ int GranskaPage::topRow() const {
 }
 
 void GranskaPage::setTopRow(int row) {
-    if (row < fixedRows_ || row >= StringGrid1->rowCount())
+    if (row < fixedRows_ || row >= list_->rowCount())
         return;
     // The scroll range follows the new row count only after the pending layout.
     StringGrid1->doItemsLayout();
@@ -202,23 +184,32 @@ void GranskaPage::setTopRow(int row) {
 
 void GranskaPage::writeHeaderRows(const reports::ReviewHeader& header) {
     for (int r = 0; r < reports::ReviewFixedRows; ++r)
-        for (int c = 0; c < StringGrid1->columnCount(); ++c)
+        for (int c = 0; c < list_->columnCount(); ++c)
             setCell(r, c, toQt(header[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
 }
 
 void GranskaPage::NollstaelGrid1() {
-    for (int r = fixedRows_; r < StringGrid1->rowCount(); ++r)
-        for (int c = 0; c < StringGrid1->columnCount(); ++c)
-            setCell(r, c, QString());
-    StringGrid1->setRowCount(fixedRows_ + 1);
+    list_->replaceRowsFrom(fixedRows_, std::vector<TextGridModel::Row>(1));
+    cellWidthsDirty_ = true;
     shown_ = reports::ReviewGrid{};
     valveRows_.clear();
 }
 
 // --- Header rows and column widths ------------------------------------------------------------
 
+int GranskaPage::measured(const std::string& text) const {
+    if (widthsFont_ != StringGrid1->font() || widths_.size() > 200000) {
+        widths_.clear();
+        widthsFont_ = StringGrid1->font();
+    }
+    auto [at, added] = widths_.try_emplace(text, 0);
+    if (added)
+        at->second = shownTextWidth(widthsFont_, toQt(text));
+    return at->second;
+}
+
 reports::TextWidth GranskaPage::textWidth() const {
-    return [font = StringGrid1->font()](const std::string& text) { return shownTextWidth(font, toQt(text)); };
+    return [this](const std::string& text) { return measured(text); };
 }
 
 void GranskaPage::writeListHeader(ReviewList list) {
@@ -240,17 +231,13 @@ const reports::CellWidths& GranskaPage::cellWidths() {
     if (!cellWidthsDirty_)
         return cellWidths_;
     cellWidths_.fill(0);
-    const QFont font = StringGrid1->font();
     const int margin = cellTextMargin(StringGrid1);
-    const int columns = std::min(StringGrid1->columnCount(), reports::ReviewColumns);
-    for (int r = 0; r < StringGrid1->rowCount(); ++r)
-        for (int c = 0; c < columns; ++c)
-            if (const QTableWidgetItem* item = StringGrid1->item(r, c); item && !item->text().isEmpty()) {
-                // A header cell shows as one line of the column's header.
-                int& widest = cellWidths_[static_cast<std::size_t>(c)];
-                for (const QString& line : item->text().split(QLatin1Char('\n')))
-                    widest = std::max(widest, shownTextWidth(font, line) + margin);
-            }
+    const auto columns = static_cast<std::size_t>(std::min(list_->columnCount(), reports::ReviewColumns));
+    // A header cell shows as one line of the column's header.
+    for (const TextGridModel::Row& row : list_->rows())
+        for (std::size_t c = 0; c < columns; ++c)
+            if (!row[c].empty())
+                cellWidths_[c] = std::max(cellWidths_[c], measured(row[c]) + margin);
     cellWidthsDirty_ = false;
     return cellWidths_;
 }
@@ -267,7 +254,7 @@ void GranskaPage::KolumnBredd() {
         StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
     const reports::ColumnWidths widths =
         reports::reviewColumnWidths(headerList_, header_, geometry, textWidth(), cellWidths());
-    StringGrid1->setColumnCount(widths.columnCount);
+    list_->setColumnCount(widths.columnCount);
     for (int c = 0; c < widths.columnCount; ++c)
         StringGrid1->setColumnWidth(c, widths.widths[static_cast<std::size_t>(c)]);
     // Before the window is shown its grid has no real width to measure.
@@ -302,15 +289,12 @@ void GranskaPage::GranskaFiler() {
 }
 
 void GranskaPage::showRows(const reports::ReviewGrid& grid) {
-    StringGrid1->setUpdatesEnabled(false);
-    StringGrid1->setRowCount(grid.rowCount());
+    const auto first = static_cast<std::size_t>(std::min(reports::FirstDataRow, grid.rowCount()));
+    list_->replaceRowsFrom(static_cast<int>(first),
+                           std::vector<TextGridModel::Row>(
+                               grid.rows.begin() + static_cast<std::ptrdiff_t>(first), grid.rows.end()));
+    cellWidthsDirty_ = true;
     setFixedRows(fixedRows_);
-    for (int r = reports::FirstDataRow; r < grid.rowCount(); ++r) {
-        const reports::ReviewRow& row = grid.rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < reports::ReviewColumns; ++c)
-            setCell(r, c, toQt(row[static_cast<std::size_t>(c)]));
-    }
-    StringGrid1->setUpdatesEnabled(true);
 }
 
 void GranskaPage::setViewBoxes(bool resultsValid) {
@@ -339,7 +323,7 @@ void GranskaPage::fillShown() {
 }
 
 void GranskaPage::applyTopRow() {
-    setTopRow(reports::topRowAfterFill(state_.DimPathView, state_.ReviewTopRow, StringGrid1->rowCount()));
+    setTopRow(reports::topRowAfterFill(state_.DimPathView, state_.ReviewTopRow, list_->rowCount()));
 }
 
 void GranskaPage::PrintHint() {
@@ -354,7 +338,7 @@ void GranskaPage::showList(ReviewList list) {
     SoekSpeedButton1->setEnabled(true);
     SortCheckBox->setEnabled(false);
     StringGrid1->show();
-    StringGrid1->setColumnCount(reports::ReviewColumns);
+    list_->setColumnCount(reports::ReviewColumns);
     setFixedRows(reports::ReviewFixedRows);
     writeListHeader(list);
     if (list == ReviewList::Input && !state_.DimPathView) {

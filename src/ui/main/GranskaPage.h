@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "reports/ReviewLists.h"
 #include "reports/ValveList.h"
@@ -10,7 +13,7 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 
 namespace vesklar::platform {
@@ -22,11 +25,13 @@ namespace vesklar::ui {
 struct ProgramState;
 class AllmIndataPage;
 class StrackInMatningPage;
+class TextGridModel;
 
 // The review page: input list, result list, valve list and material view.
 //
 // The grid keeps its header rows as rows 0 to FixedRows - 1, hidden, and shows them as the column
-// header, so they stay in view while the list scrolls; grid row r is the list's row r.
+// header, so they stay in view while the list scrolls; grid row r is the list's row r. Both grids
+// show their texts through models: a cell becomes a display text only when it is painted.
 class GranskaPage : public QWidget {
     Q_OBJECT
 public:
@@ -43,8 +48,8 @@ public:
     QToolButton* SoekSpeedButton1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLineEdit* Info = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QTableWidget* StringGrid2 = nullptr;
+    QTableView* StringGrid1 = nullptr;
+    QTableView* StringGrid2 = nullptr;
 
     // Set by the main window: makes the section page the active page, as the user's switch does.
     std::function<void()> showSectionPage;
@@ -117,11 +122,17 @@ private:
     void showRows(const reports::ReviewGrid& grid);
     void setViewBoxes(bool resultsValid);
     reports::TextWidth textWidth() const;
+    // Width of a text in the list's font, each distinct text measured once.
+    int measured(const std::string& text) const;
     // The widest text of each column with the cell's margins, measured again after cells changed.
     const reports::CellWidths& cellWidths();
     bool guarded(const std::function<void()>& handler);
     void showValveRows();
 
+    TextGridModel* list_ = nullptr;
+    TextGridModel* material_ = nullptr;
+    mutable std::unordered_map<std::string, int> widths_;
+    mutable QFont widthsFont_;
     ProgramState& state_;
     platform::AppServices& services_;
     AllmIndataPage& generalPage_;

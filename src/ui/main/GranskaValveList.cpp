@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "platform/BusyCursor.h"
@@ -11,6 +11,7 @@
 #include "ui/main/Controls.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/ProgramState.h"
+#include "ui/main/TextGridModel.h"
 
 namespace vesklar::ui {
 
@@ -41,11 +42,10 @@ void GranskaPage::VisaVentilFortGrid() {
     // Clicks and searches find no section in this list.
     shown_ = reports::ReviewGrid{};
     valveRows_.clear();
-    StringGrid1->setColumnCount(reports::ValveListColumns);
+    list_->setColumnCount(reports::ValveListColumns);
     setFixedRows(reports::ReviewFixedRows);
-    StringGrid1->setRowCount(fixedRows_ + 1);
-    for (int c = 0; c < reports::ValveListColumns; ++c)
-        setCell(fixedRows_, c, QString());
+    list_->replaceRowsFrom(fixedRows_, std::vector<TextGridModel::Row>(1));
+    cellWidthsDirty_ = true;
     headerList_ = ReviewList::Valve;
     header_ = reports::valveListHeader(generalPage_.flowUnit());
     writeHeaderRows(header_);
@@ -74,12 +74,11 @@ void GranskaPage::SortCheckBoxClick() {
 }
 
 void GranskaPage::showValveRows() {
-    StringGrid1->setUpdatesEnabled(false);
-    StringGrid1->setRowCount(fixedRows_ + static_cast<int>(valveRows_.size()));
+    std::vector<TextGridModel::Row> rows(valveRows_.size());
     for (std::size_t i = 0; i < valveRows_.size(); ++i)
-        for (int c = 0; c < reports::ValveListColumns; ++c)
-            setCell(fixedRows_ + static_cast<int>(i), c, toQt(valveRows_[i][static_cast<std::size_t>(c)]));
-    StringGrid1->setUpdatesEnabled(true);
+        std::copy(valveRows_[i].begin(), valveRows_[i].end(), rows[i].begin());
+    list_->replaceRowsFrom(fixedRows_, std::move(rows));
+    cellWidthsDirty_ = true;
     // A scroll bar may have come or gone with the rows.
     KolumnBredd();
 }

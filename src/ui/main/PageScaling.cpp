@@ -211,7 +211,7 @@ void Omskalning::applySectionPage() {
 
 void Omskalning::applyReviewRows() {
     const int rowHeight = layout::gridRowHeight(std::max(form_.PageControl1->font().pointSize(), 1));
-    for (QTableWidget* grid : {form_.Granska->StringGrid1, form_.Granska->StringGrid2})
+    for (QTableView* grid : {form_.Granska->StringGrid1, form_.Granska->StringGrid2})
         if (grid)
             grid->verticalHeader()->setDefaultSectionSize(rowHeight);
 }

@@ -6,13 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "model/Errors.h"
 #include "model/FileDeletion.h"
-#include "model/FileSwap.h"
 #include "model/RecordFile.h"
+#include "model/SaveJournal.h"
 #include "model/Win1252.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
@@ -87,20 +88,43 @@ std::vector<std::uint8_t> wholeRecords(const fs::path& source, std::size_t recor
     return in.read(n);
 }
 
-// What the user is told of files that are not where they belong.
-QString strandedText(const std::vector<StrandedFile>& stranded) {
-    QString text;
-    for (const StrandedFile& file : stranded)
-        text += QStringLiteral("\r") + toQt(file.name.string()) + QStringLiteral(" ligger nu som ") +
-                toQt(file.liesAs.string());
-    return text;
+// A file of the project's set that is a FIFO, a device or a socket (or a link to one): opening it
+// could wait forever. A folder there waits for nothing; the operation that needs the file says so.
+bool projectSetHoldsNonFile(const fs::path& base) {
+    std::vector<fs::path> files;
+    for (const char* extension : ProjectExtensions)
+        files.push_back(withExtension(base, extension));
+    files.push_back(withExtension(base, ".Bak"));
+    return std::any_of(files.begin(), files.end(), [](const fs::path& file) {
+        std::error_code ec;
+        const auto type = fs::status(file, ec).type();
+        return type == fs::file_type::fifo || type == fs::file_type::block ||
+               type == fs::file_type::character || type == fs::file_type::socket;
+    });
+}
+
+// The files a copy onto the project replaces or removes: its own and the backup of its sections.
+std::vector<fs::path> filesReplacedBySaveAs(const fs::path& base) {
+    std::vector<fs::path> files = projectFilesOf(base);
+    const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
+    const std::string backup = base.filename().string() + ".bak";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (win1252::toLower(it->path().filename().string()) == win1252::toLower(backup) &&
+            it->path().filename().string().starts_with(base.filename().string()) &&
+            !it->is_directory(typeError))
+            files.push_back(base.parent_path() / it->path().filename());
+    }
+    return files;
 }
 
 } // namespace
 
-bool TForm1::refuseUnusableName(const fs::path& path) {
+bool TForm1::refuseUnusableName(const fs::path& path, bool wholeProject) {
     const bool unusable = withoutExtension(path).filename().empty() || occupiedByNonFile(path) ||
-                          occupiedByNonFile(withExtension(withoutExtension(path), ".rd1"));
+                          occupiedByNonFile(withExtension(withoutExtension(path), ".rd1")) ||
+                          (wholeProject && projectSetHoldsNonFile(withoutExtension(path)));
     if (unusable) {
         services_.prompter.beep();
         services_.prompter.message(QStringLiteral("Ogiltigt filnamn för ett projekt:\r") +
@@ -164,8 +188,40 @@ void TForm1::NyFilButtonClick() {
     PageControl1Change();
 }
 
+bool TForm1::recoverInterruptedSave(const fs::path& base) {
+    const SaveRecovery recovery = vesklar::recoverInterruptedSave(base);
+    const QString start = QStringLiteral("Ett avbrutet \"Spara som\" till ") + toQt(base.string());
+    switch (recovery.outcome) {
+    case SaveRecovery::Nothing:
+        return true;
+    case SaveRecovery::Finished:
+        if (recovery.error.empty())
+            services_.prompter.message(start + QStringLiteral(" har slutförts."),
+                                       platform::MessageKind::Information);
+        else
+            services_.prompter.message(start +
+                                           QStringLiteral(" har slutförts, men dessa filer är som förut: ") +
+                                           toQt(recovery.error),
+                                       platform::MessageKind::Warning);
+        return true;
+    case SaveRecovery::TakenBack:
+        services_.prompter.message(start + QStringLiteral(" har tagits tillbaka; projektet är som förut."),
+                                   platform::MessageKind::Information);
+        return true;
+    case SaveRecovery::Failed:
+        break;
+    }
+    services_.prompter.beep();
+    services_.prompter.message(start + QStringLiteral(" kunde inte slutföras (") + toQt(recovery.error) +
+                                   QStringLiteral("). Det görs om nästa gång projektet öppnas."),
+                               platform::MessageKind::Error);
+    return false;
+}
+
 void TForm1::FilValKontroll() {
-    if (refuseUnusableName(state_.ProjectPath)) {
+    // Every file of the set is looked at before any is opened: a FIFO would stop the program.
+    if (refuseUnusableName(state_.ProjectPath, true) ||
+        !recoverInterruptedSave(withoutExtension(state_.ProjectPath))) {
         closeProject(QStringLiteral("..."));
         return;
     }
@@ -329,13 +385,16 @@ void TForm1::SaveAsButtonClick() {
         services_.prompter.message(QStringLiteral("Data är redan sparade under detta filnamn"));
         return;
     }
+    // An interrupted save onto the name is dealt with before the name is looked at.
+    if (!recoverInterruptedSave(newBase))
+        return;
     const std::vector<fs::path> old = projectFilesOf(newBase);
     if (!old.empty() && !services_.prompter.askYesNo(toQt(withExtension(newBase, ".rd1").string()) +
                                                      QStringLiteral(" finns redan.\rVill du ersätta den?")))
         return;
 
-    // Every copy goes to a temporary file of its own, synced, first; only when all of them are
-    // written do they replace the target's files, and only then does the window switch to the copy.
+    // Every copy is read whole before anything is written; the target's files are replaced all or
+    // nothing, also when the program is killed half-way.
     struct Copy {
         fs::path source;
         const char* extension;
@@ -349,38 +408,28 @@ void TForm1::SaveAsButtonClick() {
         copies.push_back({from.materials(), ".rmd", MaterialQuantityRecord::Size, 0, SIZE_MAX});
     if (fileExists(from.errors()))
         copies.push_back({from.errors(), ".rf", ErrorRecord::Size, 0, SIZE_MAX});
-    std::vector<std::pair<fs::path, fs::path>> staged; // temporary file, final name
+    std::vector<std::vector<std::uint8_t>> contents;
+    std::vector<FileContents> files;
+    contents.reserve(copies.size());
+    for (const Copy& copy : copies)
+        contents.push_back(wholeRecords(copy.source, copy.recordSize, copy.minRecords, copy.maxRecords));
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        files.push_back({withExtension(newBase, copies[i].extension), contents[i]});
+    // The target's other files (results, errors, links and the section backup of another network)
+    // go; so does a name of its that differs from a copy's only in the extension's case.
+    std::vector<fs::path> removals;
+    for (const fs::path& file : filesReplacedBySaveAs(newBase))
+        if (std::none_of(files.begin(), files.end(), [&](const FileContents& f) { return f.path == file; }))
+            removals.push_back(file);
     try {
-        for (const Copy& copy : copies) {
-            const fs::path final = withExtension(newBase, copy.extension);
-            staged.emplace_back(stageFileContents(final, wholeRecords(copy.source, copy.recordSize,
-                                                                      copy.minRecords, copy.maxRecords)),
-                                final);
-        }
-    } catch (...) {
-        std::error_code ec;
-        for (const auto& [temp, final] : staged)
-            fs::remove(temp, ec);
-        throw;
-    }
-    // The target's older files (results, errors, links of another network) step aside and come
-    // back when the copies cannot all be put in place, so a failure leaves the target whole.
-    std::vector<StrandedFile> left;
-    try {
-        left = swapInFiles(staged, old);
-    } catch (const FileSwapError& e) {
+        replaceProjectFiles(newBase, files, removals);
+    } catch (const SaveLeftPending& e) {
         services_.prompter.beep();
-        QString text = platform::errorMessage(e);
-        if (!e.stranded().empty())
-            text += QStringLiteral("\rFiler som inte kunde återställas:") + strandedText(e.stranded());
-        services_.prompter.message(text, platform::MessageKind::Error);
+        services_.prompter.message(platform::errorMessage(e) +
+                                       QStringLiteral("\rKopian läggs på plats när ") +
+                                       toQt(newBase.string()) + QStringLiteral(" öppnas nästa gång."),
+                                   platform::MessageKind::Error);
         return;
-    }
-    if (!left.empty()) {
-        services_.prompter.beep();
-        services_.prompter.message(
-            QStringLiteral("Projektet sparades, men gamla filer kunde inte tas bort:") + strandedText(left),
-            platform::MessageKind::Warning);
     }
 
     state_.ProjectPath = newBase;
@@ -393,6 +442,7 @@ void TForm1::SaveAsButtonClick() {
 void TForm1::RaderaFilButtonClick() {
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Radera");
+    options.acceptLabel = QStringLiteral("Radera");
     options.mustExist = true;
     options.filter = QStringLiteral("Rördatafiler (*.rd1);;Alla filer (*)");
     options.folder =
@@ -415,6 +465,11 @@ void TForm1::RaderaFilButtonClick() {
             return;
         }
     }
+    try {
+        dropInterruptedSave(base);
+    } catch (const IoError&) {
+        // The project's own files are gone; a journal left names only temporaries of its own.
+    }
 }
 
 bool TForm1::closeIfOpenProject(const fs::path& base) {
@@ -427,7 +482,8 @@ bool TForm1::closeIfOpenProject(const fs::path& base) {
 }
 
 void TForm1::RaderBiblButtonClick() {
-    std::vector<std::pair<fs::path, QString>> kept{{state_.ProgramDir, QStringLiteral("programmets katalog")}};
+    std::vector<std::pair<fs::path, QString>> kept{
+        {state_.ProgramDir, QStringLiteral("programmets katalog")}};
     if (state_.FileOpenFlag)
         kept.emplace_back(state_.ProjectPath.parent_path(), QStringLiteral("det öppna projektets katalog"));
     ChooseDirForm->setKeptFolders(std::move(kept));

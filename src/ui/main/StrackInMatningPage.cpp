@@ -247,6 +247,7 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
             typedBox_ = box;
             checkedBox_ = nullptr;
             markChanged(true);
+            showPanelsForTypedName(box);
         });
         connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box] {
             platform::runGuarded(services_.prompter, [this, box] { checkTypedRegister(box); });
@@ -804,6 +805,24 @@ void StrackInMatningPage::StyrValBoxEnter() {
     readInfo(StyrValBox, RegisterType::Valve, false, false);
     setMemo(toQt(ValveRegisterInfo1), toQt(ValveRegisterInfo2), {});
     KvsValChange();
+}
+
+void StrackInMatningPage::showPanelsForTypedName(QComboBox* box) {
+    // The panels follow the name as it is typed, as the change handlers would show them, so Tab
+    // from the box reaches them; the register is read when the name is complete.
+    const bool named = !box->currentText().isEmpty();
+    KodBox->hide();
+    if (box == VentilValBox || box == AventilValBox)
+        StyrPanel->hide();
+    if (box == VentilValBox)
+        VentilPanel->setVisible(named);
+    else if (box == AventilValBox && !named)
+        VentilPanel->hide();
+    else if (box == StyrValBox) {
+        StyrPanel->setVisible(named);
+        if (!named)
+            AuktoritetsPanel->show();
+    }
 }
 
 void StrackInMatningPage::RegisterBoxExit() {

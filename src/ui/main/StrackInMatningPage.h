@@ -143,6 +143,7 @@ public:
     void RegisterBoxExit();
     // A name typed into a register box is checked (its change handler runs) when the box is
     // left or Enter is pressed, not on every keystroke.
+    void showPanelsForTypedName(QComboBox* box);
     void checkTypedRegister(QComboBox* box);
     void KvsValChange();
 

@@ -294,6 +294,14 @@ void TForm1::PageControl1Change() {
         }
     });
     repaint();
+    // Showing the page asked each of its widgets to paint later; the repaint has just painted them
+    // all (or, on a window not yet shown, showing it will), and a second paint of the whole page
+    // would double the cost of every page change.
+    if (QWidget* page = PageControl1->currentWidget(); page && isVisible() && updatesEnabled()) {
+        QCoreApplication::removePostedEvents(page, QEvent::UpdateLater);
+        for (QWidget* widget : page->findChildren<QWidget*>())
+            QCoreApplication::removePostedEvents(widget, QEvent::UpdateLater);
+    }
 }
 
 void TForm1::enterReviewPage() {

@@ -190,7 +190,12 @@ private:
     bool closeIfOpenProject(const std::filesystem::path& base);
     void openProjectFiles();
     bool createProject();
-    bool refuseUnusableName(const std::filesystem::path& path);
+    // A name no project can have, or (with wholeProject) a file of the project's set that is no
+    // regular file: says so, naming the path; true then.
+    bool refuseUnusableName(const std::filesystem::path& path, bool wholeProject = false);
+    // Finishes or takes back an interrupted "Spara som" onto the project, telling the user in one
+    // line; false when it could not be finished, and the project must not be used yet.
+    bool recoverInterruptedSave(const std::filesystem::path& base);
     // A project file shorter than one record: says so, naming it; true then.
     bool refuseDamagedFile(const std::filesystem::path& file, std::size_t recordSize);
     void pointSideWindowsAtProject();

@@ -1,20 +1,24 @@
 #include "ui/main/TForm2.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QScreen>
+#include <QStyle>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "model/RecordFile.h"
+#include "model/Errors.h"
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
 #include "reports/ErrorListReport.h"
 #include "ui/main/Controls.h"
+#include "ui/main/ErrorListModel.h"
 #include "ui/main/PrintOutcome.h"
 #include "ui/main/TForm1.h"
 
@@ -29,88 +33,117 @@ TForm2::TForm2(TForm1* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainW
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText(QStringLiteral("Print"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    StringGrid1 = new QTableWidget(0, 3, this);
+    model_ = new ErrorListModel(this);
+    StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->setModel(model_);
     StringGrid1->setToolTip(QStringLiteral("Dubbelklicka på sträcka som skall ändras"));
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->setTextElideMode(Qt::ElideNone);
     StringGrid1->horizontalHeader()->setStretchLastSection(false);
+    StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StringGrid1->installEventFilter(this);
     layout->addWidget(SpeedButton1);
     layout->addWidget(StringGrid1);
+    measureTexts();
     KolumnBredd();
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { platform::runGuarded(main_.services().prompter, [this] { SpeedButton1Click(); }); });
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        platform::runGuarded(main_.services().prompter, [this, row] { StringGrid1DblClick(row); });
+    connect(StringGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        platform::runGuarded(main_.services().prompter,
+                             [this, row = index.row()] { StringGrid1DblClick(row); });
     });
 }
 
-void TForm2::KolumnBredd() {
-    StringGrid1->setHorizontalHeaderLabels(
-        {QStringLiteral("Nr"), QStringLiteral("Start - slutnr"), QStringLiteral("Felmeddelande")});
+void TForm2::measureTexts() {
+    // Widths as Qt lays the texts out, rounded up: a rounded advance can fall a pixel short.
     const QFontMetrics metrics(StringGrid1->font());
-    const int number = metrics.horizontalAdvance(QStringLiteral("2000")) + 10;
-    const int nodes = metrics.horizontalAdvance(QStringLiteral("22222222 - 33333333")) + 10;
+    const QFont font = StringGrid1->font();
+    const int margin = cellTextMargin(StringGrid1);
+    const reports::ErrorListTexts& texts = model_->texts();
+    // A header caption keeps the header's margins free on both sides.
+    const QHeaderView* header = StringGrid1->horizontalHeader();
+    const int headerMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    auto caption = [&](int column) {
+        return shownTextWidth(header->font(), model_->headerData(column, Qt::Horizontal).toString()) + headerMargin;
+    };
+    needed_ = {caption(0), caption(1), caption(2)};
+    for (const std::int16_t section : texts.sections)
+        needed_.number =
+            std::max(needed_.number, shownTextWidth(font, QString::number(section)) + margin);
+    // The widest start and the widest end node side by side: never narrower than any pair. Texts
+    // beyond those kept count with the widest character.
+    auto widest = [&metrics, &font](const std::vector<std::string>& list, std::size_t longer) {
+        int w = static_cast<int>(longer) * metrics.maxWidth();
+        for (const std::string& text : list)
+            w = std::max(w, shownTextWidth(font, toQt(text)));
+        return w;
+    };
+    if (!texts.startNodes.empty())
+        needed_.nodes = std::max(needed_.nodes, widest(texts.startNodes, texts.longerStartNode) +
+                                                    shownTextWidth(font, QStringLiteral(" - ")) +
+                                                    widest(texts.endNodes, texts.longerEndNode) + margin);
+    needed_.message = std::max(needed_.message, widest(texts.messages, texts.longerMessage) + margin);
+}
+
+void TForm2::KolumnBredd() {
+    const QFontMetrics metrics(StringGrid1->font());
+    const int number = std::max(metrics.horizontalAdvance(QStringLiteral("2000")) + 10, needed_.number);
+    const int nodes =
+        std::max(metrics.horizontalAdvance(QStringLiteral("22222222 - 33333333")) + 10, needed_.nodes);
     const int gridLineWidth = StringGrid1->showGrid() ? 1 : 0;
     StringGrid1->setColumnWidth(0, number);
     StringGrid1->setColumnWidth(1, nodes);
     // The message column fills the grid, but is never narrower than its longest message.
-    int longest = 0;
-    for (const ErrorRecord& e : shown_)
-        longest = std::max(longest, metrics.horizontalAdvance(toQt(e.Message)) + cellTextMargin(StringGrid1));
-    StringGrid1->setColumnWidth(2,
-                                std::max(StringGrid1->width() - number - nodes - gridLineWidth * 3 - 20, longest));
+    StringGrid1->setColumnWidth(
+        2, std::max(StringGrid1->width() - number - nodes - gridLineWidth * 3 - 20, needed_.message));
+}
+
+int TForm2::neededWidth() const {
+    const int gridLineWidth = StringGrid1->showGrid() ? 1 : 0;
+    const int columns = StringGrid1->columnWidth(0) + StringGrid1->columnWidth(1) + needed_.message;
+    const int grid = columns + gridLineWidth * 3 + 20;
+    const int forColumns = width() - StringGrid1->width() + grid;
+    // The title bar holds an icon and a close button beside the caption.
+    const int forCaption = QFontMetrics(QApplication::font()).horizontalAdvance(windowTitle()) * 5 / 4 + 100;
+    return std::max(forColumns, forCaption);
 }
 
 void TForm2::VisaFel() {
     StringGrid1->setVisible(true);
-    KolumnBredd();
-    std::vector<ErrorRecord> records;
     const ProgramState& state = main_.state();
-    if (state.FileOpenFlag) {
-        // A project never checked has no error file; anything else in its place is an error.
-        const auto file = state.project().errors();
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            records = readAllRecords<ErrorRecord>(file);
-    }
-    shown_ = std::move(records);
-    StringGrid1->clearContents();
-    StringGrid1->setRowCount(static_cast<int>(shown_.size()));
-    for (int r = 0; r < static_cast<int>(shown_.size()); ++r) {
-        const ErrorRecord& e = shown_[static_cast<std::size_t>(r)];
-        StringGrid1->setItem(r, 0, new QTableWidgetItem(QString::number(e.SectionNumber)));
-        StringGrid1->setItem(r, 1, new QTableWidgetItem(toQt(e.StartNode + " - " + e.EndNode)));
-        StringGrid1->setItem(r, 2, new QTableWidgetItem(toQt(e.Message)));
-    }
+    // A project never checked has no error file; anything else in its place is an error.
+    if (model_->refresh(state.FileOpenFlag ? state.project().errors() : std::filesystem::path()))
+        measureTexts();
     KolumnBredd();
 }
 
 void TForm2::StringGrid1DblClick(int row) {
-    if (row < 0 || row >= static_cast<int>(shown_.size()))
+    const std::optional<ErrorRecord> e = model_->record(row);
+    if (!e)
         return;
-    const ErrorRecord& e = shown_[static_cast<std::size_t>(row)];
-    StartNr = e.StartNode;
-    SlutNr = e.EndNode;
-    StrackNr = e.SectionNumber;
+    StartNr = e->StartNode;
+    SlutNr = e->EndNode;
+    StrackNr = e->SectionNumber;
     main_.FelAendra();
 }
 
 void TForm2::SpeedButton1Click() {
-    auto cellText = [this](int row, int column) {
-        const QTableWidgetItem* item = StringGrid1->item(row, column);
-        return item ? toStd(item->text()) : std::string();
+    const std::size_t rows = static_cast<std::size_t>(model_->rowCount());
+    auto rowAt = [this](std::size_t r) {
+        const std::optional<ErrorRecord> e = model_->readRecord(static_cast<int>(r));
+        if (!e)
+            throw IoError(main_.state().project().errors().string(), "the file was cut while printed");
+        return reports::errorListRow(*e);
     };
-    std::vector<reports::ErrorListRow> rows;
-    for (int r = 0; r < StringGrid1->rowCount(); ++r)
-        rows.push_back({cellText(r, 0), cellText(r, 1), cellText(r, 2)});
     std::filesystem::path written;
     {
         const platform::BusyCursor busy;
-        written = reports::PrintErrorList(main_.state().ProjectPath, rows, main_.printSettings(),
+        written = reports::PrintErrorList(main_.state().ProjectPath, rows, rowAt, main_.printSettings(),
                                           main_.reportPrinter());
     }
     if (!written.empty())
@@ -133,12 +166,21 @@ void TForm2::showList() {
     fillFailed_ = false;
     // Filled here as well: whether showing activates the window is up to the window system.
     FormActivate();
+    // Wide enough for the longest message and the caption, as far as the screen allows.
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() : width();
+    if (const int needed = std::min(neededWidth(), room); width() < needed)
+        resize(needed, height());
 }
 
 void TForm2::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+    if (event->type() == QEvent::FontChange) {
+        measureTexts();
+        KolumnBredd();
+    }
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -153,7 +195,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const int row = StringGrid1->currentRow();
+            const int row = StringGrid1->currentIndex().row();
             platform::runGuarded(main_.services().prompter, [this, row] { StringGrid1DblClick(row); });
             return true;
         }

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -52,6 +53,12 @@ long wholeNumber(const QString& text) {
     return parseWhole(toStd(text), std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
 }
 
+// The same radiator with the same figures; its start node is the one thing a transfer changes.
+bool sameRadiator(const RadiatorRow& a, const RadiatorRow& b) {
+    return a.roomRecord == b.roomRecord && a.slot == b.slot && a.radiatorType == b.radiatorType &&
+           a.heatOutput == b.heatOutput && a.waterVolume == b.waterVolume;
+}
+
 } // namespace
 
 TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
@@ -76,7 +83,7 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     search->addWidget(ComboBox1, 1);
     SpeedButton2 = newSpeedButton(GroupBox1, "SpeedButton2", QStringLiteral("Sök"),
-                               QStringLiteral("Sök efter rum som passar till vald söksträng"));
+                                  QStringLiteral("Sök efter rum som passar till vald söksträng"));
     search->addWidget(SpeedButton2);
     top->addWidget(GroupBox1, 1);
     SpeedButton3 = newSpeedButton(this, "SpeedButton3", QString());
@@ -154,9 +161,12 @@ void TForm3::Nollstaell() {
 }
 
 void TForm3::fillGrid() {
-    StringGrid1->clearContents();
-    StringGrid1->setRowCount(static_cast<int>(rows_.size()));
-    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    // Rows are changed in place and only surplus rows removed: a reload while a click is under
+    // way (the window being activated by it) keeps the pressed row, so its double-click still counts.
+    const int count = static_cast<int>(rows_.size());
+    if (StringGrid1->rowCount() < count)
+        StringGrid1->setRowCount(count);
+    for (int r = 0; r < count; ++r) {
         const RadiatorRow& row = rows_[static_cast<std::size_t>(r)];
         const QString cells[GridColumns] = {
             row.firstOfRoom ? toQt(row.roomName) : QString(),
@@ -167,9 +177,14 @@ void TForm3::fillGrid() {
             row.hasRadiator() ? QString::number(row.roomRecord) : QString(),
             row.hasRadiator() ? QString::number(row.slot) : QString(),
         };
-        for (int c = 0; c < GridColumns; ++c)
-            StringGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < GridColumns; ++c) {
+            if (QTableWidgetItem* item = StringGrid1->item(r, c))
+                item->setText(cells[c]);
+            else
+                StringGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
+        }
     }
+    StringGrid1->setRowCount(count);
 }
 
 TForm3::LoadStamp TForm3::currentStamp() const {
@@ -186,13 +201,25 @@ TForm3::LoadStamp TForm3::currentStamp() const {
 }
 
 bool TForm3::HamtaRadiatorer() {
-    Nollstaell();
     // Stamped before the load, so a file that cannot be loaded is not tried again on every
     // activation until it or the temperatures change.
-    lastLoad_ = currentStamp();
-    const QString supply = lastLoad_->supplyTemp;
-    const QString ret = lastLoad_->returnTemp;
-    const HeatLossList list = loadHeatLossFile(toStd(RadiatorFilePath), toStd(supply), toStd(ret));
+    const LoadStamp stamp = currentStamp();
+    const QString supply = stamp.supplyTemp;
+    const QString ret = stamp.returnTemp;
+    const auto refused = [this, &stamp] {
+        Nollstaell();
+        lastLoad_ = stamp;
+    };
+    HeatLossList list;
+    try {
+        list = loadHeatLossFile(toStd(RadiatorFilePath), toStd(supply), toStd(ret));
+    } catch (...) {
+        refused();
+        throw;
+    }
+    if (list.status != HeatLossList::Status::Loaded)
+        refused();
+    lastLoad_ = stamp;
     switch (list.status) {
     case HeatLossList::Status::WrongVersion:
         services_.prompter.message(QStringLiteral("Fil från programversion ") +
@@ -267,6 +294,11 @@ void TForm3::StringGrid1DblClick() {
     if (r < 0 || r >= static_cast<int>(rows_.size()))
         return;
     const RadiatorRow row = rows_[static_cast<std::size_t>(r)];
+    if (pressed_ && pressed_->first == r && !sameRadiator(pressed_->second, row)) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Radiatorn har ändrats i filen.\rIngen kopiering sker"));
+        return;
+    }
     const QString heatOutput = StringGrid1->item(r, OutputColumn)->text();
     if (StringGrid1->item(r, TypeColumn)->text().isEmpty() || heatOutput.isEmpty() || !row.hasRadiator()) {
         services_.prompter.beep();
@@ -473,6 +505,13 @@ void TForm3::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const int r = StringGrid1->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+        pressed_.reset();
+        if (r >= 0 && r < static_cast<int>(rows_.size()))
+            pressed_.emplace(r, rows_[static_cast<std::size_t>(r)]);
+        return false;
+    }
     if (watched == StringGrid1 && event->type() == QEvent::Resize) {
         KolumnBredd();
         return false;

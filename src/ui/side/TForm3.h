@@ -122,6 +122,9 @@ private:
     platform::AppServices& services_;
     std::vector<RadiatorRow> rows_;
     std::optional<LoadStamp> lastLoad_;
+    // The row under the last press and what it showed then: a reload between the two clicks of a
+    // double-click must not turn it into the transfer of another radiator.
+    std::optional<std::pair<int, RadiatorRow>> pressed_;
     bool busy_ = false;
 };
 

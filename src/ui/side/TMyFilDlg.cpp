@@ -132,6 +132,7 @@ void TMyFilDlg::listFiles() {
     if (!keep.isEmpty() && !found.isEmpty())
         FileListBox1->setCurrentItem(found.front());
     FileListBox1->blockSignals(false);
+    keepItemsWhole(FileListBox1);
 }
 
 void TMyFilDlg::showEvent(QShowEvent* event) {

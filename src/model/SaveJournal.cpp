@@ -1,0 +1,379 @@
+#include "model/SaveJournal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/Durability.h"
+#include "model/FileDeletion.h"
+#include "model/Win1252.h"
+
+namespace vesklar {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view Magic = "vesklar-journal 1\n";
+constexpr std::string_view End = "end\n";
+// A journal names a handful of files; anything larger at its name is not one of ours.
+constexpr std::uintmax_t LargestJournal = 1 << 20;
+
+// A file as it was when the journal was written: the same name may hold another file later.
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+struct RenameEntry {
+    fs::path from; // the synced temporary
+    fs::path to;   // the file it replaces (a symbolic link's target, never the link)
+    Identity id;   // the temporary's, which its target has once it is renamed
+    std::uint64_t size = 0;
+};
+
+struct RemoveEntry {
+    fs::path path;
+    Identity id;
+};
+
+struct Journal {
+    std::vector<RenameEntry> renames;
+    std::vector<RemoveEntry> removals;
+    bool whole = false; // written to its end marker
+};
+
+std::string errnoText() {
+    return std::strerror(errno);
+}
+
+// The file at the path (not following a link), or nullopt when there is none.
+std::optional<struct stat> statOwn(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+Identity identityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool isFile(const fs::path& path, const Identity& id) {
+    const auto st = statOwn(path);
+    return st && identityOf(*st).device == id.device && identityOf(*st).inode == id.inode;
+}
+
+fs::path folderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+void addField(std::string& out, const fs::path& path) {
+    const std::string text = path.string();
+    out += ' ' + std::to_string(text.size()) + ':' + text;
+}
+
+void addField(std::string& out, std::uint64_t number) {
+    out += ' ' + std::to_string(number);
+}
+
+std::string journalText(const Journal& journal) {
+    std::string out(Magic);
+    for (const auto& r : journal.renames) {
+        out += "rename";
+        addField(out, r.id.device);
+        addField(out, r.id.inode);
+        addField(out, r.size);
+        addField(out, r.from);
+        addField(out, r.to);
+        out += '\n';
+    }
+    for (const auto& r : journal.removals) {
+        out += "remove";
+        addField(out, r.id.device);
+        addField(out, r.id.inode);
+        addField(out, r.path);
+        out += '\n';
+    }
+    out += End;
+    return out;
+}
+
+// Reads the fields of one journal line; any damage ends the reading.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : rest_(text) {}
+
+    bool take(std::string_view word) {
+        if (rest_.substr(0, word.size()) != word)
+            return false;
+        rest_.remove_prefix(word.size());
+        return true;
+    }
+    bool number(std::uint64_t& value) {
+        if (!take(" "))
+            return false;
+        const auto [end, ec] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
+        if (ec != std::errc() || end == rest_.data())
+            return false;
+        rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+        return true;
+    }
+    bool path(fs::path& value) {
+        std::uint64_t length = 0;
+        if (!number(length) || !take(":") || length == 0 || length > rest_.size())
+            return false;
+        value = fs::path(std::string(rest_.substr(0, length)));
+        rest_.remove_prefix(length);
+        return true;
+    }
+    bool atEnd() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+};
+
+// The journal at the path, or nullopt when what lies there was not written by this program.
+std::optional<Journal> readJournal(const fs::path& file) {
+    const auto st = statOwn(file);
+    if (!st || !S_ISREG(st->st_mode) || static_cast<std::uintmax_t>(st->st_size) > LargestJournal)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Reader reader(text);
+    if (!reader.take(Magic))
+        return std::nullopt;
+    Journal journal;
+    for (;;) {
+        if (reader.take(End)) {
+            journal.whole = reader.atEnd();
+            return journal;
+        }
+        if (reader.take("rename")) {
+            RenameEntry r;
+            if (!reader.number(r.id.device) || !reader.number(r.id.inode) || !reader.number(r.size) ||
+                !reader.path(r.from) || !reader.path(r.to) || !reader.take("\n"))
+                return journal;
+            journal.renames.push_back(std::move(r));
+        } else if (reader.take("remove")) {
+            RemoveEntry r;
+            if (!reader.number(r.id.device) || !reader.number(r.id.inode) || !reader.path(r.path) ||
+                !reader.take("\n"))
+                return journal;
+            journal.removals.push_back(std::move(r));
+        } else {
+            return journal;
+        }
+    }
+}
+
+void writeJournal(const fs::path& file, const Journal& journal) {
+    const std::string text = journalText(journal);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw IoError(file.string(), errnoText());
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const std::string reason = errnoText();
+            ::close(fd);
+            throw IoError(file.string(), reason);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool synced = syncDescriptor(fd, file);
+    const std::string reason = errnoText();
+    if (::close(fd) != 0 || !synced)
+        throw IoError(file.string(), synced ? errnoText() : reason);
+}
+
+void syncFolders(const std::vector<fs::path>& files) {
+    std::vector<fs::path> folders;
+    for (const auto& file : files)
+        if (std::find(folders.begin(), folders.end(), folderOf(file)) == folders.end())
+            folders.push_back(folderOf(file));
+    for (const auto& folder : folders)
+        syncFolder(folder);
+}
+
+void removeFile(const fs::path& file) {
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        throw IoError(file.string(), errnoText());
+}
+
+void notify(const SaveHooks& hooks, SaveStep step, std::size_t index) {
+    if (hooks.after)
+        hooks.after(step, index);
+}
+
+// Steps 3 to 6 of a save, also when run again after an interruption: a temporary already renamed
+// and a file already removed are passed over.
+void finishSave(const fs::path& journalFile, const Journal& journal, const SaveHooks& hooks) {
+    std::vector<fs::path> touched{journalFile};
+    for (std::size_t i = 0; i < journal.renames.size(); ++i) {
+        const RenameEntry& r = journal.renames[i];
+        if (isFile(r.from, r.id))
+            hooks.rename(r.from, r.to);
+        touched.push_back(r.to);
+        notify(hooks, SaveStep::Renamed, i);
+    }
+    for (std::size_t i = 0; i < journal.removals.size(); ++i) {
+        const RemoveEntry& r = journal.removals[i];
+        if (isFile(r.path, r.id))
+            removeFile(r.path);
+        touched.push_back(r.path);
+        notify(hooks, SaveStep::Removed, i);
+    }
+    syncFolders(touched);
+    notify(hooks, SaveStep::FolderSynced, 0);
+    removeFile(journalFile);
+    syncFolder(folderOf(journalFile));
+    notify(hooks, SaveStep::JournalRemoved, 0);
+}
+
+// Removes the temporaries of a save that never got as far as its renames.
+void takeBack(const fs::path& journalFile, const Journal& journal) {
+    std::vector<fs::path> touched{journalFile};
+    for (const auto& r : journal.renames) {
+        if (isFile(r.from, r.id))
+            removeFile(r.from);
+        touched.push_back(r.from);
+    }
+    removeFile(journalFile);
+    syncFolders(touched);
+}
+
+// Temporaries that a killed run left for the project's files: exactly the names the staging of
+// those files gives, for this base name and no other.
+void removeLeftoverTemporaries(const fs::path& base) {
+    const std::string stem = base.filename().string();
+    if (stem.empty())
+        return;
+    std::vector<std::string> extensions(ProjectExtensions.begin(), ProjectExtensions.end());
+    extensions.push_back(".bak");
+    const std::string prefix = "." + stem;
+    constexpr std::size_t TailSize = 10; // ".tmp" and six characters
+    std::error_code ec;
+    for (fs::directory_iterator it(folderOf(base), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + TailSize || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string target = name.substr(1, name.size() - 1 - TailSize);
+        const std::string extension = win1252::toLower(target.substr(stem.size()));
+        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end() ||
+            !isStagedNameOf(name, target))
+            continue;
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && !it->is_symlink(typeError)) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
+}
+
+} // namespace
+
+fs::path saveJournalPath(const fs::path& base) {
+    return base.parent_path() / ("." + base.filename().string() + ".journal");
+}
+
+void replaceProjectFiles(const fs::path& base, const std::vector<FileContents>& files,
+                         const std::vector<fs::path>& removals, const SaveHooks& hooks) {
+    const fs::path journalFile = saveJournalPath(base);
+    if (statOwn(journalFile))
+        throw IoError(journalFile.string(), "ett tidigare \"Spara som\" är inte avslutat");
+    Journal journal;
+    bool journalMade = false;
+    try {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            RenameEntry r;
+            r.to = fs::absolute(replacementTarget(files[i].path));
+            r.from = fs::absolute(stageFileContents(files[i].path, files[i].bytes));
+            const auto st = statOwn(r.from);
+            if (!st) {
+                const std::string reason = errnoText();
+                const std::string name = r.from.string();
+                journal.renames.push_back(std::move(r));
+                throw IoError(name, reason);
+            }
+            r.id = identityOf(*st);
+            r.size = static_cast<std::uint64_t>(st->st_size);
+            journal.renames.push_back(std::move(r));
+            notify(hooks, SaveStep::Staged, i);
+        }
+        for (const auto& file : removals)
+            if (const auto st = statOwn(file))
+                journal.removals.push_back({fs::absolute(file), identityOf(*st)});
+        journalMade = true;
+        writeJournal(journalFile, journal);
+        std::vector<fs::path> named{journalFile};
+        for (const auto& r : journal.renames)
+            named.push_back(r.from);
+        syncFolders(named);
+    } catch (...) {
+        if (journalMade)
+            ::unlink(journalFile.c_str());
+        for (const auto& r : journal.renames)
+            ::unlink(r.from.c_str());
+        throw;
+    }
+    try {
+        notify(hooks, SaveStep::JournalWritten, 0);
+        finishSave(journalFile, journal, hooks);
+    } catch (const IoError& e) {
+        throw SaveLeftPending(e);
+    }
+}
+
+void dropInterruptedSave(const fs::path& base) {
+    const fs::path journalFile = saveJournalPath(base);
+    if (const auto journal = readJournal(journalFile))
+        takeBack(journalFile, *journal);
+    removeLeftoverTemporaries(base);
+}
+
+SaveRecovery recoverInterruptedSave(const fs::path& base, const RenameFile& rename) {
+    const fs::path journalFile = saveJournalPath(base);
+    SaveRecovery result;
+    if (const auto journal = readJournal(journalFile)) {
+        std::size_t done = 0;
+        std::vector<fs::path> lost;
+        for (const auto& r : journal->renames) {
+            const auto st = statOwn(r.from);
+            if (st && isFile(r.from, r.id) && static_cast<std::uint64_t>(st->st_size) == r.size)
+                continue;
+            if (isFile(r.to, r.id))
+                ++done;
+            else
+                lost.push_back(r.to);
+        }
+        try {
+            // A journal cut short was written before any rename; one whose temporaries are gone
+            // while no target holds its copy was never carried out either.
+            if (!journal->whole || (done == 0 && !lost.empty())) {
+                takeBack(journalFile, *journal);
+                result.outcome = SaveRecovery::TakenBack;
+            } else {
+                finishSave(journalFile, *journal, SaveHooks{{}, rename});
+                result.outcome = SaveRecovery::Finished;
+                for (const auto& file : lost)
+                    result.error += (result.error.empty() ? "" : ", ") + file.string();
+            }
+        } catch (const IoError& e) {
+            return {SaveRecovery::Failed, e.what()};
+        }
+    }
+    removeLeftoverTemporaries(base);
+    return result;
+}
+
+} // namespace vesklar

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace vesklar::platform {
+
+// A write beyond the process's file-size limit (ulimit -f) then fails with an error that is
+// reported like any failed write, instead of the signal ending the program mid-save.
+void ignoreFileSizeSignal();
+
+} // namespace vesklar::platform

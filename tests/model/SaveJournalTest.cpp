@@ -1,0 +1,278 @@
+// Replacing a project's files all or nothing, and finishing or taking back an interrupted
+// replacement when the project is opened.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+
+#include "model/SaveJournal.h"
+#include "support/DenyWrites.h"
+#include "support/TempDir.h"
+
+using namespace vesklar;
+using vesklar::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Folder = std::map<std::string, std::vector<std::uint8_t>>;
+
+Folder contents(const fs::path& folder) {
+    Folder out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out[e.path().filename().string()] =
+            e.is_directory() ? std::vector<std::uint8_t>{} : test::readBytes(e.path());
+    return out;
+}
+
+// The project B with its old files, and A's copies to put in their place.
+struct Target {
+    TempDir dir;
+    fs::path base = dir / "B";
+    const Folder before = {
+        {"B.rd1", {1, 1}}, {"B.rd2", {2, 2, 2}}, {"B.rf", {3}}, {"B.rtl", {4}}, {"B.Bak", {5}}};
+    const Folder after = {{"B.rd1", {11}}, {"B.rd2", {12, 12}}, {"B.rmd", {13}}};
+    std::vector<FileContents> files;
+    std::vector<fs::path> removals = {dir / "B.rf", dir / "B.rtl", dir / "B.Bak"};
+
+    Target() {
+        for (const auto& [name, bytes] : before)
+            test::writeBytes(dir / name, bytes);
+        for (const auto& [name, bytes] : after)
+            files.push_back({dir / name, bytes});
+    }
+    void replace(const SaveHooks& hooks = {}) { replaceProjectFiles(base, files, removals, hooks); }
+};
+
+struct StepCase {
+    SaveStep step;
+    std::size_t index;
+    const char* what;
+    bool copyInPlace;                // B is A's copy after the next opening
+    SaveRecovery::Outcome onOpening; // what the opening finds
+};
+
+// Every point between two steps of a replacement of B's five files by A's three.
+const std::vector<StepCase> stepCases = {
+    {SaveStep::Staged, 0, "first temporary written", false, SaveRecovery::Nothing},
+    {SaveStep::Staged, 2, "every temporary written", false, SaveRecovery::Nothing},
+    {SaveStep::JournalWritten, 0, "journal written", true, SaveRecovery::Finished},
+    {SaveStep::Renamed, 0, "first rename", true, SaveRecovery::Finished},
+    {SaveStep::Renamed, 1, "second rename", true, SaveRecovery::Finished},
+    {SaveStep::Renamed, 2, "every rename", true, SaveRecovery::Finished},
+    {SaveStep::Removed, 0, "first removal", true, SaveRecovery::Finished},
+    {SaveStep::Removed, 2, "every removal", true, SaveRecovery::Finished},
+    {SaveStep::FolderSynced, 0, "folder synced", true, SaveRecovery::Finished},
+    {SaveStep::JournalRemoved, 0, "journal removed", true, SaveRecovery::Nothing},
+};
+
+// Runs the replacement in a child process that dies at once after the given step, as a killed
+// program does: no destructor, no clean-up.
+void killedAfter(Target& t, SaveStep step, std::size_t index) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            t.replace({[&](SaveStep s, std::size_t i) {
+                if (s == step && i == index)
+                    ::_exit(0);
+            }});
+        } catch (...) {
+        }
+        ::_exit(1); // the step was never reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not stop at the step";
+}
+
+} // namespace
+
+TEST(SaveJournal, ReplacesTheProjectWholeAndLeavesNoHiddenFile) {
+    Target t;
+    test::writeBytes(t.dir / "B2.rd1", {7});
+    t.replace();
+    Folder expected = t.after;
+    expected["B2.rd1"] = {7};
+    EXPECT_EQ(contents(t.dir.path()), expected);
+}
+
+TEST(SaveJournal, ProgramKilledAfterAnyStepLeavesTheOldOrTheNewProjectOnOpening) {
+    for (const auto& c : stepCases) {
+        SCOPED_TRACE(c.what);
+        Target t;
+        killedAfter(t, c.step, c.index);
+        const SaveRecovery recovery = recoverInterruptedSave(t.base);
+        EXPECT_EQ(recovery.outcome, c.onOpening);
+        EXPECT_EQ(recovery.error, "");
+        EXPECT_EQ(contents(t.dir.path()), c.copyInPlace ? t.after : t.before);
+    }
+}
+
+TEST(SaveJournal, FailureAtAnyStepLeavesTheOldProjectOrOneTheNextOpeningFinishes) {
+    for (const auto& c : stepCases) {
+        if (c.step == SaveStep::JournalRemoved)
+            continue; // nothing is left to fail
+        SCOPED_TRACE(c.what);
+        Target t;
+        const SaveHooks failing{[&](SaveStep s, std::size_t i) {
+            if (s == c.step && i == c.index)
+                throw IoError("B", "disken är full");
+        }};
+        if (c.copyInPlace) {
+            EXPECT_THROW(t.replace(failing), SaveLeftPending);
+            EXPECT_TRUE(fs::exists(saveJournalPath(t.base)));
+            EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+            EXPECT_EQ(contents(t.dir.path()), t.after);
+        } else {
+            try {
+                t.replace(failing);
+                ADD_FAILURE() << "no error";
+            } catch (const SaveLeftPending&) {
+                ADD_FAILURE() << "left pending before its journal was written";
+            } catch (const IoError& e) {
+                EXPECT_EQ(e.reason(), "disken är full");
+            }
+            // Nothing to do on opening: the temporaries went at once.
+            EXPECT_EQ(contents(t.dir.path()), t.before);
+        }
+    }
+}
+
+TEST(SaveJournal, RenameThatFailsIsRetriedOnTheNextOpening) {
+    Target t;
+    int renames = 0;
+    SaveHooks hooks;
+    hooks.rename = [&](const fs::path& from, const fs::path& to) {
+        if (++renames == 2)
+            throw IoError(to.string(), "Input/output error");
+        renameFile(from, to);
+    };
+    try {
+        t.replace(hooks);
+        ADD_FAILURE() << "no error";
+    } catch (const SaveLeftPending& e) {
+        EXPECT_EQ(e.reason(), "Input/output error");
+    }
+    // Still failing: the journal stays for the next try, and nothing else changes.
+    const Folder pending = contents(t.dir.path());
+    const auto failed = recoverInterruptedSave(t.base, [](const fs::path&, const fs::path& to) {
+        throw IoError(to.string(), "Input/output error");
+    });
+    EXPECT_EQ(failed.outcome, SaveRecovery::Failed);
+    EXPECT_NE(failed.error.find("Input/output error"), std::string::npos) << failed.error;
+    EXPECT_EQ(contents(t.dir.path()), pending);
+
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(contents(t.dir.path()), t.after);
+}
+
+TEST(SaveJournal, JournalCutShortIsTakenBack) {
+    Target t;
+    killedAfter(t, SaveStep::JournalWritten, 0);
+    // A write torn by a power cut: the end of the journal never reached the disk.
+    const fs::path journal = saveJournalPath(t.base);
+    fs::resize_file(journal, fs::file_size(journal) - 10);
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::TakenBack);
+    EXPECT_EQ(contents(t.dir.path()), t.before);
+}
+
+TEST(SaveJournal, JournalWhoseTemporariesAreGoneIsTakenBack) {
+    Target t;
+    killedAfter(t, SaveStep::JournalWritten, 0);
+    for (const auto& e : fs::directory_iterator(t.dir.path()))
+        if (e.path().filename().string().find(".tmp") != std::string::npos)
+            fs::remove(e.path());
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::TakenBack);
+    EXPECT_EQ(contents(t.dir.path()), t.before);
+}
+
+TEST(SaveJournal, FileAtTheJournalsNameThatIsNotOursIsLeftAlone) {
+    Target t;
+    test::writeBytes(saveJournalPath(t.base), {'n', 'o', 't', 'e'});
+    Folder expected = t.before;
+    expected[saveJournalPath(t.base).filename().string()] = {'n', 'o', 't', 'e'};
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Nothing);
+    EXPECT_EQ(contents(t.dir.path()), expected);
+    // And no save runs over it.
+    EXPECT_THROW(t.replace(), IoError);
+    EXPECT_EQ(contents(t.dir.path()), expected);
+}
+
+TEST(SaveJournal, OldFileReplacedSinceTheJournalIsNeverRemoved) {
+    // The save was finished but its journal could not be removed; B was calculated since.
+    Target t;
+    killedAfter(t, SaveStep::FolderSynced, 0);
+    test::writeBytes(t.dir / "B.rf", {9, 9});
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    Folder expected = t.after;
+    expected["B.rf"] = {9, 9};
+    EXPECT_EQ(contents(t.dir.path()), expected);
+}
+
+TEST(SaveJournal, OpeningInAFolderThatCannotBeWrittenKeepsTheJournal) {
+    Target t;
+    killedAfter(t, SaveStep::JournalWritten, 0);
+    const Folder pending = contents(t.dir.path());
+    {
+        test::DenyWrites readOnly(t.dir.path(), test::DenyWrites::Files::Writable);
+        EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Failed);
+    }
+    EXPECT_EQ(contents(t.dir.path()), pending);
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(contents(t.dir.path()), t.after);
+}
+
+TEST(SaveJournal, SymbolicLinkStaysALinkAndItsFileTakesTheCopy) {
+    Target t;
+    fs::create_directory(t.dir / "elsewhere");
+    fs::rename(t.dir / "B.rd2", t.dir / "elsewhere" / "real.rd2");
+    fs::create_symlink("elsewhere/real.rd2", t.dir / "B.rd2");
+    t.replace();
+    EXPECT_TRUE(fs::is_symlink(t.dir / "B.rd2"));
+    EXPECT_EQ(test::readBytes(t.dir / "elsewhere" / "real.rd2"), t.after.at("B.rd2"));
+    EXPECT_EQ(fs::directory_iterator(t.dir / "elsewhere")->path().filename(), "real.rd2");
+}
+
+TEST(SaveJournal, LeftoverTemporariesOfTheProjectGoAndLookAlikesStay) {
+    TempDir dir;
+    const std::vector<std::string> leftovers = {".B.rd1.tmpAb3dE9", ".B.rd2.tmpzzzzzz", ".B.RF.tmp000000",
+                                                ".B.Bak.tmpQ1w2E3", ".B.rtl.tmpabcdef", ".B.rs.tmpABCDEF",
+                                                ".B.rmd.tmp123abc"};
+    const std::vector<std::string> kept = {
+        "B.rd1",
+        "B.rd2.tmpAb3dE9",
+        ".B.rd2.tmpAb3dE",
+        ".B.rd2.tmpAb3dE9x",
+        ".B.rd2.tmpAb3-E9",
+        ".Bx.rd2.tmpAb3dE9",
+        ".b.rd2.tmpAb3dE9",
+        ".B.rd2.oldAb3dE9",
+        ".B.pdf.tmpAb3dE9",
+        ".B.rd2x.tmpAb3dE9",
+        ".C.rd2.tmpAb3dE9",
+        "..B.rd2.tmpAb3dE9",
+        ".B.tmpAb3dE9",
+        ".B.journalx",
+        "B.rd2",
+    };
+    for (const auto& name : leftovers)
+        test::writeBytes(dir / name, {1});
+    Folder expected;
+    for (const auto& name : kept) {
+        test::writeBytes(dir / name, {2});
+        expected[name] = {2};
+    }
+    // A link and a folder of the pattern are no temporaries of the program's.
+    fs::create_directory(dir / ".B.rd2.tmpFolder");
+    fs::create_symlink("B.rd1", dir / ".B.rd1.tmpLinked");
+    EXPECT_EQ(recoverInterruptedSave(dir / "B").outcome, SaveRecovery::Nothing);
+    expected[".B.rd2.tmpFolder"] = {};
+    expected[".B.rd1.tmpLinked"] = {2};
+    EXPECT_EQ(contents(dir.path()), expected);
+}
