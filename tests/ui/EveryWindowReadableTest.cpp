@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,11 +21,11 @@
 #include <functional>
 
 #include "app/TAboutBox.h"
-#include "calc/RunCalculation.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
 #include "platform/QtServices.h"
 #include "support/HeatLossFiles.h"
+#include "support/RecordingPrinter.h"
 #include "support/SampleData.h"
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
@@ -32,6 +33,7 @@
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
+#include "ui/main/KalkylPage.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TForm2.h"
 #include "ui/main/TStrakDlg.h"
@@ -45,9 +47,10 @@ namespace {
 
 using ui::TForm1;
 
-// A node number of the example widened to the 10 characters a node number holds.
+// A node number of the example widened to the 10 characters a node number holds, each still
+// its own: "21" becomes "VS00000021".
 std::string longNode(const std::string& node) {
-    return std::string(10 - std::min<std::size_t>(node.size(), 9), '1') + node;
+    return "VS" + std::string(8 - std::min<std::size_t>(node.size(), 8), '0') + node;
 }
 
 class EveryWindowReadable : public MainWindowFixture {
@@ -68,13 +71,16 @@ protected:
         }
         std::filesystem::create_directories(base.parent_path());
         tools::writeProject(villa, base);
-        calc::CalcInputs in;
-        in.projectPath = base;
-        in.programDir = programDir.path();
-        in.status = [](const std::string&) {};
-        calc::RunCalculation(in);
         start({path(ProjectFiles{base}.general())});
         showActive();
+        // Checked and calculated as "Beräkna" does, so every list holds results.
+        services->makeReportPrinter = [](QWidget*) -> std::unique_ptr<reports::ReportPrinter> {
+            return std::make_unique<RecordingPrinter>();
+        };
+        showPage(TForm1::CalcPage);
+        form->Kalkyl->Beraekna->click();
+        form->Form2->close();
+        showPage(TForm1::FilePage);
         prompter.clear();
     }
 
@@ -139,10 +145,31 @@ public:
                 showPage(p);
                 expectReadable(form.get(), at + form->PageControl1->widget(p)->objectName().toStdString());
             }
+            calculation(at);
             reviewViews(at);
             generalChanges(at);
             showPage(TForm1::FilePage);
         }
+    }
+
+    // The calculation page after a run that printed all four reports: its status and one line
+    // for each report.
+    void calculation(const std::string& at) {
+        services->makeReportPrinter = [](QWidget*) -> std::unique_ptr<reports::ReportPrinter> {
+            return std::make_unique<RecordingPrinter>();
+        };
+
+        showPage(TForm1::CalcPage);
+        ui::KalkylPage* page = form->Kalkyl;
+        for (QCheckBox* box :
+             {page->CheckBox1, page->CheckBox2, page->MtrlCheckBox, page->VentilFortCheckBox})
+            box->setChecked(true);
+        page->Beraekna->click();
+        form->Form2->close();
+        EXPECT_TRUE(page->Utskrifter->text().contains(QStringLiteral("Materialmängd")))
+            << at << page->Aktion->text().toStdString();
+        expectReadable(form.get(), at + "calculation page after a run");
+        prompter.clear();
     }
 
     void reviewViews(const std::string& at) {
