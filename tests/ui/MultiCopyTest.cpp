@@ -55,7 +55,12 @@ TEST_F(MultiCopyWindow, NodeNumbersOfTenCharactersShowWholeAndNothingOverlaps) {
     box().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box()));
     const QSize opened = box().size();
-    for (const QSize& size : {opened, box().minimumSize(), QSize(opened.width() * 2, opened.height() * 2)}) {
+    // The size it opens at, then from its smallest size up in steps.
+    std::vector<QSize> sizes{opened};
+    for (int dw = 0; dw <= 300; dw += 60)
+        for (int dh = 0; dh <= 120; dh += 40)
+            sizes.push_back(box().minimumSize() + QSize(dw, dh));
+    for (const QSize& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         box().resize(size);
         QApplication::processEvents();
