@@ -8,6 +8,7 @@ source "$root/scripts/setup.sh"
 vesklar_install_packages
 vesklar_build "$root"
 export QT_QPA_PLATFORM=offscreen
+vesklar_start_cups
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 300)
 [ "${VESKLAR_QUICK:-0}" = 1 ] && exit 0
 

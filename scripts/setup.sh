@@ -3,8 +3,9 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
+# cups and printer-driver-cups-pdf: a print queue with a PDF-writing printer for the print tests.
 VESKLAR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev fonts-liberation2 qt6-translations-l10n)
+                  libbenchmark-dev fonts-liberation2 qt6-translations-l10n cups printer-driver-cups-pdf)
 # The sanitizer and fuzz build of test.sh: Clang with its sanitizer and libFuzzer runtimes, and
 # llvm-symbolizer for readable reports.
 VESKLAR_CHECK_PACKAGES=(clang libclang-rt-14-dev llvm)
@@ -28,6 +29,15 @@ vesklar_install_packages() {
 
 vesklar_install_check_packages() {
     vesklar_install "${VESKLAR_CHECK_PACKAGES[@]}"
+}
+
+# Starts the CUPS scheduler for the print tests where it is installed and not running. A start that
+# fails or hangs only makes those tests skip.
+vesklar_start_cups() {
+    command -v cupsd >/dev/null 2>&1 || return 0
+    lpstat -r 2>/dev/null | grep -q "is running" && return 0
+    timeout 20 cupsd >/dev/null 2>&1 </dev/null || echo "CUPS could not be started; the print queue tests skip"
+    return 0
 }
 
 vesklar_build() {

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <filesystem>
 
+#include "app/PrintDialogSwedish.h"
 #include "app/TAboutBox.h"
 #include "app/Translations.h"
 #include "platform/FileSizeSignal.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     QCoreApplication::installTranslator(&buttonsSwedish);
     vesklar::app::SwedishFileDialogTexts fileDialogSwedish;
     QCoreApplication::installTranslator(&fileDialogSwedish);
+    vesklar::app::SwedishPrintDialog printDialogSwedish;
+    QCoreApplication::installTranslator(&printDialogSwedish);
 
     auto splash = std::make_unique<vesklar::app::TSplashForm>();
     splash->show();

@@ -45,7 +45,7 @@ std::filesystem::path PrintErrorList(const std::filesystem::path& projectPath, s
 
     ReportFrame frame(printer, settings);
     frame.setColumns(ErrorListColumnsMm);
-    PrintJobGuard job(printer, {base.filename().string(), base, "felmeddelande"});
+    PrintJobGuard job(printer, reportJob(base, ReportKind::ErrorList));
     frame.startFirstPage();
     frame.printFirstPageHead(ErrorListHead, general, base);
 

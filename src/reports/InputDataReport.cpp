@@ -161,7 +161,7 @@ std::filesystem::path PrintInputData(const std::filesystem::path& projectPath, c
     frame.setColumns(InputColumnsMm);
     const PageHead head = bilingualPageHead(captions, captions.InputTitle, dimPathView, 112, 49);
 
-    PrintJobGuard job(printer, {base.filename().string(), base, "indata"});
+    PrintJobGuard job(printer, reportJob(base, ReportKind::InputData));
     frame.startFirstPage();
     frame.printFirstPageHead(head, data.general, base);
     ReportPageState& st = frame.state();

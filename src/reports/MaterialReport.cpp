@@ -105,7 +105,7 @@ std::filesystem::path PrintMaterial(const std::filesystem::path& projectPath, co
     ReportFrame frame(printer, settings);
     const PageHead head = ownCaptionsPageHead("MATERIALMÄNGD", 112, 180);
 
-    PrintJobGuard job(printer, {base.filename().string(), base, "material"});
+    PrintJobGuard job(printer, reportJob(base, ReportKind::Material));
     frame.startFirstPage();
     frame.printFirstPageHead(head, data.general, base);
 

@@ -42,7 +42,7 @@ std::filesystem::path PrintRadiatorList(const std::filesystem::path& projectPath
         .linesAfterPath = 1,
     };
 
-    PrintJobGuard job(printer, {base.filename().string(), base, "radiatorer"});
+    PrintJobGuard job(printer, reportJob(base, ReportKind::RadiatorList));
     frame.startFirstPage();
     frame.printFirstPageHead(head, general, base);
     ReportPageState& st = frame.state();

@@ -119,6 +119,20 @@ int smallerFontSize(int size) {
 
 } // namespace
 
+PrintJobInfo reportJob(const std::filesystem::path& base, ReportKind kind) {
+    struct Names {
+        const char* file;
+        const char* title;
+    };
+    static constexpr Names names[] = {
+        {"resultat", "Resultat"},           {"indata", "Indata"},
+        {"material", "Materialmängd"},      {"ventillista", "Ventilförteckning"},
+        {"felmeddelande", "Felmeddelande"}, {"radiatorer", "Radiatorförteckning"},
+    };
+    const Names& n = names[static_cast<std::size_t>(kind)];
+    return {base.filename().string() + " – " + n.title, base, n.file};
+}
+
 ReportCaptions SetPrintLanguage(ReportLanguage language) {
     return language == ReportLanguage::English ? EnglishCaptions : SwedishCaptions;
 }

@@ -23,18 +23,23 @@ struct PrinterCapabilities {
 
 // What a job is called and where it may be written when it goes to a file instead of a printer.
 struct PrintJobInfo {
-    std::string title;                 // the project's file name, shown by the print queue
+    std::string title;                 // "<project> – <report>", shown by the print queue
     std::filesystem::path projectBase; // the project's path without extension
     std::string reportName;            // "resultat", "indata", ...: names the file "<project>-<report>.pdf"
 };
+
+enum class ReportKind { Results, InputData, Material, ValveList, ErrorList, RadiatorList };
+
+// The job of a report of the project at base: its title tells the reports apart in the queue.
+PrintJobInfo reportJob(const std::filesystem::path& base, ReportKind kind);
 
 class ReportPrinter {
 public:
     virtual ~ReportPrinter() = default;
 
-    // The printer set-up dialog: the next jobs go where the user chose. False when cancelled; the
-    // printer chosen before then stays.
-    virtual bool choosePrinter() = 0;
+    // The printer set-up dialog, shown before the job `next` (empty title: none known yet): the next
+    // jobs go where the user chose. False when cancelled; the printer chosen before then stays.
+    virtual bool choosePrinter(const PrintJobInfo& next) = 0;
     virtual PrinterCapabilities capabilities() = 0;
     // Throws PrintError when the job cannot start.
     virtual void beginJob(const PrintJobInfo& info) = 0;
@@ -49,6 +54,9 @@ public:
     virtual int textHeight(const std::string& text) = 0;
     // The file the last finished job was written to; empty when it went to a printer.
     virtual std::filesystem::path writtenFile() const = 0;
+    // The printer the last finished job was handed to; empty when it went to a file or the
+    // printer has no name to tell.
+    virtual std::string printerName() const { return {}; }
 };
 
 // Begins a job and aborts it unless end() was reached, so a report that fails half-way never

@@ -232,7 +232,7 @@ std::filesystem::path PrintResults(const std::filesystem::path& projectPath, con
     frame.setColumns(ResultsColumnsMm);
     const PageHead head = bilingualPageHead(captions, captions.ResultTitle, dimPathView, 106, 45);
 
-    PrintJobGuard job(printer, {base.filename().string(), base, "resultat"});
+    PrintJobGuard job(printer, reportJob(base, ReportKind::Results));
     frame.startFirstPage();
     frame.printFirstPageHead(head, data.general, base);
     printColumnHeader(frame, captions);

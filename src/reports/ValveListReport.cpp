@@ -45,7 +45,7 @@ std::filesystem::path PrintValveListRows(const std::filesystem::path& projectPat
     frame.setColumns(ValveListColumnsMm);
     const PageHead head = ownCaptionsPageHead("INJUSTERINGSLISTA", 106, 171);
 
-    PrintJobGuard job(printer, {base.filename().string(), base, "ventillista"});
+    PrintJobGuard job(printer, reportJob(base, ReportKind::ValveList));
     frame.startFirstPage();
     frame.printFirstPageHead(head, general, base);
     PrintValveListHeader(frame);

@@ -82,7 +82,7 @@ TEST_F(ErrorListReportTest, EmptyListPrintsTheHeadAndTheCaptionLineAlone) {
     };
     EXPECT_EQ(pageTexts(1), expected);
     EXPECT_EQ(printer.pages, 1);
-    EXPECT_EQ(printer.lastJob.title, "Net");
+    EXPECT_EQ(printer.lastJob.title, "Net – Felmeddelande");
     EXPECT_EQ(printer.lastJob.reportName, "felmeddelande");
     EXPECT_EQ(printer.lastJob.projectBase, base);
 }

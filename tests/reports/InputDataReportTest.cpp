@@ -331,7 +331,7 @@ TEST_F(InputDataReportTest, HeadGeneralBlockAndColumnCaptions) {
     general.EndPressure = 5000;
     write({bareSection("1", "R")});
     print();
-    EXPECT_EQ(printer.title, "Net");
+    EXPECT_EQ(printer.title, "Net – Indata");
     EXPECT_EQ(printer.lastJob.reportName, "indata");
     auto title = only("INDATA");
     EXPECT_EQ(title.x, 2688); // 112 mm

@@ -203,7 +203,7 @@ TEST_F(MaterialReportTest, PageHeadAndGroups) {
     write({material("Stal", 20, 0), material("Stal", 25, 12.5f), material("Koppar", 12, 0),
            material("Diff", 20, 1, "st", 2.5f)});
     print();
-    EXPECT_EQ(printer.title, "Net");
+    EXPECT_EQ(printer.title, "Net – Materialmängd");
     EXPECT_EQ(printer.lastJob.reportName, "material");
     EXPECT_EQ(printer.lastJob.projectBase, base);
     const std::string path = base.string() + ".rd1";

@@ -60,7 +60,8 @@ TEST_F(RadiatorListReportTest, HeadHasABlankLineBeforeTheSignatureAndNamesTheHea
     print({{"101 Hall", "C22 600x1000", "1000", "A12"}, {"", "C11 300x500", "450", ""}, {"", "", "", ""}});
 
     EXPECT_EQ(printer.lastJob.reportName, "radiatorer");
-    EXPECT_EQ(printer.title, "Villa");
+    // The queue tells the reports apart by their titles.
+    EXPECT_EQ(printer.title, "Villa – Radiatorförteckning");
     // Head lines at 96, then two line heights down: 288 plant, 384 blank, 480 signature,
     // 576 date, 672 path, 768 heat-loss file, a blank line, 960 captions, rows from 1152.
     EXPECT_EQ(lineTexts(printer, 1, 96),

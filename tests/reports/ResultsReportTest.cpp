@@ -207,7 +207,8 @@ TEST(ResultRowTexts, ShutOffAndControlValveLines) {
 TEST_F(ResultsReportTest, ColumnCaptionsAndRowPositions) {
     write(calculatedGeneral(), {calculated("1", "2"), calculated("2", "R")});
     print();
-    EXPECT_EQ(printer.title, "Net");
+    // The queue tells the reports apart by their titles.
+    EXPECT_EQ(printer.title, "Net – Resultat");
     EXPECT_EQ(printer.lastJob.reportName, "resultat");
     auto captions1 = printer.line(1, 768);
     std::vector<std::string> texts;

@@ -98,7 +98,7 @@ protected:
 TEST_F(ValveListReportTest, PageHeadCaptionsAndRows) {
     write({allValves("7")});
     print();
-    EXPECT_EQ(printer.title, "Net");
+    EXPECT_EQ(printer.title, "Net – Ventilförteckning");
     EXPECT_EQ(printer.lastJob.reportName, "ventillista");
     EXPECT_EQ(printer.pages, 1);
     EXPECT_EQ(lineAt(1, LH),

@@ -48,7 +48,9 @@ public:
     std::vector<std::string> fontsSet; // "Arial 12" in order
     std::vector<std::string> misuse;   // calls outside a job and the like
 
-    bool choosePrinter() override {
+    reports::PrintJobInfo setUpFor; // the job the last set-up dialog was shown for
+    bool choosePrinter(const reports::PrintJobInfo& next) override {
+        setUpFor = next;
         ++setUps;
         return setUpConfirmed;
     }

@@ -15,9 +15,11 @@
 #include "RegisterTable.h"
 #include "calc/CalculationRun.h"
 #include "model/RecordCodec.h"
+#include "platform/QtReportPrinter.h"
 #include "reports/InputDataReport.h"
 #include "reports/MaterialReport.h"
 #include "reports/ResultsReport.h"
+#include "support/FakePrintQueues.h"
 #include "support/RecordingPrinter.h"
 #include "support/SampleData.h"
 #include "support/TextFiles.h"
@@ -536,6 +538,35 @@ TEST_F(CalculationRunWindow, ResultsThenMaterialEachInAJobOfItsOwn) {
     EXPECT_EQ(form->Kalkyl->Utskrifter->text(),
               QStringLiteral("Resultat") + written + QStringLiteral("\nMaterialmängd") + written);
     EXPECT_TRUE(prompter.messages().empty()) << "the page says where; no box to close";
+}
+
+// On a print queue each report tells the printer it went to; one the queue drops is told by
+// report and printer, and the reports after it are not started.
+TEST_F(CalculationRunWindow, ReportsOnAQueueSayWhereTheyWentOrWhyNot) {
+    openVilla();
+    form->Kalkyl->CheckBox1->setChecked(true);
+    form->Kalkyl->CheckBox2->setChecked(true);
+    auto queue = std::make_shared<FakeQueueState>();
+    services->makeReportPrinter = [queue](QWidget*) -> std::unique_ptr<reports::ReportPrinter> {
+        return std::make_unique<platform::QtReportPrinter>(nullptr, std::make_unique<FakePrintQueues>(queue));
+    };
+    calculate();
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QStringLiteral("Resultat: skickad till skrivaren Kontor\n"
+                                                               "Indata: skickad till skrivaren Kontor"));
+    ASSERT_EQ(queue->jobs.size(), 2u);
+    EXPECT_EQ(queue->jobs[0].title, "Villa – Resultat");
+    EXPECT_EQ(queue->jobs[1].title, "Villa – Indata");
+    EXPECT_TRUE(prompter.messages().empty());
+
+    queue->jobFailure = "jobb 3 avbröts av skrivarkön";
+    calculate();
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    const QString told = prompter.messages().front();
+    EXPECT_TRUE(told.contains(QStringLiteral("Villa – Resultat kom inte fram till skrivaren Kontor")))
+        << told.toStdString();
+    EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QStringLiteral("Resultat: ej utskriven"));
+    EXPECT_EQ(lastStatus(), PrintingResults);
+    EXPECT_EQ(queue->jobs.size(), 3u);
 }
 
 TEST_F(CalculationRunWindow, MaterialPrintFailureIsShownAndNeverReadsAsDone) {

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -170,6 +171,43 @@ TEST_F(MainWindow, CompanionProgramThatFailsToStartIsReported) {
         prompter.messages(),
         std::vector<QString>{QStringLiteral(
             "Misslyckades med att starta KORPADE.exe.\rFinns programmet i samma bibliotek som VESKLAR?")});
+}
+
+// The file page tells the screen's own resolution. Qt scales the window by the screen's factor,
+// so a screen of 144 or 192 pixels per inch shows the window at 1.5 or 2 times its size; the
+// label is checked in a run of this test under each factor.
+TEST_F(MainWindow, ResolutionLabelShowsTheScreensOwnPixelsPerInch) {
+    const QByteArray expected = qgetenv("VESKLAR_EXPECTED_PPI");
+    start();
+    const QString label = control<QLabel>("Pixels")->text();
+    if (!expected.isEmpty()) {
+        EXPECT_EQ(label, QStringLiteral("Din skärmupplösning är ") + QString::fromLatin1(expected) +
+                             QStringLiteral(" pixels / tum"));
+        return;
+    }
+    // The offscreen screen has 96 dots per inch and no scaling.
+    EXPECT_EQ(label, QStringLiteral("Din skärmupplösning är 96 pixels / tum"));
+    struct Case {
+        const char* factor;
+        const char* pixelsPerInch; // 96 · factor
+    } cases[] = {{"1.5", "144"}, {"2", "192"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.factor));
+        env.insert(QStringLiteral("VESKLAR_EXPECTED_PPI"), QString::fromLatin1(c.pixelsPerInch));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=MainWindow.ResolutionLabelShowsTheScreensOwnPixelsPerInch")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "calc/RunCalculation.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
+#include "support/FakePrintQueues.h"
 #include "support/RecordingPrinter.h"
 #include "support/ThreeSectionNetwork.h"
 #include "ui/MainWindowFixture.h"
@@ -136,7 +137,14 @@ TEST_F(ReviewPrint, EachViewPrintsItsReport) {
         EXPECT_EQ(printer->jobsBegun, 1);
         EXPECT_EQ(printer->jobsEnded, 1);
         EXPECT_EQ(printer->lastJob.reportName, c.reportName);
-        EXPECT_EQ(printer->lastJob.title, "Villa");
+        // The job of the view's report, titled for the queue; the dialog was shown for that job.
+        const std::string caption = c.material               ? "Materialmängd"
+                                    : c.view == View::Result ? "Resultat"
+                                    : c.view == View::Input  ? "Indata"
+                                                             : "Ventilförteckning";
+        EXPECT_EQ(printer->lastJob.title, "Villa – " + caption);
+        EXPECT_EQ(printer->setUpFor.title, printer->lastJob.title);
+        EXPECT_EQ(printer->setUpFor.reportName, c.reportName);
         EXPECT_EQ(printer->find(c.title).size(), 1u);
         EXPECT_EQ(printer->find("Villa Ek").size(), 1u);
         EXPECT_EQ(memo().value(0).toStdString(), c.memoTitle);
@@ -243,11 +251,11 @@ TEST_F(ReviewPrint, ValveListPrintsTheGridAsItStands) {
 TEST_F(ReviewPrint, PdfOfEveryReportBesideTheProject) {
     openCalculated();
     usePrinter(std::make_unique<platform::QtReportPrinter>(
-        [](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
+        [](QPrinter& printer, const QString& offered) {
+            printer.setOutputFileName(offered);
             return true;
         },
-        [] { return false; }));
+        platform::noPrintQueues()));
     struct Case {
         View view;
         bool pathView;
@@ -279,6 +287,43 @@ TEST_F(ReviewPrint, PdfOfEveryReportBesideTheProject) {
               std::vector<QString>{QStringLiteral("Felmeddelande: skriven till ") + path(errorPdf)});
 }
 
+// Reports on a print queue: each print says the printer it went to, and one the queue did not take
+// says so, naming the report and the printer, and is never "Klar".
+TEST_F(ReviewPrint, ReportsOnAQueueSayWhereTheyWentOrWhyNot) {
+    openCalculated();
+    auto queue = std::make_shared<FakeQueueState>();
+    usePrinter(std::make_unique<platform::QtReportPrinter>([](QPrinter&, const QString&) { return true; },
+                                                           std::make_unique<FakePrintQueues>(queue)));
+    choose(View::Result, false, false);
+    print();
+    EXPECT_TRUE(prompter.messages().empty());
+    EXPECT_EQ(memo().value(1), QStringLiteral("Klar, skickad till skrivaren Kontor"));
+    ASSERT_EQ(queue->jobs.size(), 1u);
+    EXPECT_EQ(queue->jobs.back().title, "Villa – Resultat");
+
+    // The error list, from its window.
+    writeAllRecords(files.errors(), std::vector<ErrorRecord>{ErrorRecord{}});
+    form->Form2->showList();
+    form->Form2->SpeedButton1->click();
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Felmeddelande: skickad till skrivaren Kontor")});
+    ASSERT_EQ(queue->jobs.size(), 2u);
+    EXPECT_EQ(queue->jobs.back().title, "Villa – Felmeddelande");
+    prompter.clear();
+
+    // The queue stops taking jobs.
+    queue->refusal = "skrivaren tar inte emot utskrifter";
+    choose(View::Input, false, false);
+    print();
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    const QString told = prompter.messages().front();
+    EXPECT_TRUE(told.contains(QStringLiteral("Villa – Indata"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Kontor"))) << told.toStdString();
+    EXPECT_FALSE(memo().value(1).startsWith(QStringLiteral("Klar")));
+    EXPECT_EQ(queue->jobs.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(projects.path() / "Villa-indata.pdf"));
+}
+
 // --- The error list window's print button ---
 
 ErrorRecord errorRecord(int number, const char* start, const char* end, const char* text) {
@@ -302,7 +347,9 @@ TEST_F(ReviewPrint, ErrorListPrintsTheRowsTheWindowShows) {
     RecordingPrinter* printer = usePrinter();
     form->Form2->SpeedButton1->click();
 
-    EXPECT_TRUE(prompter.messages().empty());
+    // A job on a printer is told as well as a file.
+    EXPECT_EQ(prompter.messages(),
+              std::vector<QString>{QStringLiteral("Felmeddelande: utskriven på skrivaren")});
     EXPECT_EQ(printer->setUps, 0);
     EXPECT_EQ(printer->jobsEnded, 1);
     EXPECT_EQ(printer->lastJob.reportName, "felmeddelande");

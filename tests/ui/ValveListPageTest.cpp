@@ -304,12 +304,12 @@ TEST(ValveListPdf, ReportBecomesAPdfBesideTheProject) {
     s.ValveStatus = "Går ej";
     writeProject(dir / "Net", defaultGeneral(), {s});
     platform::QtReportPrinter printer(
-        [](QPrinter& p) {
-            p.setOutputFormat(QPrinter::PdfFormat);
+        [](QPrinter& p, const QString& offered) {
+            p.setOutputFileName(offered);
             return true;
         },
-        [] { return true; });
-    ASSERT_TRUE(printer.choosePrinter());
+        platform::noPrintQueues());
+    ASSERT_TRUE(printer.choosePrinter(reports::reportJob(dir / "Net", reports::ReportKind::ValveList)));
     const auto written = reports::PrintValveList(dir / "Net", reports::PrintSettings{}, false, printer);
     EXPECT_EQ(written, dir / "Net-ventillista.pdf");
     std::ifstream in(written, std::ios::binary);

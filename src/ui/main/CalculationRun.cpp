@@ -201,7 +201,7 @@ void TForm1::printChosenReports() {
             tell(report.name + QStringLiteral(": ej utskriven"));
             throw;
         }
-        tell(report.name + QStringLiteral(": ") + printOutcome(written));
+        tell(report.name + QStringLiteral(": ") + printOutcome(written, reportPrinter().printerName()));
     }
 }
 

@@ -52,9 +52,18 @@ void TForm1::wirePrintHandlers() {
 void TForm1::UtskriftButtonClick() {
     GranskaPage& page = *Granska;
     page.UtskriftButton->repaint();
-    // Cancelled, the dialog leaves the printer chosen before, and the report still prints.
+    // Cancelled, the dialog leaves the printer chosen before, and the report still prints. The
+    // dialog offers the file the report of the view shown would be written to.
     reports::ReportPrinter& printer = reportPrinter();
-    printer.choosePrinter();
+    reports::PrintJobInfo next;
+    if (state_.FileOpenFlag && !state_.ProjectPath.empty()) {
+        const auto kind = page.MtrlCheckBoxVal->isChecked()    ? reports::ReportKind::Material
+                          : page.ResultListButton->isChecked() ? reports::ReportKind::Results
+                          : page.IndatListButton->isChecked()  ? reports::ReportKind::InputData
+                                                               : reports::ReportKind::ValveList;
+        next = reports::reportJob(reports::reportBasePath(state_.ProjectPath), kind);
+    }
+    printer.choosePrinter(next);
     // Without a project no report may start: it would open files beside the working folder.
     if (!state_.FileOpenFlag || state_.ProjectPath.empty()) {
         services_.prompter.message(QStringLiteral("Det finns inget att skriva ut"));
@@ -64,15 +73,17 @@ void TForm1::UtskriftButtonClick() {
     const std::filesystem::path project = state_.ProjectPath;
 
     // "Klar" only once the report is done; a report that fails ends the click with its message.
-    auto print = [&page](const QString& title, bool emptySecondLine,
-                         const std::function<std::filesystem::path()>& report) {
+    auto print = [&page, &printer](const QString& title, bool emptySecondLine,
+                                   const std::function<std::filesystem::path()>& report) {
         setMemoLine(page.Memo1, 0, title);
         if (emptySecondLine)
             setMemoLine(page.Memo1, 1, QString());
         const std::filesystem::path written = report();
+        const std::string queue = printer.printerName();
         setMemoLine(page.Memo1, 1,
-                    written.empty() ? QStringLiteral("Klar")
-                                    : QStringLiteral("Klar, ") + printOutcome(written));
+                    written.empty() && queue.empty()
+                        ? QStringLiteral("Klar")
+                        : QStringLiteral("Klar, ") + printOutcome(written, queue));
     };
 
     if (page.MtrlCheckBoxVal->isChecked()) {

@@ -13,12 +13,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "model/Errors.h"
 #include "model/RecordFile.h"
@@ -97,7 +99,9 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     // The side windows, in the order the program creates them; they live as long as this window.
     Form2 = new TForm2(this);
     MyFilDlg = new TMyFilDlg(this, services_.prompter);
-    MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) { return closeIfOpenProject(base); };
+    MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) {
+        return closeIfOpenProject(base);
+    };
     ChooseDirForm = new TChooseDirForm(this, services_.prompter);
     Form3 = new TForm3(services_, this);
     StrakDlg = new TStrakDlg(this);
@@ -217,7 +221,14 @@ void TForm1::FormCreate(const QStringList& arguments, const std::function<void()
     if (releaseSplash)
         releaseSplash();
     StrackInMatning->MaxAntal->setText(QString::number(MaxSections));
-    Filhantering->Pixels->setText(QStringLiteral("Din skärmupplösning är ") + QString::number(logicalDpiY()) +
+    // Qt scales the window by the screen's factor and reports 96 logical dots per inch at any
+    // factor: the screen's own pixels per inch are the two together (144 at 1.5).
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int pixelsPerInch =
+        shownOn
+            ? static_cast<int>(std::nearbyint(shownOn->logicalDotsPerInchY() * shownOn->devicePixelRatio()))
+            : logicalDpiY();
+    Filhantering->Pixels->setText(QStringLiteral("Din skärmupplösning är ") + QString::number(pixelsPerInch) +
                                   QStringLiteral(" pixels / tum"));
     guarded([this] { VisaMaterial(); });
     guarded([this] {
@@ -448,7 +459,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     if (pendingEditOf(PageControl1->currentIndex())) {
         if (mendable || !prompter.askYesNo(QStringLiteral("Ändringen kunde inte sparas.\rAvsluta ändå ?"),
-                                            platform::MessageKind::Warning)) {
+                                           platform::MessageKind::Warning)) {
             event->ignore();
             return;
         }

@@ -141,14 +141,16 @@ void TForm2::SpeedButton1Click() {
         return reports::errorListRow(*e);
     };
     std::filesystem::path written;
+    reports::ReportPrinter& printer = main_.reportPrinter();
     {
         const platform::BusyCursor busy;
-        written = reports::PrintErrorList(main_.state().ProjectPath, rows, rowAt, main_.printSettings(),
-                                          main_.reportPrinter());
+        written =
+            reports::PrintErrorList(main_.state().ProjectPath, rows, rowAt, main_.printSettings(), printer);
     }
-    if (!written.empty())
-        main_.services().prompter.message(QStringLiteral("Felmeddelande: ") + printOutcome(written),
-                                          platform::MessageKind::Information);
+    // Told wherever it went: a job on a printer is as much news as a file.
+    main_.services().prompter.message(QStringLiteral("Felmeddelande: ") +
+                                          printOutcome(written, printer.printerName()),
+                                      platform::MessageKind::Information);
 }
 
 void TForm2::FormActivate() {

@@ -404,10 +404,15 @@ void TForm3::SpeedButton3Click() {
     const std::filesystem::path project = host.projectPath ? host.projectPath() : std::filesystem::path();
     if (!host.printer || !host.printSettings)
         throw reports::PrintError("Ingen skrivare finns");
-    const auto written = reports::PrintRadiatorList(project, host.printSettings(), toStd(RadiatorFilePath),
-                                                    printed, host.printer());
+    reports::ReportPrinter& printer = host.printer();
+    const auto written =
+        reports::PrintRadiatorList(project, host.printSettings(), toStd(RadiatorFilePath), printed, printer);
     if (!written.empty())
         services_.prompter.message(QStringLiteral("Utskriften skrevs till ") + toQt(written.string()),
+                                   platform::MessageKind::Information);
+    else if (!printer.printerName().empty())
+        services_.prompter.message(QStringLiteral("Utskriften skickades till skrivaren ") +
+                                       toQt(printer.printerName()),
                                    platform::MessageKind::Information);
 }
 
