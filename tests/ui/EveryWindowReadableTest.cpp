@@ -18,9 +18,12 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <functional>
 
+#include "app/PrintDialogSwedish.h"
 #include "app/TAboutBox.h"
+#include "app/Translations.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
 #include "platform/QtServices.h"
@@ -57,6 +60,12 @@ class EveryWindowReadable : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
+        // Qt's own dialogs and buttons in Swedish, as main() sets them up.
+        if (app::loadQtSwedish(qtSwedish))
+            QCoreApplication::installTranslator(&qtSwedish);
+        for (QTranslator* translator :
+             std::initializer_list<QTranslator*>{&buttons, &fileDialog, &printDialogSwedish})
+            QCoreApplication::installTranslator(translator);
         writeSampleRegisters(programDir.path());
         // The example project with its texts as long as the fields hold.
         tools::ProjectTable villa = sampleVilla();
@@ -351,6 +360,17 @@ public:
         expectReadable(&about, "about box");
     }
 
+    void TearDown() override {
+        MainWindowFixture::TearDown();
+        for (QTranslator* translator :
+             std::initializer_list<QTranslator*>{&printDialogSwedish, &fileDialog, &buttons, &qtSwedish})
+            QCoreApplication::removeTranslator(translator);
+    }
+
+    QTranslator qtSwedish;
+    app::SwedishStandardButtons buttons;
+    app::SwedishFileDialogTexts fileDialog;
+    app::SwedishPrintDialog printDialogSwedish;
     std::filesystem::path base = projects / "Kunder 2026" / "Ekbacken radiatorsystem etapp 2";
 };
 
