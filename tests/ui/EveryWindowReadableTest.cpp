@@ -237,6 +237,11 @@ public:
         ASSERT_TRUE(form->Form2->isVisible());
         expectReadableAtSizes(form->Form2, "error list");
         form->Form2->close();
+        // The longest caption it is given: a copy-in that found double numbering.
+        form->SubBox->host.showErrorList(QStringLiteral("FELMEDDELANDE - Dubbel numrering i båda filerna"));
+        ASSERT_TRUE(form->Form2->isVisible());
+        expectReadableAtSizes(form->Form2, "error list of a copy-in");
+        form->Form2->close();
     }
 
     void radiatorList() {

@@ -28,6 +28,7 @@ TForm2::TForm2(TForm1* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainW
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Felmeddelande"));
     setMinimumSize(335, 122);
+    keepCaptionWhole(this);
     auto* layout = new QVBoxLayout(this);
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
