@@ -17,10 +17,6 @@ QSize FittingLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-int FittingLabel::shownPointSize() const {
-    return font().pointSize();
-}
-
 void FittingLabel::fit() {
     if (fitting_)
         return;

@@ -14,9 +14,6 @@ public:
     // As narrow as a short text needs: the text fits itself to the room it is given.
     QSize minimumSizeHint() const override;
 
-    // The point size the text is shown in.
-    int shownPointSize() const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

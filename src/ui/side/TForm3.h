@@ -84,8 +84,6 @@ public:
     // Empties the list; the file, its folder and its number stay.
     void Nollstaell();
     void KolumnBredd();
-    // Makes the window wide enough for the columns of the file just loaded.
-    void widenForColumns();
 
     void OpenSpeedButton1Click();
     void SpeedButton2Click();
@@ -116,6 +114,8 @@ private:
     bool guarded(const std::function<void()>& handler);
     bool projectOpen();
     void fillGrid();
+    // Makes the window wide enough for the columns of the file just loaded.
+    void widenForColumns();
     int gridTopRow() const;
     void setGridTopRow(int row);
 
