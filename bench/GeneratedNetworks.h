@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/CalculationRun.h"
 #include "calc/InputCheck.h"
 #include "calc/RunCalculation.h"
 #include "model/Registers.h"
@@ -232,6 +233,16 @@ struct StoredProject {
         inputs.projectPath = base;
         inputs.programDir = programDir;
         calc::RunCalculation(inputs);
+    }
+    // What the calculation button runs, without its section limit: the check hands its sections
+    // to the calculation, which replaces the files once.
+    void checkAndCalculate() const {
+        calc::CalcInputs inputs;
+        inputs.projectPath = base;
+        inputs.programDir = programDir;
+        if (calc::checkAndCalculate(inputs, general.TerminalValveDefault, {}).outcome ==
+            calc::CalculationOutcome::FaultsFound)
+            throw std::runtime_error("the generated network has faults");
     }
 };
 

@@ -1,6 +1,7 @@
 #include "calc/Balancing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -26,19 +27,20 @@ public:
         : state_(state), b_(state), basicThrottlingText_(basicThrottlingText),
           decimalPointFlag_(decimalPointFlag) {}
 
-    void run() {
+    int run() {
         if (b_.n <= 0)
-            return;
+            return 0;
         sectionDrops_.assign(static_cast<std::size_t>(b_.n) + 1, 0.0f);
         for (int k = 1; k <= b_.n; ++k)
             P(k) = b_.section(k).SectionPressureDrop;
         setStartingThrottlePressures();
-        runPasses();
+        const int passes = runPasses();
         for (int k = 1; k <= b_.n; ++k)
             if (b_.isTerminal(k) && b_.hasControlValve(k))
                 RechooseControlValve(b_, k, basicThrottlingText_);
         for (int k = 1; k <= b_.n; ++k)
             writeResults(k);
+        return passes;
     }
 
 private:
@@ -69,8 +71,10 @@ private:
     // consumer end, whatever its flag says.
     enum Step : std::uint8_t { ConsumerEnd = 1, ControlValve = 2, DiffValve = 4 };
 
-    void runPasses() {
-        steps_.assign(static_cast<std::size_t>(b_.n) + 1, 0);
+    int runPasses() {
+        const auto size = static_cast<std::size_t>(b_.n) + 1;
+        steps_.assign(size, 0);
+        continuation_.assign(size, 0);
         for (int k = 1; k <= b_.n; ++k) {
             auto& step = steps_[static_cast<std::size_t>(k)];
             if (b_.isTerminal(k) || b_.incoming.of(k).empty())
@@ -79,21 +83,31 @@ private:
                 step |= ControlValve;
             if (b_.throttleKind(k) == ThrottleKind::Diff)
                 step |= DiffValve;
+            for (int j : b_.incoming.of(k))
+                continuation_[static_cast<std::size_t>(j)] = k;
         }
-        int passes = 0;
+        // The first pass works on every section.
+        std::fill(b_.touched.begin(), b_.touched.end(), ~std::uint64_t{0});
+        const long bound = maxBalancingPasses(b_.n);
+        long passes = 0;
         do {
-            if (++passes > MaxBalancingPasses)
+            if (++passes > bound)
                 throw CalcError("injusteringen blir ej stabil");
-            std::fill(b_.requiredPressures.begin(), b_.requiredPressures.end(), 0.0f);
             b_.stable = true;
             runPass();
         } while (!b_.stable);
+        return static_cast<int>(passes);
     }
 
-    // One pass over the sections. Up to 50 passes run over every section, so the lists are read
-    // through plain pointers (they keep their size through the passes) and the common case, a
-    // consumer end without control valve, costs one sum.
+    // One pass over the sections. A section whose throttle pressure, drop and feeders' required
+    // pressures are as when it was last worked on, and which then handed nothing on, would come
+    // out the same and hand nothing on again: the pass keeps its required pressure and works only
+    // on the others, in the same order. The result is the same as a pass over every section.
+    // Late passes of a large network change a few sections each, so they cost what changed.
     void runPass() {
+        // What the pass is to work on: what the last one touched (and the first pass, all).
+        work_.swap(b_.touched);
+        b_.touched.assign(work_.size(), 0);
         const std::uint8_t* const steps = steps_.data();
         const int* const offsets = b_.incoming.offsets.data();
         const int* const feeders = b_.incoming.sections.data();
@@ -101,61 +115,93 @@ private:
         const float* const V = b_.throttlePressures.data();
         const float* const P = sectionDrops_.data();
         const int n = b_.n;
-        for (int k = 1; k <= n; ++k) {
-            const auto i = static_cast<std::size_t>(k);
-            const std::uint8_t step = steps[i];
-            if (step & ConsumerEnd) {
-                S[i] = static_cast<float>(static_cast<double>(P[i]) + V[i]);
-                if (step & ControlValve)
-                    addControlValve(k);
-                continue;
-            }
-            const int* const first = feeders + offsets[i];
-            const int* const last = feeders + offsets[i + 1];
-            // The first of equal maxima wins.
-            int best = *first;
-            for (const int* j = first + 1; j != last; ++j)
-                if (S[*j] > S[best])
-                    best = *j;
-            S[i] = static_cast<float>(static_cast<double>(P[i]) + V[i] + S[best]);
-            if (step & ControlValve)
-                addControlValve(k);
-
-            for (const int* j = first; j != last; ++j) {
-                if (*j == best)
+        for (std::size_t w = 0; w < work_.size(); ++w) {
+            // Sections further on in the same word may be added while the word is worked on.
+            while (work_[w] != 0) {
+                const int bit = std::countr_zero(work_[w]);
+                work_[w] &= work_[w] - 1;
+                const auto i = w * 64 + static_cast<std::size_t>(bit);
+                const int k = static_cast<int>(i);
+                if (k < 1 || k > n)
                     continue;
-                b_.surplus = static_cast<float>(static_cast<double>(S[best]) - S[*j]);
-                b_.surplusSection = *j;
-                if (b_.surplus > SurplusThreshold)
-                    ThrottleSurplus(b_);
+                const float before = S[i];
+                if (workOn(k, steps[i], offsets, feeders, S, V, P))
+                    // It handed something on or changed its own values: the next pass looks again.
+                    b_.touched[w] |= std::uint64_t{1} << bit;
+                if (std::bit_cast<std::uint32_t>(S[i]) != std::bit_cast<std::uint32_t>(before)) {
+                    const auto next = static_cast<std::size_t>(continuation_[i]);
+                    if (next != 0)
+                        work_[next / 64] |= std::uint64_t{1} << (next % 64);
+                }
             }
-            if (step & DiffValve)
-                raiseControlledPressure(k, best);
-            if (k == n && state_.endPressure > S[i])
-                applyEndPressure(k);
         }
     }
 
-    void addControlValve(int k) {
+    // The pass at section k; true when it handed a surplus on, sized a control valve or changed
+    // the root's throttle pressure.
+    bool workOn(int k, std::uint8_t step, const int* offsets, const int* feeders, float* S, const float* V,
+                const float* P) {
+        const auto i = static_cast<std::size_t>(k);
+        bool acted = false;
+        if (step & ConsumerEnd) {
+            S[i] = static_cast<float>(static_cast<double>(P[i]) + V[i]);
+            if (step & ControlValve)
+                acted = addControlValve(k);
+            return acted;
+        }
+        const int* const first = feeders + offsets[i];
+        const int* const last = feeders + offsets[i + 1];
+        // The first of equal maxima wins.
+        int best = *first;
+        for (const int* j = first + 1; j != last; ++j)
+            if (S[*j] > S[best])
+                best = *j;
+        S[i] = static_cast<float>(static_cast<double>(P[i]) + V[i] + S[best]);
+        if (step & ControlValve)
+            acted = addControlValve(k);
+
+        for (const int* j = first; j != last; ++j) {
+            if (*j == best)
+                continue;
+            b_.surplus = static_cast<float>(static_cast<double>(S[best]) - S[*j]);
+            b_.surplusSection = *j;
+            if (b_.surplus > SurplusThreshold) {
+                ThrottleSurplus(b_);
+                acted = true;
+            }
+        }
+        if ((step & DiffValve) && raiseControlledPressure(k, best))
+            acted = true;
+        if (k == b_.n && state_.endPressure > S[i]) {
+            applyEndPressure(k);
+            acted = true;
+        }
+        return acted;
+    }
+
+    // True when the valve was sized now (its drop joins P).
+    bool addControlValve(int k) {
+        const bool sized = b_.controlValveSized[static_cast<std::size_t>(k)] != 0;
         const float drop = SizeControlValve(b_, k, b_.S(k));
         b_.controlValveDrop = static_cast<float>(static_cast<double>(drop) + b_.controlValveConnectionLoss);
         P(k) = static_cast<float>(static_cast<double>(P(k)) + b_.controlValveDrop);
         b_.S(k) = static_cast<float>(static_cast<double>(b_.S(k)) + b_.controlValveDrop);
+        return !sized;
     }
 
     // A "Diff" valve's controlled pressure goes up to its minimum, or to the next whole 1000 Pa
-    // within its range; the most demanding branch throttles the raise.
-    void raiseControlledPressure(int k, int best) {
+    // within its range; the most demanding branch throttles the raise. True when it raised.
+    bool raiseControlledPressure(int k, int best) {
         const auto& s = b_.section(k);
         // Stored as the tables store it: a double could sit a hair below the minimum and ask for
         // a tiny raise in every pass.
         const float c = static_cast<float>(static_cast<double>(b_.S(k)) - b_.V(k) - dp(k, s.ThrottleKvFixed));
         if (c > s.DiffPressureMax)
-            return;
+            return false;
         if (c >= s.DiffPressureMin) {
             const double r = std::fmod(roundHalfEven(c), 1000.0);
             if (!(r > 0.0))
-                return;
+                return false;
             b_.surplus = static_cast<float>(1000.0 - r);
         } else {
             b_.surplus = static_cast<float>(static_cast<double>(s.DiffPressureMin) - c);
@@ -163,6 +209,7 @@ private:
         b_.S(k) = static_cast<float>(static_cast<double>(b_.S(k)) + b_.surplus);
         b_.surplusSection = best;
         ThrottleSurplus(b_);
+        return true;
     }
 
     // What the end pressure offers beyond the root's need: first the root's own valve up to its
@@ -233,12 +280,16 @@ private:
     // P: each section's pressure drop, with its control valve once sized.
     std::vector<float> sectionDrops_;
     std::vector<std::uint8_t> steps_;
+    // The section each section feeds, when that one lies further on; 0 otherwise.
+    std::vector<int> continuation_;
+    // The sections the current pass is to work on, a bit each.
+    std::vector<std::uint64_t> work_;
 };
 
 } // namespace
 
-void BalanceNetwork(CalcState& state, int basicThrottlingText, bool decimalPointFlag) {
-    Balancer(state, basicThrottlingText, decimalPointFlag).run();
+int BalanceNetwork(CalcState& state, int basicThrottlingText, bool decimalPointFlag) {
+    return Balancer(state, basicThrottlingText, decimalPointFlag).run();
 }
 
 } // namespace vesklar::calc

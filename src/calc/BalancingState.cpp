@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "calc/Hydraulics.h"
 #include "model/Registers.h"
 
 namespace vesklar::calc {
@@ -15,10 +16,15 @@ BalancingState::BalancingState(CalcState& state) : calc(state), n(state.sectionC
     throttleKinds.assign(size, ThrottleKind::None);
     terminals.assign(size, 0);
     controlValves.assign(size, 0);
+    closedValveDrops.assign(size, 0.0f);
+    touched.assign(size / 64 + 1, 0);
     for (int k = 1; k <= n; ++k) {
-        throttleKinds[static_cast<std::size_t>(k)] = throttleKindOf(section(k));
-        terminals[static_cast<std::size_t>(k)] = section(k).TerminalFlag == 1;
-        controlValves[static_cast<std::size_t>(k)] = !section(k).ControlValve.empty();
+        const auto i = static_cast<std::size_t>(k);
+        const SectionRecord& s = section(k);
+        throttleKinds[i] = throttleKindOf(s);
+        terminals[i] = s.TerminalFlag == 1;
+        controlValves[i] = !s.ControlValve.empty();
+        closedValveDrops[i] = ValvePressureDrop(s.CalcFlow, s.ThrottleKvMin);
     }
 
     // Sections by end node, ascending; a section's feeders are those ending at its start node

@@ -44,9 +44,22 @@ struct BalancingState {
     float controlValveDrop = 0;
     float controlValveConnectionLoss = 0;
 
+    // The drop of each "Stryp" and "FastKv" valve at its most closed setting, the cap of its
+    // throttle pressure: the passes ask for it at every placement, and a compact list keeps the
+    // section records out of the cache.
+    std::vector<float> closedValveDrops;
+
+    // Sections whose throttle pressure was asked for since the passes last took this list: a
+    // pass works again on those only (and on what their changes reach).
+    std::vector<std::uint64_t> touched;
+
     const SectionRecord& section(int k) const { return calc.sections[static_cast<std::size_t>(k)]; }
     SectionRecord& section(int k) { return calc.sections[static_cast<std::size_t>(k)]; }
-    float& V(int k) { return throttlePressures[static_cast<std::size_t>(k)]; }
+    float& V(int k) {
+        const auto i = static_cast<std::size_t>(k);
+        touched[i / 64] |= std::uint64_t{1} << (i % 64);
+        return throttlePressures[i];
+    }
     float& S(int k) { return requiredPressures[static_cast<std::size_t>(k)]; }
     bool isTerminal(int k) const { return terminals[static_cast<std::size_t>(k)] != 0; }
     ThrottleKind throttleKind(int k) const { return throttleKinds[static_cast<std::size_t>(k)]; }

@@ -1,6 +1,8 @@
 #include "calc/CalcState.h"
 
 #include "model/Errors.h"
+#include "model/Paths.h"
+#include "model/Win1252.h"
 
 namespace vesklar::calc {
 
@@ -19,6 +21,34 @@ SectionsByNode sectionsByNode(const std::vector<int>& nodeOf, int nodeCount) {
     return index;
 }
 
+std::optional<std::filesystem::path> RegisterFolder::find(const std::string& name, RegisterType type) {
+    if (!isSafeFileName(name))
+        return std::nullopt;
+    if (!listed_) {
+        listed_ = true;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(programDir_, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError))
+                continue;
+            std::string file = it->path().filename().string();
+            auto [at, added] = byLowerCase_.emplace(win1252::toLower(file), file);
+            if (!added)
+                at->second.clear(); // ambiguous
+            files_.insert(std::move(file));
+        }
+    }
+    const std::string file = name + (type == RegisterType::Pipe ? ".rrm" : ".rvm");
+    if (files_.contains(file))
+        return programDir_ / file;
+    const auto it = byLowerCase_.find(win1252::toLower(file));
+    if (it != byLowerCase_.end() && !it->second.empty())
+        return programDir_ / it->second;
+    // Not in the list: the folder is asked itself, in case the file came after the listing.
+    return registerFile(programDir_, name, type);
+}
+
 const std::vector<RegisterRecord>& RegisterCache::get(const std::string& name, RegisterType type) {
     auto& cache = type == RegisterType::Pipe ? pipes_ : valves_;
     auto& last = type == RegisterType::Pipe ? lastPipe_ : lastValve_;
@@ -26,9 +56,9 @@ const std::vector<RegisterRecord>& RegisterCache::get(const std::string& name, R
         return last->second;
     auto it = cache.find(name);
     if (it == cache.end()) {
-        auto file = registerFile(programDir_, name, type);
+        auto file = folder_.find(name, type);
         if (!file)
-            throw IoError((programDir_ / (name + (type == RegisterType::Pipe ? ".rrm" : ".rvm"))).string(),
+            throw IoError((programDir() / (name + (type == RegisterType::Pipe ? ".rrm" : ".rvm"))).string(),
                           "registret finns ej");
         it = cache.emplace(name, readRegister(*file)).first;
     }

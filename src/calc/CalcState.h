@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,15 +19,34 @@
 
 namespace vesklar::calc {
 
+// The register files of the program folder, listed once per run and found as registerFile finds
+// them (the exact name, else the one name that differs only in case): the check and the
+// calculation ask for every name, and a name whose case differs from its file's would list the
+// folder at each asking. A name the list lacks is looked for in the folder itself.
+class RegisterFolder {
+public:
+    explicit RegisterFolder(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
+    std::optional<std::filesystem::path> find(const std::string& name, RegisterType type);
+    const std::filesystem::path& programDir() const { return programDir_; }
+
+private:
+    std::filesystem::path programDir_;
+    bool listed_ = false;
+    std::set<std::string, std::less<>> files_; // regular files
+    // Lower-case name -> the file; empty when two files share it.
+    std::map<std::string, std::string, std::less<>> byLowerCase_;
+};
+
 // Reads each register at most once per run. A register that is missing or unreadable is an IoError
 // naming the file (as the original's failed open ended the run).
 class RegisterCache {
 public:
-    explicit RegisterCache(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
+    explicit RegisterCache(std::filesystem::path programDir) : folder_(std::move(programDir)) {}
+    explicit RegisterCache(RegisterFolder folder) : folder_(std::move(folder)) {}
     // A copy starts without a last register: it must not point into the other cache. A move
     // takes the registers, and so the last ones, along.
     RegisterCache(const RegisterCache& other)
-        : programDir_(other.programDir_), pipes_(other.pipes_), valves_(other.valves_) {}
+        : folder_(other.folder_), pipes_(other.pipes_), valves_(other.valves_) {}
     RegisterCache& operator=(const RegisterCache& other) {
         if (this != &other)
             *this = RegisterCache(other);
@@ -36,13 +56,15 @@ public:
     RegisterCache& operator=(RegisterCache&&) = default;
 
     const std::vector<RegisterRecord>& pipe(const std::string& name) { return get(name, RegisterType::Pipe); }
-    const std::vector<RegisterRecord>& valve(const std::string& name) { return get(name, RegisterType::Valve); }
-    const std::filesystem::path& programDir() const { return programDir_; }
+    const std::vector<RegisterRecord>& valve(const std::string& name) {
+        return get(name, RegisterType::Valve);
+    }
+    const std::filesystem::path& programDir() const { return folder_.programDir(); }
 
 private:
     const std::vector<RegisterRecord>& get(const std::string& name, RegisterType type);
 
-    std::filesystem::path programDir_;
+    RegisterFolder folder_;
     // One map per register type, looked up by the name itself: the passes ask once per section.
     using Registers = std::map<std::string, std::vector<RegisterRecord>, std::less<>>;
     Registers pipes_;
@@ -70,6 +92,7 @@ SectionsByNode sectionsByNode(const std::vector<int>& nodeOf, int nodeCount);
 
 struct CalcState {
     explicit CalcState(std::filesystem::path programDir) : registers(std::move(programDir)) {}
+    explicit CalcState(RegisterFolder folder) : registers(std::move(folder)) {}
 
     GeneralRecord general;
     // Index k is record k of the section file: [0] holds no section, [1..N] the sections.
@@ -81,9 +104,9 @@ struct CalcState {
     RegisterCache registers;
 
     // Calculation-wide values, set by the first pass from the general record.
-    double density = 0;    // ρ, kg/m³
-    double viscosity = 0;  // ν, m²/s
-    float endPressure = 0; // Pa
+    double density = 0;               // ρ, kg/m³
+    double viscosity = 0;             // ν, m²/s
+    float endPressure = 0;            // Pa
     std::int16_t basicThrottling = 0; // G, Pa
 
     // The node numbering of a whole run, made once by RunPasses: no pass changes a node text.
@@ -100,7 +123,9 @@ struct CalcState {
     int sectionCount() const { return sections.empty() ? 0 : static_cast<int>(sections.size()) - 1; }
     SectionRecord& section(int k) { return sections.at(static_cast<std::size_t>(k)); }
 
-    void warn(int k, const std::string& message) { warnings.push_back(sectionError(sections, k, message, 0)); }
+    void warn(int k, const std::string& message) {
+        warnings.push_back(sectionError(sections, k, message, 0));
+    }
 };
 
 } // namespace vesklar::calc

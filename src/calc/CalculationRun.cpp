@@ -48,19 +48,27 @@ CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& d
     int count = sectionCount(files.sections());
     if (count > MaxCalculatedSections)
         return {CalculationOutcome::TooManySections, count};
-    // The cut and the input check rewrite the section file: from here the stored results no
-    // longer belong to it, whether or not the run gets as far as a calculation.
+    return checkAndCalculate(std::move(inputs), defaultValve, hooks);
+}
+
+CalculationRunResult checkAndCalculate(CalcInputs inputs, const std::string& defaultValve,
+                                       const CalculationRunHooks& hooks) {
+    ProjectFiles files{inputs.projectPath};
+    // The cut and the input check change the sections: from here the stored results no longer
+    // belong to them, whether or not the run gets as far as a calculation. This is written
+    // before any file is replaced.
     GeneralRecord general = readRecordAt<GeneralRecord>(files.general(), 0);
     if (general.ResultsValid != 0) {
         general.ResultsValid = 0;
         writeRecordAt(files.general(), 0, general);
     }
-    if (cutBlankLastSection(files.sections()))
-        --count;
 
-    KontrolleraIndata(inputs.projectPath, inputs.programDir, defaultValve,
-                      {hooks.status, hooks.closeErrorList});
-    if (errorRecordCount(files.errors()) > 0) {
+    // The check's sections go on to the calculation in memory; the files are replaced once.
+    CheckedProject checked = checkProject(inputs.projectPath, inputs.programDir, defaultValve,
+                                          {hooks.status, hooks.closeErrorList}, true);
+    const int count = checked.sections.count();
+    if (checked.errors.count() > 0) {
+        checked.commit();
         if (hooks.status)
             hooks.status(StatusFaultsFound);
         if (hooks.showErrorList)
@@ -69,8 +77,7 @@ CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& d
     }
 
     inputs.status = hooks.status;
-    RunCalculation(inputs);
-    if (errorRecordCount(files.errors()) > 0) {
+    if (CalculateChecked(inputs, general, checked) > 0) {
         if (hooks.showErrorList)
             hooks.showErrorList();
         return {CalculationOutcome::CalculatedWithWarnings, count};

@@ -36,6 +36,10 @@ struct CalculationRunResult {
 CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& defaultValve,
                                          const CalculationRunHooks& hooks);
 
+// The same run without the section limit (never TooManySections).
+CalculationRunResult checkAndCalculate(CalcInputs inputs, const std::string& defaultValve,
+                                       const CalculationRunHooks& hooks);
+
 // Cuts the last section off the section file when its start and end node are both empty and the
 // project has at least two sections (the only section of a project is never cut: no section could
 // be entered again). Returns true when it cut.

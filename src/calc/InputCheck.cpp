@@ -18,56 +18,25 @@ namespace vesklar::calc {
 
 namespace {
 
-// Whether a register exists, asking the folder once per name. Names are looked up by their stored
-// characters and decoded only for the folder.
+// Whether a register exists, asking the folder's list once per name. Names are looked up by their
+// stored characters and decoded only for the folder.
 class RegisterPresence {
 public:
-    explicit RegisterPresence(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
+    explicit RegisterPresence(RegisterFolder& folder) : folder_(folder) {}
 
     bool exists(std::string_view stored, RegisterType type) {
         auto& known = type == RegisterType::Pipe ? pipes_ : valves_;
         auto it = known.find(stored);
         if (it == known.end())
-            it = known
-                     .emplace(std::string(stored),
-                              registerFile(programDir_, win1252::decode(stored), type).has_value())
+            it = known.emplace(std::string(stored), folder_.find(win1252::decode(stored), type).has_value())
                      .first;
         return it->second;
     }
 
 private:
-    std::filesystem::path programDir_;
+    RegisterFolder& folder_;
     std::map<std::string, bool, std::less<>> pipes_;
     std::map<std::string, bool, std::less<>> valves_;
-};
-
-// Writes the error records as they are found, a chunk at a time: a network full of faults (a
-// file of blank sections pairs every section with every other) needs no more memory than a
-// small one.
-class ErrorWriter {
-public:
-    explicit ErrorWriter(RecordFile& file) : file_(file) { buffer_.reserve(ChunkRecords * ErrorRecord::Size); }
-
-    void add(const ErrorRecord& error) {
-        const auto bytes = encodeRecord(error);
-        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-        ++count_;
-        if (buffer_.size() >= ChunkRecords * ErrorRecord::Size)
-            flush();
-    }
-    void flush() {
-        if (buffer_.empty())
-            return;
-        file_.writeRecords(buffer_);
-        buffer_.clear();
-    }
-    int count() const { return count_; }
-
-private:
-    static constexpr std::size_t ChunkRecords = 4096;
-    RecordFile& file_;
-    std::vector<std::uint8_t> buffer_;
-    int count_ = 0;
 };
 
 struct Network {
@@ -79,9 +48,8 @@ struct Network {
 
 // Missing registers and numbering faults, section by section. Returns true when the numbering is
 // sound (no doubled start node, no pair of sections in opposite directions).
-bool checkRegistersAndNumbering(const Network& net, const std::filesystem::path& programDir,
-                                ErrorWriter& errors) {
-    RegisterPresence registers(programDir);
+bool checkRegistersAndNumbering(const Network& net, RegisterFolder& folder, NewErrorFile& errors) {
+    RegisterPresence registers(folder);
     bool sound = true;
     std::vector<int> partners;
     for (int i = 1; i <= net.n; ++i) {
@@ -125,7 +93,7 @@ bool checkRegistersAndNumbering(const Network& net, const std::filesystem::path&
 }
 
 // A network has one root; sections without continuation are reported only when there are more.
-void checkContinuations(const Network& net, ErrorWriter& errors) {
+void checkContinuations(const Network& net, NewErrorFile& errors) {
     int firstWithout = 0;
     bool several = false;
     for (int i = 1; i <= net.n; ++i) {
@@ -145,7 +113,7 @@ void checkContinuations(const Network& net, ErrorWriter& errors) {
 
 // Marks the sections that nothing feeds; those without throttle valve get the default valve.
 // Returns true when any record changed.
-bool markTerminals(Network& net, const std::string& defaultValve, ErrorWriter& errors) {
+bool markTerminals(Network& net, const std::string& defaultValve, NewErrorFile& errors) {
     std::vector<char> fedNode(static_cast<std::size_t>(net.ids.count), 0);
     for (int k = 1; k <= net.n; ++k)
         fedNode[net.ids.end[k]] = 1;
@@ -169,54 +137,53 @@ bool markTerminals(Network& net, const std::string& defaultValve, ErrorWriter& e
 
 } // namespace
 
-int KontrolleraIndata(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
-                      const std::string& defaultValve, const InputCheckCallbacks& callbacks) {
+void CheckedProject::commit() {
+    commitFiles({{files.sections(), sections.bytes(), std::nullopt, sectionsChanged}}, &errors);
+}
+
+CheckedProject checkProject(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
+                            const std::string& defaultValve, const InputCheckCallbacks& callbacks,
+                            bool cutBlankLast) {
     ProjectFiles files{projectPath};
-    auto errorFile = RecordFile::create(files.errors(), ErrorRecord::Size);
     if (callbacks.closeErrorList)
         callbacks.closeErrorList();
     if (callbacks.status)
         callbacks.status("Kontrollerar sträckor");
 
-    const auto sectionFile = files.sections();
-    StoredSections sections = StoredSections::read(sectionFile);
+    CheckedProject checked(files, programDir);
+    StoredSections& sections = checked.sections;
+    if (cutBlankLast && sections.cutBlankLast())
+        checked.sectionsChanged = true;
     Network net{sections, sections.numberNodes(), {}, sections.count()};
     net.startingAt = sectionsByNode(net.ids.start, net.ids.count);
 
-    bool sectionsChanged = false;
-    std::vector<int> order(sections.records());
-    std::iota(order.begin(), order.end(), 0);
-    ErrorWriter errors(errorFile);
-    try {
-        bool sound = checkRegistersAndNumbering(net, programDir, errors);
-        checkContinuations(net, errors);
-        // Terminal marks and the order check need a sound numbering.
-        if (sound) {
-            sectionsChanged = markTerminals(net, defaultValve, errors);
-            OrderPlan plan = planOrder(net.ids, net.startingAt);
-            auto errorFor = [&](int k, const std::string& message) { return sections.error(k, message); };
-            for (const ErrorRecord& loop : loopRecords(plan.loops, errorFor))
-                errors.add(loop);
-            if (plan.moved) {
-                order = plan.order;
-                sectionsChanged = true;
-            }
+    NewErrorFile& errors = checked.errors;
+    const bool sound = checkRegistersAndNumbering(net, checked.registers, errors);
+    checkContinuations(net, errors);
+    // Terminal marks and the order check need a sound numbering.
+    if (sound) {
+        if (markTerminals(net, defaultValve, errors))
+            checked.sectionsChanged = true;
+        OrderPlan plan = planOrder(net.ids, net.startingAt);
+        auto errorFor = [&](int k, const std::string& message) { return sections.error(k, message); };
+        for (const ErrorRecord& loop : loopRecords(plan.loops, errorFor))
+            errors.add(loop);
+        if (plan.moved) {
+            sections = StoredSections(sections.inOrder(plan.order));
+            checked.sectionsChanged = true;
+            net.ids = inOrder(net.ids, plan.order);
         }
-        errors.flush();
-        errorFile.close();
-    } catch (...) {
-        // No half list: the error file stays as emptied.
-        try {
-            errorFile.close();
-            RecordFile::create(files.errors(), ErrorRecord::Size).close();
-        } catch (...) {
-            // The check's own error is the one to report.
-        }
-        throw;
+        if (plan.loops.empty())
+            checked.ids = std::move(net.ids);
     }
-    if (sectionsChanged)
-        replaceFileContents(sectionFile, sections.inOrder(order));
-    return errors.count();
+    return checked;
+}
+
+int KontrolleraIndata(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
+                      const std::string& defaultValve, const InputCheckCallbacks& callbacks) {
+    CheckedProject checked = checkProject(projectPath, programDir, defaultValve, callbacks);
+    checked.commit();
+    return checked.errors.count();
 }
 
 } // namespace vesklar::calc

@@ -6,7 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "calc/CalcState.h"
+#include "calc/ProjectCommit.h"
+#include "calc/StoredSections.h"
 
 namespace vesklar::calc {
 
@@ -15,9 +20,38 @@ struct InputCheckCallbacks {
     std::function<void()> closeErrorList;           // the error list window
 };
 
+// What a check leaves for the project's files, not yet written: the sections in their new order
+// with their marks, and the error records.
+struct CheckedProject {
+    // The sections as stored, nothing changed yet.
+    CheckedProject(const ProjectFiles& projectFiles, const std::filesystem::path& programDir)
+        : files(projectFiles), sections(StoredSections::read(files.sections())), errors(files.errors()),
+          registers(programDir) {}
+
+    ProjectFiles files;
+    StoredSections sections;
+    bool sectionsChanged = false;
+    NewErrorFile errors;
+    // The register folder's list, for the calculation to use again.
+    RegisterFolder registers;
+    // The sections' node numbers as numberNodes gives them, when the check made them for the
+    // sections as they now stand.
+    std::optional<NodeIds> ids;
+
+    // Replaces the section file and the error file together, each only when its bytes change.
+    void commit();
+};
+
+// Checks the project's section file in memory; writes nothing. With cutBlankLast, a last section
+// whose start and end node are both empty is cut first (never the only section).
+CheckedProject checkProject(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
+                            const std::string& defaultValve, const InputCheckCallbacks& callbacks,
+                            bool cutBlankLast = false);
+
 // Empties the error file, then checks the section file of the project and writes an error record
 // for every fault found. defaultValve is the text of the general page's default valve of
-// connection pipes. Returns the number of error records written.
+// connection pipes. Returns the number of error records written. Files whose bytes would not
+// change are not written.
 int KontrolleraIndata(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
                       const std::string& defaultValve, const InputCheckCallbacks& callbacks);
 

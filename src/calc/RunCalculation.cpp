@@ -3,6 +3,7 @@
 #include "calc/Balancing.h"
 #include "calc/FlowsAndPipes.h"
 #include "calc/IndexCircuit.h"
+#include "calc/InputCheck.h"
 #include "calc/MaterialQuantities.h"
 #include "calc/StoredValues.h"
 #include "calc/ValveSizing.h"
@@ -13,7 +14,8 @@ namespace vesklar::calc {
 
 // Each pass runs to its end before the next begins and builds on what the earlier ones stored.
 void RunPasses(CalcState& state, const CalcInputs& inputs) {
-    state.runNodeIds = numberNodes(state.sections);
+    if (!state.runNodeIds)
+        state.runNodeIds = numberNodes(state.sections);
     struct Forget {
         std::optional<NodeIds>& ids;
         ~Forget() { ids.reset(); }
@@ -27,45 +29,70 @@ void RunPasses(CalcState& state, const CalcInputs& inputs) {
     CalcMaterialQuantities(state);
 }
 
-void RunCalculation(const CalcInputs& inputs) {
-    auto report = [&inputs](const std::string& text) {
-        if (inputs.status)
-            inputs.status(text);
-    };
-    report(StatusCalculating);
-
-    ProjectFiles files{inputs.projectPath};
-    const auto generalFile = files.general();
-    const auto sectionFile = files.sections();
-    const auto errorFile = files.errors();
-
-    CalcState state(inputs.programDir);
-    state.general = readRecordAt<GeneralRecord>(generalFile, 0);
-    state.sections = readAllRecords<SectionRecord>(sectionFile);
-
-    // Until the last pass has succeeded the stored results count as not valid.
-    GeneralRecord invalid = state.general;
-    invalid.ResultsValid = 0;
-    writeRecordAt(generalFile, 0, invalid);
-    RecordFile::create(errorFile, ErrorRecord::Size).close();
-
-    checkStoredInputs(state);
-    RunPasses(state, inputs);
-    state.general.ResultsValid = 1;
-    checkResultsFinite(state);
+int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedProject& checked) {
+    if (inputs.status)
+        inputs.status(StatusCalculating);
+    CalcState state(std::move(checked.registers));
+    state.general = general;
+    state.sections = checked.sections.decodeAll();
+    // The check numbered the nodes of these very sections.
+    state.runNodeIds = std::move(checked.ids);
+    try {
+        checkStoredInputs(state);
+        RunPasses(state, inputs);
+        state.general.ResultsValid = 1;
+        checkResultsFinite(state);
+    } catch (...) {
+        // What the check changed stands whatever became of the calculation.
+        try {
+            checked.commit();
+        } catch (const std::exception&) {
+            // The calculation's own error is the one to report.
+        }
+        throw;
+    }
 
     const EncodedRecords sections(state.sections);
-    const EncodedRecords warnings(state.warnings);
     const EncodedRecords materials(state.materials);
-    std::vector<FileContents> results{{sectionFile, sections.bytes()}};
-    // Emptied above by this run: without warnings it already holds what it should.
-    if (!state.warnings.empty())
-        results.push_back({errorFile, warnings.bytes()});
-    results.push_back({files.materials(), materials.bytes()});
-    replaceFilesContents(results);
-    writeRecordAt(generalFile, 0, state.general);
+    // The general file as stored with its first record replaced: whatever follows it stays.
+    std::vector<std::uint8_t> generalBytes = [&] {
+        auto file = RecordFile::open(checked.files.general(), 1, RecordFile::Mode::ReadOnly);
+        return file.read(file.count());
+    }();
+    codec::encodeInto(state.general, std::span<std::uint8_t>(generalBytes).first(GeneralRecord::Size));
+    for (const ErrorRecord& warning : state.warnings)
+        checked.errors.add(warning);
+    // Unchanged by the check, the sections as read are what the file holds.
+    NewFile sectionFile{checked.files.sections(), sections.bytes()};
+    if (checked.sectionsChanged)
+        sectionFile.changed = true;
+    else
+        sectionFile.stored = checked.sections.bytes();
+    // The general record, results valid, takes its place last: until then it says not valid.
+    const NewFile generalFile{checked.files.general(), generalBytes};
+    commitFiles({sectionFile, {checked.files.materials(), materials.bytes()}}, &checked.errors, &generalFile);
 
-    report(StatusCalculated);
+    if (inputs.status)
+        inputs.status(StatusCalculated);
+    return static_cast<int>(state.warnings.size());
+}
+
+void RunCalculation(const CalcInputs& inputs) {
+    if (inputs.status)
+        inputs.status(StatusCalculating);
+    const ProjectFiles files{inputs.projectPath};
+    GeneralRecord general = readRecordAt<GeneralRecord>(files.general(), 0);
+    CheckedProject project(files, inputs.programDir);
+    // Until the last pass has succeeded the stored results count as not valid.
+    if (general.ResultsValid != 0) {
+        general.ResultsValid = 0;
+        writeRecordAt(files.general(), 0, general);
+    }
+    CalcInputs quiet = inputs;
+    quiet.status = nullptr;
+    CalculateChecked(quiet, general, project);
+    if (inputs.status)
+        inputs.status(StatusCalculated);
 }
 
 } // namespace vesklar::calc

@@ -24,10 +24,20 @@ struct CalcInputs {
 inline const std::string StatusCalculating = "Beräkning pågår      ";
 inline const std::string StatusCalculated = "Beräkning klar       ";
 
-// Marks the stored results not valid, empties the error file, runs the passes and writes the
-// sections, the warnings and the general record (results valid) back. A failed run throws
-// IoError or CalcError and leaves the section file as it was and the results marked not valid.
+// Marks the stored results not valid, runs the passes and puts the sections, the warnings (the
+// error file) and the material quantities in place together, then the general record (results
+// valid). A failed run throws IoError or CalcError and leaves the section file as it was, the
+// error file emptied and the results marked not valid.
 void RunCalculation(const CalcInputs& inputs);
+
+struct CheckedProject;
+
+// The calculation of sections a check has just made ready in memory (checked holds no error
+// records): the section, error and material files are replaced together, once, each only when its
+// bytes change, and the general record follows with the results marked valid. `general` is the
+// general record as stored, its results already marked not valid. A calculation that fails still
+// puts the check's changes in place. Returns the number of warnings.
+int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedProject& checked);
 
 // The passes in their fixed order over a loaded state.
 void RunPasses(CalcState& state, const CalcInputs& inputs);

@@ -124,6 +124,25 @@ NodeIds numberNodes(std::size_t records, const std::function<std::string_view(in
     return ids;
 }
 
+NodeIds inOrder(const NodeIds& ids, const std::vector<int>& order) {
+    NodeIds moved;
+    moved.start.assign(order.size(), -1);
+    moved.end.assign(order.size(), -1);
+    std::vector<int> renumbered(static_cast<std::size_t>(ids.count), -1);
+    auto number = [&](int id) {
+        int& to = renumbered[static_cast<std::size_t>(id)];
+        if (to < 0)
+            to = moved.count++;
+        return to;
+    };
+    for (std::size_t m = 1; m < order.size(); ++m) {
+        const auto k = static_cast<std::size_t>(order[m]);
+        moved.start[m] = number(ids.start[k]);
+        moved.end[m] = number(ids.end[k]);
+    }
+    return moved;
+}
+
 NodeIds numberNodes(const std::vector<SectionRecord>& sections) {
     return numberNodes(
         sections.size(),

@@ -17,7 +17,6 @@ struct NodeIds {
     std::vector<int> start;
     std::vector<int> end;
     int count = 0; // distinct node texts
-
 };
 
 // Two texts get the same id exactly when they are equal byte for byte: case and leading zeros count.
@@ -27,6 +26,10 @@ NodeIds numberNodes(const std::vector<SectionRecord>& sections);
 // until the call returns.
 NodeIds numberNodes(std::size_t records, const std::function<std::string_view(int)>& startOf,
                     const std::function<std::string_view(int)>& endOf);
+
+// The numbers of sections moved as `order` says (order[m] is the section position m gets), given
+// anew in order of first appearance: what numberNodes gives for the sections in their new order.
+NodeIds inOrder(const NodeIds& ids, const std::vector<int>& order);
 
 // An error record for section k with its own node texts: kind 1 for the checks' faults, 0 for the
 // calculation's warnings.

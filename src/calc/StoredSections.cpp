@@ -117,6 +117,21 @@ void StoredSections::mark(int k, std::uint8_t terminalFlag, const std::string* t
     }
 }
 
+bool StoredSections::cutBlankLast() {
+    const int n = count();
+    if (n < 2 || !startNode(n).empty() || !endNode(n).empty())
+        return false;
+    bytes_.resize(static_cast<std::size_t>(n) * SectionRecord::Size);
+    return true;
+}
+
+std::vector<SectionRecord> StoredSections::decodeAll() const {
+    std::vector<SectionRecord> out(records());
+    for (std::size_t k = 0; k < out.size(); ++k)
+        codec::decodeInto(out[k], record(static_cast<int>(k)));
+    return out;
+}
+
 NodeIds StoredSections::numberNodes() const {
     return calc::numberNodes(
         records(), [this](int k) { return startNode(k); }, [this](int k) { return endNode(k); });

@@ -53,6 +53,13 @@ public:
     // length byte capped at its capacity, every other byte as stored.
     void mark(int k, std::uint8_t terminalFlag, const std::string* throttleValve);
 
+    // Cuts the last section off when its start and end node are both empty and there are at
+    // least two sections (the only section is never cut: none could be entered again). Returns
+    // true when it cut.
+    bool cutBlankLast();
+    // Every record decoded.
+    std::vector<SectionRecord> decodeAll() const;
+
     // Node ids from the stored node texts, as numberNodes gives them from decoded records.
     NodeIds numberNodes() const;
     // An error record for section k with its own node texts (see sectionError).

@@ -73,13 +73,12 @@ void ThrottleSurplus(BalancingState& b) {
                 placeAll(b, c);
             continue;
         }
-        const auto& s = b.section(c);
         if (b.isTerminal(c) || b.throttleKind(c) == ThrottleKind::Diff) {
             placeAll(b, c);
             continue;
         }
         // "Stryp" or "FastKv": up to its cap; the rest goes on into the highest feeder's branch.
-        const double cap = ValvePressureDrop(s.CalcFlow, s.ThrottleKvMin);
+        const double cap = b.closedValveDrops[static_cast<std::size_t>(c)];
         const double sum = static_cast<double>(b.V(c)) + b.surplus;
         if (sum > cap && cap > 0.0) {
             b.surplus = static_cast<float>(sum - cap);

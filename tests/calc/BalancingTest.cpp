@@ -416,6 +416,39 @@ TEST_F(BalanceNetworkTest, BalancingThatNeverSettlesEndsWithCalcError) {
     EXPECT_THROW(balance(), CalcError);
 }
 
+TEST_F(BalanceNetworkTest, CombThatSettlesOneRadiatorAPassIsCalculated) {
+    // A riser of 1000 sections (nodes 1999, 1997, ..., 1 -> 0) with a radiator at every riser node
+    // but the top one (nodes 1998, ..., 2): 1999 sections, stored feeders first, the boiler's
+    // radiator (node 2) before the riser's first section. Every section has a drop of 10 Pa and
+    // every radiator and the top riser an open "Stryp" valve (9.81 Pa). The end pressure of
+    // 40 000 Pa, far above the riser branch's some 10 000 Pa, goes at the end of pass 1 to the
+    // root's first feeder, the boiler's radiator. From pass 2 that radiator outweighs the riser
+    // branch, whose highest feeder is the next radiator up; that one then outweighs the riser
+    // above it, and so on: one radiator a pass, 998 more radiators and the top riser, then a
+    // stable pass, 1001 in all. A fixed bound of 1000 passes refused it.
+    for (int v = 1999; v >= 1; --v) {
+        const int node = v == 3 ? 2 : v == 2 ? 3 : v; // the boiler's radiator before the riser
+        if (node % 2 == 1) {
+            const bool top = node == 1999;
+            SectionRecord riser =
+                sectionOf(std::to_string(node), std::to_string(node == 1 ? 0 : node - 2), 10, top);
+            add(top ? withValve(riser, "Stryp", 0.01f, 50) : riser);
+        } else {
+            add(withValve(sectionOf(std::to_string(node), std::to_string(node - 1), 10, true), "Stryp", 0.01f,
+                          50));
+        }
+    }
+    ASSERT_EQ(state.sectionCount(), 1999);
+    state.endPressure = 40000;
+    EXPECT_EQ(BalanceNetwork(state, 1500, false), 1001);
+    EXPECT_EQ(maxBalancingPasses(1999), 20090);
+    // Settled: at every riser node above the boiler the radiator and the riser above need the
+    // same (node v is section 2000 - v), and at the boiler's node both.
+    for (int v = 3; v <= 1997; v += 2)
+        EXPECT_NEAR(sec(1999 - v).RequiredPressure, sec(1998 - v).RequiredPressure, 0.05f) << v;
+    EXPECT_NEAR(sec(1997).RequiredPressure, sec(1998).RequiredPressure, 0.05f);
+}
+
 TEST_F(BalanceNetworkTest, EmptyProjectDoesNothing) {
     EXPECT_NO_THROW(balance());
     state.sections.clear();

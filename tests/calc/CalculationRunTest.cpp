@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
 #include "calc/CalculationRun.h"
+#include "calc/InputCheck.h"
+#include "model/Durability.h"
 #include "model/Errors.h"
 #include "model/RecordFile.h"
+#include "support/LimitFileSize.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 
@@ -192,4 +200,162 @@ TEST(CalculationRun, ErrorRecordCountAndSectionLookup) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(findErrorSection(s, c.e), c.expected) << c.e.SectionNumber << c.e.StartNode;
+}
+
+namespace {
+
+// Which file lies at a path and when it was last written: equal before and after when nothing
+// wrote it.
+std::pair<ino_t, std::int64_t> identity(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return {0, 0};
+    return {st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The root first: the check marks the radiators and moves them in front of it.
+std::vector<SectionRecord> rootFirst() {
+    return {test::makeSection("2", "1", "Ror", 10, 0), test::makeSection("3", "2", "Ror", 5, 0.05f),
+            test::makeSection("4", "2", "Ror", 5, 0.03f)};
+}
+
+std::vector<std::filesystem::path> hiddenFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().front() == '.')
+            found.push_back(e.path());
+    return found;
+}
+
+} // namespace
+
+TEST(CalculationRun, TheCheckHandsItsSectionsToTheCalculationWithoutWritingThem) {
+    Project p;
+    p.write(rootFirst());
+    const auto stored = test::readBytes(p.files.sections());
+    const auto storedIdentity = identity(p.files.sections());
+    std::vector<std::uint8_t> whenCalculating;
+    CalcInputs inputs;
+    inputs.projectPath = p.base;
+    inputs.programDir = p.programDir;
+    int fileSyncs = 0;
+    int folderSyncs = 0;
+    const auto earlier = observeSyncs(
+        [&](const std::filesystem::path&, bool isFolder) { ++(isFolder ? folderSyncs : fileSyncs); });
+    CalculationRunHooks hooks{[&](const std::string& s) {
+                                  if (s == StatusCalculating)
+                                      whenCalculating = test::readBytes(p.files.sections());
+                              },
+                              {},
+                              {}};
+    EXPECT_EQ(runCalculationSteps(inputs, "", hooks).outcome, CalculationOutcome::Calculated);
+    observeSyncs(earlier);
+    // One commit: the sections, the material quantities and the general record (results valid)
+    // on the disk, then their folder.
+    EXPECT_EQ(fileSyncs, 3);
+    EXPECT_EQ(folderSyncs, 1);
+    // The reordered, marked sections were not written before the calculation began...
+    EXPECT_EQ(whenCalculating, stored);
+    // ...and the run put them in place once, with the results.
+    EXPECT_NE(identity(p.files.sections()), storedIdentity);
+    const auto sections = readAllRecords<SectionRecord>(p.files.sections());
+    ASSERT_EQ(sections.size(), 4u);
+    EXPECT_EQ(sections[3].StartNode, "2");
+    EXPECT_EQ(sections[1].TerminalFlag, 1);
+    EXPECT_FLOAT_EQ(sections[3].CalcFlow, 0.08f);
+}
+
+TEST(CalculationRun, FilesThatWouldNotChangeAreNotWritten) {
+    Project p;
+    p.write(rootFirst());
+    ASSERT_EQ(p.run().outcome, CalculationOutcome::Calculated);
+    const std::vector<std::filesystem::path> files{p.files.sections(), p.files.errors(), p.files.materials()};
+    std::vector<std::pair<ino_t, std::int64_t>> before;
+    for (const auto& f : files) {
+        ASSERT_TRUE(std::filesystem::exists(f)) << f;
+        before.push_back(identity(f));
+    }
+    // Calculated again: the same sections, results, (no) warnings and quantities.
+    ASSERT_EQ(p.run().outcome, CalculationOutcome::Calculated);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(identity(files[i]), before[i]) << files[i];
+    // An error search that finds the project in order and without faults writes nothing.
+    EXPECT_EQ(KontrolleraIndata(p.base, p.programDir, "", {}), 0);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(identity(files[i]), before[i]) << files[i];
+    // One that finds a fault writes the error file and leaves the sections alone.
+    writeRecordAt(p.files.general(), 0, test::defaultGeneral());
+    std::filesystem::remove(p.programDir / "Ror.rrm");
+    EXPECT_EQ(KontrolleraIndata(p.base, p.programDir, "", {}), 3);
+    EXPECT_EQ(identity(files[0]), before[0]);
+    EXPECT_EQ(errorRecordCount(p.files.errors()), 3);
+}
+
+TEST(CalculationRun, AFailureAtAnyStepLeavesEveryFileOldOrNew) {
+    // What a whole run leaves, from a copy of the same project.
+    Project reference;
+    reference.write(rootFirst());
+    ASSERT_EQ(reference.run().outcome, CalculationOutcome::Calculated);
+    const auto newSections = test::readBytes(reference.files.sections());
+    const auto newMaterials = test::readBytes(reference.files.materials());
+    ASSERT_FALSE(newMaterials.empty());
+    // What the check alone leaves: it stands when the calculation after it fails.
+    Project checkedOnly;
+    checkedOnly.write(rootFirst());
+    ASSERT_EQ(KontrolleraIndata(checkedOnly.base, checkedOnly.programDir, "", {}), 0);
+    const auto checkedSections = test::readBytes(checkedOnly.files.sections());
+
+    struct Case {
+        const char* what;
+        std::function<void(Project&)> prepare;
+        std::function<void(Project&)> run;
+    };
+    auto runIt = [](Project& p) { EXPECT_ANY_THROW(p.run()); };
+    // A non-empty folder at a file's name: that file cannot be replaced.
+    auto folderAt = [](const std::filesystem::path& file) {
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        std::ofstream(file / "x") << "x";
+    };
+    const std::vector<Case> cases = {
+        {"the calculation fails (the riser's pipe register has no inner diameter)",
+         [](Project& p) { test::writeRegisterFile(p.programDir, "Ror.rrm", {pipeRow(15, 0.0f)}); }, runIt},
+        {"the section file cannot be written (the disk is full)", [](Project&) {},
+         [](Project& p) {
+             const test::LimitFileSize limit(3 * SectionRecord::Size);
+             EXPECT_THROW(p.run(), IoError);
+         }},
+        {"the material file's name is a folder (nothing is renamed)",
+         [&](Project& p) { folderAt(p.files.materials()); }, runIt},
+        {"the error file's name is a folder (emptied last, after the renames)",
+         [&](Project& p) { folderAt(p.files.errors()); }, runIt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Project p;
+        p.write(rootFirst());
+        // An earlier run's files, for each to be old or new.
+        const std::vector<std::uint8_t> oldMaterials(2 * MaterialQuantityRecord::Size, 7);
+        replaceFileContents(p.files.materials(), oldMaterials);
+        writeAllRecords(p.files.errors(), std::vector<ErrorRecord>(2));
+        const auto oldErrors = test::readBytes(p.files.errors());
+        const auto oldSections = test::readBytes(p.files.sections());
+        c.prepare(p);
+        const bool materialsFolder = std::filesystem::is_directory(p.files.materials());
+        const bool errorsFolder = std::filesystem::is_directory(p.files.errors());
+        c.run(p);
+
+        EXPECT_EQ(readRecordAt<GeneralRecord>(p.files.general(), 0).ResultsValid, 0);
+        const auto sections = test::readBytes(p.files.sections());
+        EXPECT_TRUE(sections == oldSections || sections == newSections || sections == checkedSections);
+        if (!materialsFolder) {
+            const auto materials = test::readBytes(p.files.materials());
+            EXPECT_TRUE(materials == oldMaterials || materials == newMaterials);
+        }
+        if (!errorsFolder) {
+            const auto errors = test::readBytes(p.files.errors());
+            EXPECT_TRUE(errors == oldErrors || errors.empty());
+        }
+        EXPECT_EQ(hiddenFiles(p.dir.path()), std::vector<std::filesystem::path>{});
+    }
 }

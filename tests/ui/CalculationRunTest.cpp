@@ -287,8 +287,9 @@ TEST_F(CalculationRunWindow, FailingRunLeavesResultsNotValid) {
          [](const std::filesystem::path&, const ProjectFiles& f) {
              std::filesystem::create_directory(f.errors());
          },
+         // The error file is written with the results, once, at the end of the run.
          QStringLiteral("In/ut-fel: "),
-         {}},
+         {Checking, Calculating}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -230,10 +230,12 @@ std::optional<std::string> TForm1::shownSectionStart() {
     const auto sectionFile = state_.project().sections();
     if (!fileExists(sectionFile))
         return std::nullopt;
-    const auto sections = readAllRecords<SectionRecord>(sectionFile);
-    if (state_.CurrentSection < 1 || state_.CurrentSection >= static_cast<int>(sections.size()))
+    // Only the shown section is read: the run reads the whole file itself.
+    auto file = RecordFile::open(sectionFile, SectionRecord::Size, RecordFile::Mode::ReadOnly);
+    if (state_.CurrentSection < 1 || static_cast<std::size_t>(state_.CurrentSection) >= file.count())
         return std::nullopt;
-    return sections[static_cast<std::size_t>(state_.CurrentSection)].StartNode;
+    file.seek(static_cast<std::size_t>(state_.CurrentSection));
+    return file.readRecord<SectionRecord>().StartNode;
 }
 
 void TForm1::followFileAfterCheck(const std::optional<std::string>& shownStart) {
