@@ -339,8 +339,10 @@ public:
             {"Radera Fil", form->Filhantering->RaderaFilButton},
         };
         showPage(TForm1::FilePage);
-        for (const auto& [name, button] : buttons)
-            expectModalReadable([button] { button->click(); }, std::string("file dialog ") + name, listed);
+        for (const auto& [name, button] : buttons) {
+            QAbstractButton* clicked = button;
+            expectModalReadable([clicked] { clicked->click(); }, std::string("file dialog ") + name, listed);
+        }
         const std::filesystem::path heatFile = base.parent_path() / "Plan 1 och 2 med vind.tdi";
         writeHeatLossFile(heatFile, {{"1014 Vardagsrum", {{"C22 600x1000", "1000", "2,5", "", "", 0}}}});
         form->StrackInMatning->VisaRadiatorCheckBox->setChecked(true);
