@@ -250,7 +250,9 @@ TEST_F(ReviewPage, ChangingPagesPaintsTheWindowOnce) {
         }
     } counter;
     form->PageControl1->installEventFilter(&counter);
-    for (int pageIndex : {TForm1::GeneralPage, TForm1::ReviewPage, TForm1::FilePage, TForm1::ReviewPage}) {
+    for (int pageIndex : {TForm1::CalcPage, TForm1::ReviewPage, TForm1::GeneralPage, TForm1::ReviewPage,
+                          TForm1::FilePage, TForm1::ReviewPage, TForm1::SectionPage, TForm1::ReviewPage,
+                          TForm1::ChangesPage, TForm1::ReviewPage}) {
         SCOPED_TRACE(pageIndex);
         QCoreApplication::processEvents();
         counter.paints = 0;

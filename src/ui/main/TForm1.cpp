@@ -286,8 +286,10 @@ void TForm1::PageControl1Change() {
             if (!state_.FileOpenFlag) {
                 noProjectMessage();
             } else {
+                // The window's repaint below shows both; a repaint of its own here would paint the
+                // whole page before it is laid out.
                 Kalkyl->Aktion->clear();
-                Kalkyl->setReportOutcomes({});
+                Kalkyl->Utskrifter->clear();
             }
             break;
         case SectionPage:
