@@ -21,6 +21,7 @@
 #include "reports/ResultsReport.h"
 #include "support/FakePrintQueues.h"
 #include "support/RecordingPrinter.h"
+#include "support/SampleData.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/AllmIndataPage.h"
@@ -36,8 +37,6 @@ namespace {
 using ui::TForm1;
 using ui::toQt;
 using Trace = std::vector<QString>;
-
-const std::filesystem::path SourceDir{VESKLAR_SOURCE_DIR};
 
 const QString NoProject = QStringLiteral("Fil måste väljas före hantering av data");
 const QString Checking = QStringLiteral("Kontrollerar sträckor");
@@ -106,10 +105,8 @@ class CalculationRunWindow : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(SourceDir / "data/registers"))
-            tools::writeRegister(tools::parseRegisterTable(readTextFile(entry.path()), entry.path().string()),
-                                 programDir.path());
-        villa = tools::parseProjectTable(readTextFile(SourceDir / "examples/Villa.txt"), "Villa.txt");
+        writeSampleRegisters(programDir.path());
+        villa = sampleVilla();
     }
 
     // Writes the project and opens it as the command line does; the window shows the calculation page.

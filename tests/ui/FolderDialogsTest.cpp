@@ -10,6 +10,7 @@
 
 #include "support/DenyWrites.h"
 #include "support/ProjectFixture.h"
+#include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/common/FolderTree.h"
 #include "ui/side/TChooseDirForm.h"
@@ -113,6 +114,28 @@ TEST_F(FolderDialogs, TheLastNameShowsWholeThoughTypingIsLimited) {
 }
 
 // The file-list dialog on the projects folder, shown as the main window keeps it.
+TEST_F(FolderDialogs, LongFolderNamesShowWholeInTheTree) {
+    start();
+    // Siblings with names as long as users give folders, on the way down to the chosen one.
+    const fs::path folder = projects / "Kunder 2026 Brf Ekbackens Trädgårdsstad etapp 2 hus 14-22" / "Värme";
+    fs::create_directories(folder);
+    // A sibling longer than the path the dialog shows above the tree.
+    fs::create_directory(projects / "Arkiv äldre projekt 2019-2024 med radiatorsystem, undercentraler och "
+                                    "fjärrvärmeväxlare för Brf Ekbackens Trädgårdsstad hus 1-22");
+    ui::TChooseDirForm* dialog = form->ChooseDirForm;
+    dialog->setDirectory(q(folder));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    for (const QSize& size : {dialog->size(), dialog->minimumSize()}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        dialog->resize(size);
+        QApplication::processEvents();
+        const std::vector<CutText> cuts = cutTexts(dialog->DirectoryListBox1);
+        EXPECT_TRUE(cuts.empty()) << describe(cuts);
+    }
+    dialog->hide();
+}
+
 class FileListDialog : public FolderDialogs {
 protected:
     ui::TMyFilDlg& dialog() { return *form->MyFilDlg; }

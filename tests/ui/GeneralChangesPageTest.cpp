@@ -10,6 +10,7 @@
 #include "model/RecordFile.h"
 #include "support/DenyWrites.h"
 #include "support/RegisterRows.h"
+#include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/GenerelltPage.h"
 
@@ -113,6 +114,38 @@ TEST_F(GeneralChangesPage, KindOffersItsRegistersAndTheSectionsTypes) {
         EXPECT_EQ(itemsOf(page->BefMtrlComboBox), c.existing) << c.kind;
         EXPECT_EQ(page->VillkorRadioGroup->isEnabled(), c.kind == 1) << c.kind;
         EXPECT_EQ(page->ValMtrlComboBox->palette().color(QPalette::Button) == QColor(Qt::red), c.kind == 0);
+    }
+}
+
+TEST_F(GeneralChangesPage, DimensionGridsShowTheirHeadersWholeBeforeATypeIsChosen) {
+    // The page shown for the first time in the window as it opens, at the smallest window and
+    // at a full screen; no kind or type chosen yet, then a type with its dimension rows.
+    openOnPage();
+    showPage(TForm1::FilePage);
+    showActive();
+    const QSize sizes[] = {{740, 514}, {1000, 700}, {1920, 1080}};
+    form->resize(sizes[0]);
+    QApplication::processEvents();
+    showPage(TForm1::ChangesPage);
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        form->resize(size);
+        QApplication::processEvents();
+        for (QTableWidget* grid : {page->BefRoer, page->NyRoer}) {
+            const std::vector<CutText> cuts = cutTexts(grid);
+            EXPECT_TRUE(cuts.empty()) << describe(cuts);
+        }
+    }
+    chooseKind(1);
+    page->MtrlComboBox->setCurrentText(QStringLiteral("Stal"));
+    emit page->MtrlComboBox->textActivated(QStringLiteral("Stal"));
+    ASSERT_GT(page->NyRoer->rowCount(), 1);
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " with rows");
+        form->resize(size);
+        QApplication::processEvents();
+        const std::vector<CutText> cuts = cutTexts(page->NyRoer);
+        EXPECT_TRUE(cuts.empty()) << describe(cuts);
     }
 }
 

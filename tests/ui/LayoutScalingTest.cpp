@@ -11,13 +11,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTableWidget>
 
+#include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/common/FittingLabel.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/Omskalning.h"
@@ -422,20 +426,96 @@ TEST_F(LayoutScalingWindow, TabsShareTheWidthUnlessACaptionIsLonger) {
     form->resize(1920, 1080);
     QApplication::processEvents();
     EXPECT_TRUE(shareOfEach());
+    // A caption with the tab's padding, in the tabs' own font.
+    const auto needs = [&](const QString& caption) {
+        QStyleOptionTab option;
+        option.initFrom(bar);
+        return bar->fontMetrics().horizontalAdvance(caption) +
+               bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, bar);
+    };
     // A long caption still within the share keeps the equal tabs.
-    const QString longCaption = QStringLiteral("Allmänna indata och vattendata");
-    ASSERT_LT(form->fontMetrics().horizontalAdvance(longCaption), form->PageControl1->width() / bar->count() - 1);
+    const QString longCaption = QStringLiteral("Allmänna indata, vatten");
     form->PageControl1->setTabText(1, longCaption);
     form->resize(1920, 1079);
     QApplication::processEvents();
+    ASSERT_LT(needs(longCaption), form->PageControl1->width() / bar->count() - 1);
     EXPECT_TRUE(shareOfEach());
     // The narrowest window: 718 / 6 − 1 = 118 is too narrow for it, so each tab takes its caption.
     form->resize(ui::layout::MinimumWindowWidth, ui::layout::MinimumWindowHeight);
     QApplication::processEvents();
-    ASSERT_GT(form->fontMetrics().horizontalAdvance(longCaption), form->PageControl1->width() / bar->count() - 1);
+    ASSERT_GT(needs(longCaption), form->PageControl1->width() / bar->count() - 1);
     EXPECT_FALSE(shareOfEach());
     for (int i = 0; i < bar->count(); ++i)
         EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+}
+
+TEST_F(LayoutScalingWindow, EveryTabCaptionFitsItsTabInTheFontItIsDrawnIn) {
+    start();
+    showActive();
+    // The tabs are drawn in the page control's font, which grows with the window: at 1000 × 700
+    // an equal share of 1000 / 6 − 1 = 165 is too narrow for "Generella ändringar" at 11 points
+    // with the tab's own padding, so every tab takes its caption's width.
+    const QSize sizes[] = {{ui::layout::MinimumWindowWidth, ui::layout::MinimumWindowHeight},
+                           {1000, 700},
+                           {1024, 768},
+                           {1920, 1080}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        form->resize(size);
+        QApplication::processEvents();
+        QTabBar* bar = form->PageControl1->tabBar();
+        EXPECT_EQ(bar->font().pointSize(), static_cast<int>(0.016 * size.height()));
+        const std::vector<CutText> cuts = cutTexts(bar);
+        EXPECT_TRUE(cuts.empty()) << describe(cuts);
+        // No tab is pushed out of sight either.
+        EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width());
+    }
+}
+
+TEST_F(LayoutScalingWindow, ReviewPageAndItsGridsTakeThePageControlsFont) {
+    start();
+    showActive();
+    showPage(ui::TForm1::ReviewPage);
+    // 0.016 × 514 = 8.2, × 700 = 11.2, × 768 = 12.3, × 1080 = 17.3; rows Trunc(17 × size / 8):
+    // 17, 23, 25, 36.
+    const struct {
+        int height, size, row;
+    } cases[] = {{514, 8, 17}, {700, 11, 23}, {768, 12, 25}, {1080, 17, 36}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        form->resize(1000, c.height);
+        QApplication::processEvents();
+        ASSERT_EQ(form->PageControl1->font().pointSize(), c.size);
+        EXPECT_EQ(form->Granska->font().pointSize(), c.size);
+        for (QTableView* grid : {form->Granska->StringGrid1, form->Granska->StringGrid2}) {
+            EXPECT_EQ(grid->font().pointSize(), c.size) << grid->objectName().toStdString();
+            EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), c.row)
+                << grid->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(LayoutScalingWindow, LongProjectPathShowsWholeAboveThePages) {
+    const std::filesystem::path folder = projects / "Kunder 2026" / "Ekbacken radiatorsystem etapp 2";
+    std::filesystem::create_directories(folder);
+    const ProjectFiles project =
+        writeProject(folder / "Ekbacken hus 14-22", defaultGeneral(), {makeSection("1", "R")});
+    start({path(project.general())});
+    showActive();
+    auto* label = qobject_cast<ui::FittingLabel*>(form->VisaFilNamn);
+    ASSERT_NE(label, nullptr);
+    for (const QSize& size : {QSize(740, 514), QSize(1000, 700), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        form->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(label->text(), path(folder / "Ekbacken hus 14-22"));
+        const std::vector<CutText> cuts = cutTexts(label);
+        EXPECT_TRUE(cuts.empty()) << describe(cuts);
+        EXPECT_GE(label->font().pointSize(), 6);
+        EXPECT_LE(label->font().pointSize(), form->font().pointSize());
+    }
+    // With room enough the path keeps the window's own font.
+    EXPECT_EQ(label->font().pointSize(), form->font().pointSize());
 }
 
 TEST_F(LayoutScalingWindow, FilePageGroupsFollowTheirFractions) {

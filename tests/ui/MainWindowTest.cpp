@@ -35,6 +35,23 @@ TEST_F(MainWindow, CaptionAndSixPagesInOrder) {
     EXPECT_EQ(pages->currentIndex(), TForm1::FilePage);
 }
 
+TEST_F(MainWindow, PrintSettingsAreLabelledBesideTheirSpinEdits) {
+    start();
+    // Each caption names the spin edit it stands before.
+    const std::pair<const char*, QString> labels[] = {{"TextStorlek", QStringLiteral("Texthöjd")},
+                                                      {"RadAvst", QStringLiteral("Radavstånd")}};
+    for (const auto& [spin, caption] : labels) {
+        auto* box = control<QSpinBox>(spin);
+        QLabel* label = nullptr;
+        for (QLabel* l : form->findChildren<QLabel*>())
+            if (l->buddy() == box)
+                label = l;
+        ASSERT_NE(label, nullptr) << spin;
+        EXPECT_EQ(label->text().remove(QLatin1Char('&')), caption) << spin;
+        EXPECT_EQ(label->parentWidget()->objectName(), QStringLiteral("TextStorlekGroupBox")) << spin;
+    }
+}
+
 TEST_F(MainWindow, EveryNamedControlExists) {
     start();
     for (const char* name : {"Anl",          "Anl1",      "Sign",       "Datum",        "RevDatum",

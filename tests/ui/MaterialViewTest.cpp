@@ -6,6 +6,7 @@
 
 #include "model/RecordFile.h"
 #include "reports/MaterialReport.h"
+#include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/GranskaPage.h"
 
@@ -70,6 +71,27 @@ protected:
         return rightmost < 0 ? -1 : cell.right() - rightmost;
     }
 };
+
+TEST_F(MaterialView, NamesAndQuantitiesShowWholeAtEveryWindowSize) {
+    // Register names as long as the sample registers' and valve rows with their Kvs.
+    openProjectWith(std::vector<MaterialQuantityRecord>{material("Styrvent", 15, 2, "st", 1.6f),
+                                                        material("Koppar", 22, 1234.5f, "m")});
+    for (const QSize& size : {QSize(740, 514), QSize(1000, 700), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        form->resize(size);
+        QApplication::processEvents();
+        // Shown anew at this size, and kept while the window changes size.
+        page().MtrlCheckBoxVal->setChecked(false);
+        page().MtrlCheckBoxVal->setChecked(true);
+        QApplication::processEvents();
+        const std::vector<CutText> cuts = cutTexts(view());
+        EXPECT_TRUE(cuts.empty()) << describe(cuts);
+    }
+    form->resize(740, 514);
+    QApplication::processEvents();
+    const std::vector<CutText> cuts = cutTexts(view());
+    EXPECT_TRUE(cuts.empty()) << describe(cuts);
+}
 
 TEST_F(MaterialView, ShowsTheGroupsOfTheMaterialFileAndHidesAgain) {
     openProjectWith(Materials);

@@ -9,6 +9,7 @@
 
 #include "calc/MultiCopy.h"
 #include "support/DenyWrites.h"
+#include "ui/CutTexts.h"
 #include "ui/SectionPageFixture.h"
 #include "ui/main/TForm2.h"
 #include "ui/side/TSubBox.h"
@@ -46,6 +47,37 @@ protected:
     void multiCopy() { control<QPushButton>("SubRutinButton")->click(); }
     TSubBox& box() { return *form->SubBox; }
 };
+
+TEST_F(MultiCopyWindow, NodeNumbersOfTenCharactersShowWholeAndNothingOverlaps) {
+    start();
+    // Node numbers fill their 10 characters, with a two-letter marking in front.
+    fill(box(), "XY", "XY12345678", "1234567890", "8888888888");
+    box().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box()));
+    const QSize opened = box().size();
+    // The size it opens at, then from its smallest size up in steps.
+    std::vector<QSize> sizes{opened};
+    for (int dw = 0; dw <= 300; dw += 60)
+        for (int dh = 0; dh <= 120; dh += 40)
+            sizes.push_back(box().minimumSize() + QSize(dw, dh));
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        box().resize(size);
+        QApplication::processEvents();
+        const std::vector<CutText> cuts = cutTexts(&box());
+        EXPECT_TRUE(cuts.empty()) << describe(cuts);
+        QList<QWidget*> shown;
+        for (QWidget* w : box().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                shown << w;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " and "
+                    << shown[j]->objectName().toStdString();
+    }
+    box().hide();
+}
 
 TEST_F(MultiCopyWindow, AppendsTheSeriesAndShowsItsLastSection) {
     const auto files = openOnSectionPage(net());

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -11,6 +12,7 @@
 #include "support/DenyWrites.h"
 #include "support/HeatLossFiles.h"
 #include "support/RecordingPrinter.h"
+#include "ui/CutTexts.h"
 #include "ui/SectionPageFixture.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/FilhanteringPage.h"
@@ -117,6 +119,30 @@ TEST_F(RadiatorList, OpenShowsRoomsAndRadiatorsAndNumbersTheFile) {
     EXPECT_EQ(files.asked.back().fileName, path(heatFile));
     EXPECT_EQ(files.asked.back().folder, path(heatDir.path()));
     EXPECT_EQ(links(net).size(), 1u);
+}
+
+TEST_F(RadiatorList, LongRoomNamesAndRadiatorTypesAreShownWhole) {
+    openProject();
+    // Types as long as the heat-loss program writes them, and a long room name.
+    writeHeatLossFile(heatFile, {{"1014 Vardagsrum med matplats",
+                                  {{"Kompakt C22 600x1800 höger", "12500", "10,5", "", "1234567890", 0},
+                                   {"C22 600x1000", "", "2,5", "450", "", 0}}}});
+    list().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list()));
+    openHeatLoss(heatFile);
+    QApplication::processEvents();
+    // The window opens wide enough for its columns; a window made narrower scrolls sideways.
+    const std::vector<CutText> opened = cutTexts(grid());
+    EXPECT_TRUE(opened.empty()) << describe(opened);
+    EXPECT_FALSE(grid()->horizontalScrollBar()->isVisible());
+    list().resize(list().minimumSize());
+    QApplication::processEvents();
+    const std::vector<CutText> narrow = cutTexts(grid());
+    EXPECT_TRUE(narrow.empty()) << describe(narrow);
+    // The type column is at least its share of the grid: Trunc(0.24 × W) less the grid lines.
+    list().resize(1600, 400);
+    QApplication::processEvents();
+    EXPECT_GE(grid()->columnWidth(1), grid()->width() * 24 / 100 - 7);
 }
 
 TEST_F(RadiatorList, TransferPutsFlowAndVolumeOnThePageAndLinksTheSlot) {

@@ -78,14 +78,16 @@ public:
 
     std::optional<QString> openFile(const platform::FileDialogOptions& options) override {
         asked.push_back(options);
-        return take(opens_, "open");
+        return forwardTo ? forwardTo->openFile(options) : take(opens_, "open");
     }
     std::optional<QString> saveFile(const platform::FileDialogOptions& options) override {
         asked.push_back(options);
-        return take(saves_, "save");
+        return forwardTo ? forwardTo->saveFile(options) : take(saves_, "save");
     }
 
     std::vector<platform::FileDialogOptions> asked;
+    // While set, the dialogs are the real ones of this chooser.
+    platform::FileChooser* forwardTo = nullptr;
 
 private:
     static std::optional<QString> take(std::deque<std::optional<QString>>& queue, const char* what) {

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "model/Errors.h"
+#include "ui/CutTexts.h"
 #include "ui/SectionPageFixture.h"
 #include "ui/main/TStrakDlg.h"
 
@@ -77,6 +78,25 @@ INSTANTIATE_TEST_SUITE_P(SectionSearch, SearchByNumber,
                                            NumberCase{"7", 2, "Finns ej så många sträckor", true},
                                            NumberCase{"0", 2, "Felaktigt nummer", true},
                                            NumberCase{"x", 2, "'x' är inget giltigt tal", false}));
+
+TEST_F(SectionSearch, NodeNumbersOfTenCharactersShowWhole) {
+    start();
+    ui::TStrakDlg* dialog = form->StrakDlg;
+    dialog->StrackNr->setEditText(QStringLiteral("1000"));
+    dialog->StartNr->setEditText(QStringLiteral("XY12345678"));
+    dialog->SlutNr->setEditText(QStringLiteral("1234567890"));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const QSize opened = dialog->size();
+    for (const QSize& size : {opened, dialog->minimumSize()}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        dialog->resize(size);
+        QApplication::processEvents();
+        const std::vector<CutText> cuts = cutTexts(dialog);
+        EXPECT_TRUE(cuts.empty()) << describe(cuts);
+    }
+    dialog->hide();
+}
 
 TEST_F(SectionSearch, SearchSavesThePageFirstAndEmptiesTheBoxes) {
     const auto project = openOnSectionPage(net());

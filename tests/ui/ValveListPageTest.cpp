@@ -17,6 +17,7 @@
 #include "reports/ValveList.h"
 #include "reports/ValveListReport.h"
 #include "support/RecordingPrinter.h"
+#include "support/SampleData.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/AllmIndataPage.h"
@@ -30,8 +31,6 @@ namespace {
 using reports::ValveListRow;
 using ui::TForm1;
 using Rows = std::vector<ValveListRow>;
-
-const std::filesystem::path SourceDir{VESKLAR_SOURCE_DIR};
 
 // A printer that keeps the report name of every job and where its texts begin.
 class JobLog : public RecordingPrinter {
@@ -61,11 +60,8 @@ class ValveListPage : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(SourceDir / "data/registers"))
-            tools::writeRegister(tools::parseRegisterTable(readTextFile(entry.path()), entry.path().string()),
-                                 programDir.path());
-        const auto villa =
-            tools::parseProjectTable(readTextFile(SourceDir / "examples/Villa.txt"), "Villa.txt");
+        writeSampleRegisters(programDir.path());
+        const auto villa = sampleVilla();
         writeProject(base, villa.general, villa.sections);
         start({path(ProjectFiles{base}.general())});
         form->show();

@@ -108,12 +108,6 @@ void setBoxText(QComboBox* box, const QString& text) {
     box->setEditText(text);
 }
 
-int cellTextMargin(const QTableView* grid) {
-    // The item delegate keeps the focus frame's margin + 1 free on each side of the text.
-    const int textMargin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    return 2 * textMargin + (grid->showGrid() ? 1 : 0);
-}
-
 double parseShown(const QString& text, bool decimalPointFlag) {
     return parseNumber(DecimalFormat(toStd(text), decimalPointFlag));
 }

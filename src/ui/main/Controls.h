@@ -17,6 +17,7 @@
 
 #include "platform/ErrorGuard.h"
 #include "ui/common/SpeedButton.h"
+#include "ui/common/TextFit.h"
 
 namespace vesklar::ui {
 
@@ -61,9 +62,6 @@ template <class Convert> auto convertField(QWidget* field, Convert&& convert) ->
         throw platform::FieldConversionError(field, fieldCaption(field), e.text());
     }
 }
-
-// Pixels a grid cell's text cannot use: the item's text margins on both sides and the grid line.
-int cellTextMargin(const QTableView* grid);
 
 // A spin box showing a stored value: one outside the box's range is given back as stored until
 // the box changes otherwise, so an unrelated edit never writes the clamped value in its place.

@@ -75,9 +75,14 @@ FilhanteringPage::FilhanteringPage(ProgramState& state, QWidget* parent) : QWidg
     RadAvst = newSpin(TextStorlekGroupBox, "RadAvst", 10, 20, 15);
     TextStorlekStored.attach(TextStorlek);
     RadAvstStored.attach(RadAvst);
-    print->addWidget(new QLabel(QStringLiteral("Storlek"), TextStorlekGroupBox), 0, 0);
+    const auto caption = [this](const QString& text, QSpinBox* spin) {
+        auto* label = new QLabel(text, TextStorlekGroupBox);
+        label->setBuddy(spin);
+        return label;
+    };
+    print->addWidget(caption(QStringLiteral("Texthöjd"), TextStorlek), 0, 0);
     print->addWidget(TextStorlek, 0, 1);
-    print->addWidget(new QLabel(QStringLiteral("Radavstånd"), TextStorlekGroupBox), 1, 0);
+    print->addWidget(caption(QStringLiteral("Radavstånd"), RadAvst), 1, 0);
     print->addWidget(RadAvst, 1, 1);
     grid->addWidget(TextStorlekGroupBox, 2, 0);
 

@@ -158,6 +158,8 @@ GenerelltPage::GenerelltPage(ProgramState& state, platform::AppServices& service
     layout->addLayout(bottom, 3, 0, 1, 3);
     layout->setRowStretch(1, 1);
 
+    for (QTableWidget* grid : {BefRoer, NyRoer})
+        grid->installEventFilter(this);
     existing_ = {BefMtrlComboBox, Memo3, BefRoer, {}};
     new_ = {MtrlComboBox, Memo4, NyRoer, {}};
 
@@ -456,7 +458,10 @@ void GenerelltPage::KolumnBredd() {
         geometry.width = grid->width();
         geometry.verticalScrollBar = grid->verticalHeader()->length() > grid->viewport()->height();
         geometry.scrollBarWidth = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-        const int width = reports::halfColumnWidth(geometry);
+        // Half the grid each, but never narrower than a header or a cell of the column: a narrow
+        // grid scrolls sideways rather than cut "Inv.diam".
+        const int width =
+            std::max({reports::halfColumnWidth(geometry), widestInColumn(grid, 0), widestInColumn(grid, 1)});
         grid->setColumnWidth(0, width);
         grid->setColumnWidth(1, width);
     }
@@ -465,6 +470,13 @@ void GenerelltPage::KolumnBredd() {
 void GenerelltPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     KolumnBredd();
+}
+
+bool GenerelltPage::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == BefRoer || watched == NyRoer) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        KolumnBredd();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vesklar::ui

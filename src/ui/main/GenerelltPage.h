@@ -75,6 +75,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The grids' columns follow the grids' own sizes, which the page's layout sets after the page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct RegisterSide {

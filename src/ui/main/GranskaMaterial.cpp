@@ -85,16 +85,26 @@ private:
 };
 
 int widestQuantity(const QTableView* grid, const TextGridModel& model) {
-    const QFontMetrics metrics(grid->font());
     int widest = 0;
     // The quantities repeat: each distinct text is measured once.
     std::unordered_map<std::string, int> seen;
     for (const TextGridModel::Row& row : model.rows())
         if (auto [at, added] = seen.try_emplace(row[1], 0); added) {
-            at->second = metrics.horizontalAdvance(toQt(row[1]));
+            at->second = shownTextWidth(grid->font(), toQt(row[1]));
             widest = std::max(widest, at->second);
         }
     return widest;
+}
+
+// The material column never cuts a name or its header: the view grows over the list instead.
+void setColumnWidths(QTableView* grid, int column0, int column1) {
+    const int names = widestInColumn(grid, 0);
+    if (column0 < names) {
+        grid->resize(grid->width() + names - column0, grid->height());
+        column0 = names;
+    }
+    grid->setColumnWidth(0, column0);
+    grid->setColumnWidth(1, column1);
 }
 
 } // namespace
@@ -155,8 +165,7 @@ void GranskaPage::MtrlCheckBoxValClick() {
         const int lineWidth = StringGrid2->showGrid() ? 1 : 0;
         const auto widths = reports::materialGridBuildWidths(
             StringGrid2->width(), DefaultColumnWidth, lineWidth, widestQuantity(StringGrid2, *material_));
-        StringGrid2->setColumnWidth(0, widths.column0);
-        StringGrid2->setColumnWidth(1, widths.column1);
+        setColumnWidths(StringGrid2, widths.column0, widths.column1);
         StringGrid2->setUpdatesEnabled(true);
         StringGrid2->show();
         StringGrid2->raise();
@@ -180,8 +189,7 @@ void GranskaPage::layoutMaterialView() {
     const auto widths =
         reports::materialGridWidths(list.width(), chrome, widestQuantity(StringGrid2, *material_));
     StringGrid2->setGeometry(list.x(), list.y(), widths.grid, list.height());
-    StringGrid2->setColumnWidth(0, widths.column0);
-    StringGrid2->setColumnWidth(1, widths.column1);
+    setColumnWidths(StringGrid2, widths.column0, widths.column1);
 }
 
 } // namespace vesklar::ui

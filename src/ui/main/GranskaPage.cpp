@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -205,7 +204,7 @@ int GranskaPage::measured(const std::string& text) const {
     }
     auto [at, added] = widths_.try_emplace(text, 0);
     if (added)
-        at->second = QFontMetrics(widthsFont_).horizontalAdvance(toQt(text));
+        at->second = shownTextWidth(widthsFont_, toQt(text));
     return at->second;
 }
 
@@ -431,8 +430,11 @@ void GranskaPage::SoekSpeedButton1Click() {
 }
 
 bool GranskaPage::eventFilter(QObject* watched, QEvent* event) {
-    // The columns follow the grid's width, as after a fill.
-    if (watched == StringGrid1 && event->type() == QEvent::Resize && StringGrid1->isVisible())
+    // The columns follow the grid's width, as after a fill, and its font, which grows with the window.
+    if (watched == StringGrid1 && event->type() == QEvent::FontChange)
+        cellWidthsDirty_ = true;
+    if (watched == StringGrid1 && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) &&
+        StringGrid1->isVisible())
         KolumnBredd();
     if (watched == StringGrid1 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

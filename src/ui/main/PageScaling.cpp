@@ -14,12 +14,14 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
 #include <vector>
 
+#include "ui/common/TextFit.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GranskaPage.h"
@@ -177,8 +179,13 @@ bool Omskalning::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Omskalning::applyFonts() {
-    // The review page and the pages without a font of their own follow the page control.
-    setPointSize(form_.PageControl1, layout::pageControlFontSize(form_.height()));
+    // The pages without a font of their own follow the page control. The tab bar's style sheet
+    // keeps it from taking a new font of its parent, so it is given its own.
+    const int pageControlSize = layout::pageControlFontSize(form_.height());
+    setPointSize(form_.PageControl1, pageControlSize);
+    setPointSize(form_.PageControl1->tabBar(), pageControlSize);
+    // Nor does the review page take it by itself; its grids follow the page.
+    setPointSize(form_.Granska, pageControlSize);
     setPointSize(form_.Filhantering, layout::pageFontSize(form_.Filhantering->height()));
     setPointSize(form_.AllmIndata, layout::pageFontSize(form_.AllmIndata->height()));
 }
@@ -211,10 +218,16 @@ void Omskalning::applyReviewRows() {
 
 void Omskalning::applyTabWidths() {
     QTabWidget* tabs = form_.PageControl1;
-    const QFontMetrics metrics(form_.font());
+    QTabBar* bar = tabs->tabBar();
+    // A caption is measured in the font the tabs are drawn in, with the padding the style keeps
+    // beside it inside the tab.
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.shape = bar->shape();
+    const int padding = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, bar);
     std::vector<int> captions;
     for (int i = 0; i < tabs->count(); ++i)
-        captions.push_back(metrics.horizontalAdvance(tabs->tabText(i).remove(QLatin1Char('&'))));
+        captions.push_back(shownTextWidth(bar->font(), tabs->tabText(i).remove(QLatin1Char('&'))) + padding);
     const int width = layout::tabWidth(tabs->width(), captions);
     const QString sheet = width > 0 ? QStringLiteral("QTabBar::tab { width: %1px; }").arg(width) : QString();
     if (tabs->tabBar()->styleSheet() != sheet)

@@ -28,6 +28,7 @@
 #include "model/UsersFile.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
+#include "ui/common/FittingLabel.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
@@ -56,7 +57,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     auto* layout = new QVBoxLayout(central);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Sökväg:"), central));
-    VisaFilNamn = new QLabel(QStringLiteral("..."), central);
+    VisaFilNamn = new FittingLabel(QStringLiteral("..."), central);
     VisaFilNamn->setObjectName("VisaFilNamn");
     top->addWidget(VisaFilNamn, 1);
     SearchFelSpeedButton = new QToolButton(central);

@@ -28,6 +28,7 @@ TForm2::TForm2(TForm1* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainW
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Felmeddelande"));
     setMinimumSize(335, 122);
+    keepCaptionWhole(this);
     auto* layout = new QVBoxLayout(this);
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
@@ -60,32 +61,32 @@ TForm2::TForm2(TForm1* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainW
 }
 
 void TForm2::measureTexts() {
+    // Widths as Qt lays the texts out, rounded up: a rounded advance can fall a pixel short.
     const QFontMetrics metrics(StringGrid1->font());
+    const QFont font = StringGrid1->font();
     const int margin = cellTextMargin(StringGrid1);
     const reports::ErrorListTexts& texts = model_->texts();
     // A header caption keeps the header's margins free on both sides.
     const QHeaderView* header = StringGrid1->horizontalHeader();
-    const QFontMetrics headerMetrics(header->font());
     const int headerMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
     auto caption = [&](int column) {
-        return headerMetrics.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) +
-               headerMargin;
+        return shownTextWidth(header->font(), model_->headerData(column, Qt::Horizontal).toString()) + headerMargin;
     };
     needed_ = {caption(0), caption(1), caption(2)};
     for (const std::int16_t section : texts.sections)
         needed_.number =
-            std::max(needed_.number, metrics.horizontalAdvance(QString::number(section)) + margin);
+            std::max(needed_.number, shownTextWidth(font, QString::number(section)) + margin);
     // The widest start and the widest end node side by side: never narrower than any pair. Texts
     // beyond those kept count with the widest character.
-    auto widest = [&metrics](const std::vector<std::string>& list, std::size_t longer) {
+    auto widest = [&metrics, &font](const std::vector<std::string>& list, std::size_t longer) {
         int w = static_cast<int>(longer) * metrics.maxWidth();
         for (const std::string& text : list)
-            w = std::max(w, metrics.horizontalAdvance(toQt(text)));
+            w = std::max(w, shownTextWidth(font, toQt(text)));
         return w;
     };
     if (!texts.startNodes.empty())
         needed_.nodes = std::max(needed_.nodes, widest(texts.startNodes, texts.longerStartNode) +
-                                                    metrics.horizontalAdvance(QStringLiteral(" - ")) +
+                                                    shownTextWidth(font, QStringLiteral(" - ")) +
                                                     widest(texts.endNodes, texts.longerEndNode) + margin);
     needed_.message = std::max(needed_.message, widest(texts.messages, texts.longerMessage) + margin);
 }

@@ -49,6 +49,7 @@ TStrakDlg::TStrakDlg(QWidget* mainWindow) : QDialog(mainWindow) {
     bold.setBold(true);
     setFont(bold);
     resize(315, 180);
+    keepCaptionWhole(this);
     auto* layout = new QVBoxLayout(this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Sträck nr"), this);
@@ -65,6 +66,9 @@ TStrakDlg::TStrakDlg(QWidget* mainWindow) : QDialog(mainWindow) {
     auto* nodes = new QFormLayout(GroupBox2);
     StartNr = newNodeBox(GroupBox2, "StartNr", 10);
     SlutNr = newNodeBox(GroupBox2, "SlutNr", 10);
+    // A node number of 10 characters shows whole.
+    for (QComboBox* box : {StartNr, SlutNr})
+        box->setMinimumWidth(comboWidthFor(box, widestNodeNumber(box->font())));
     nodes->addRow(QStringLiteral("Start nr"), StartNr);
     nodes->addRow(QStringLiteral("Slut nr"), SlutNr);
     layout->addWidget(GroupBox2);

@@ -14,6 +14,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/Prompter.h"
 #include "ui/common/FolderTree.h"
+#include "ui/common/TextFit.h"
 
 namespace vesklar::ui {
 namespace fs = std::filesystem;
@@ -36,6 +37,7 @@ TChooseDirForm::TChooseDirForm(QWidget* mainWindow, platform::Prompter& prompter
     setObjectName("ChooseDirForm");
     setWindowTitle(QStringLiteral("Välj katalog"));
     resize(359, 213);
+    keepCaptionWhole(this);
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");

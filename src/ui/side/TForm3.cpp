@@ -13,13 +13,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "model/Errors.h"
 #include "model/Paths.h"
@@ -27,6 +30,7 @@
 #include "platform/ErrorGuard.h"
 #include "reports/RadiatorListReport.h"
 #include "ui/common/SpeedButton.h"
+#include "ui/common/TextFit.h"
 
 namespace vesklar::ui {
 namespace {
@@ -63,6 +67,7 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     setWindowTitle(QStringLiteral("Velbo DATA  Radiatorlista från TELMARIN"));
     setMinimumSize(475, 200);
     resize(475, 224);
+    keepCaptionWhole(this);
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
@@ -236,6 +241,7 @@ bool TForm3::HamtaRadiatorer() {
     rows_ = list.rows;
     fillGrid();
     KolumnBredd();
+    widenForColumns();
     FilNamn->setText(RadiatorFilePath);
     return true;
 }
@@ -439,16 +445,52 @@ void TForm3::FormDeactivate() {
 void TForm3::KolumnBredd() {
     const int w = StringGrid1->width();
     const int lineWidth = StringGrid1->showGrid() ? 1 : 0;
-    StringGrid1->setColumnWidth(RoomColumn, w * 25 / 100);
-    StringGrid1->setColumnWidth(OutputColumn, w * 13 / 100);
-    StringGrid1->setColumnWidth(VolumeColumn, w * 13 / 100);
-    StringGrid1->setColumnWidth(StartColumn, w * 25 / 100);
-    StringGrid1->setColumnWidth(RoomRecordColumn, 0);
-    StringGrid1->setColumnWidth(SlotColumn, 0);
     int typeWidth = w * 24 / 100 - GridColumns * lineWidth;
     if (StringGrid1->verticalScrollBar()->isVisible())
         typeWidth -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    StringGrid1->setColumnWidth(TypeColumn, std::max(0, typeWidth));
+    // Each column its share of the grid, but never less than its header and longest text. When a
+    // long text widens its column, the others give up what they hold beyond their own texts; a
+    // window still too narrow scrolls sideways rather than cut a room name or a radiator type.
+    const std::pair<int, int> shares[] = {{RoomColumn, w * 25 / 100},
+                                          {TypeColumn, typeWidth},
+                                          {OutputColumn, w * 13 / 100},
+                                          {VolumeColumn, w * 13 / 100},
+                                          {StartColumn, w * 25 / 100}};
+    struct Column {
+        int index, width, needed;
+    };
+    std::vector<Column> columns;
+    bool widened = false;
+    int total = 0;
+    for (const auto& [column, share] : shares) {
+        const int needed = widestInColumn(StringGrid1, column);
+        widened = widened || needed > share;
+        columns.push_back({column, std::max({0, share, needed}), needed});
+        total += columns.back().width;
+    }
+    int excess = widened ? total - StringGrid1->viewport()->width() : 0;
+    for (Column& c : columns) {
+        const int giveBack = std::clamp(c.width - c.needed, 0, std::max(excess, 0));
+        c.width -= giveBack;
+        excess -= giveBack;
+    }
+    for (const Column& c : columns)
+        StringGrid1->setColumnWidth(c.index, c.width);
+    StringGrid1->setColumnWidth(RoomRecordColumn, 0);
+    StringGrid1->setColumnWidth(SlotColumn, 0);
+}
+
+void TForm3::widenForColumns() {
+    int columns = 0;
+    for (int c = 0; c < GridColumns; ++c)
+        if (!StringGrid1->isColumnHidden(c))
+            columns += StringGrid1->columnWidth(c);
+    const int missing = columns - StringGrid1->viewport()->width();
+    if (missing <= 0)
+        return;
+    // Never wider than the screen the window is on.
+    const int screenWidth = screen() ? screen()->availableGeometry().width() : width() + missing;
+    resize(std::min(width() + missing, std::max(screenWidth, width())), height());
 }
 
 void TForm3::changeEvent(QEvent* event) {

@@ -114,6 +114,8 @@ private:
     bool guarded(const std::function<void()>& handler);
     bool projectOpen();
     void fillGrid();
+    // Makes the window wide enough for the columns of the file just loaded.
+    void widenForColumns();
     int gridTopRow() const;
     void setGridTopRow(int row);
 

@@ -10,6 +10,7 @@
 #include "model/GeneralFile.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
+#include "ui/common/TextFit.h"
 
 namespace vesklar::ui {
 namespace {
@@ -34,6 +35,7 @@ TSubBox::TSubBox(QWidget* mainWindow, platform::AppServices& services)
     setWindowTitle(QStringLiteral("MULTIKOPIERING - kopiera en serie sträckor"));
     setModal(false);
     resize(383, 160);
+    keepCaptionWhole(this);
     auto* grid = new QGridLayout(this);
     Bokstav = edit(
         this, "Bokstav", 5,
@@ -47,6 +49,10 @@ TSubBox::TSubBox(QWidget* mainWindow, platform::AppServices& services)
     SlutNr = edit(this, "SlutNr", 10, QStringLiteral("Slutnummer på sträcka som kopiering skall sluta med"));
     AnslPunkt =
         edit(this, "AnslPunkt", 10, QStringLiteral("Knutpunkt där kopierade sträckor skall anslutas"));
+    // A node number of 10 characters shows whole; the layout keeps the captions clear of the boxes.
+    for (QLineEdit* node : {StartNr, SlutNr, AnslPunkt})
+        node->setMinimumWidth(editWidthFor(node, widestNodeNumber(node->font())));
+    Bokstav->setMinimumWidth(editWidthFor(Bokstav, QString(Bokstav->maxLength(), QLatin1Char('W'))));
     grid->addWidget(new QLabel(QStringLiteral("Bokstavs / Siffer\nmärkning"), this), 0, 0);
     grid->addWidget(Bokstav, 0, 1);
     grid->addWidget(CheckBox1, 1, 0, 1, 2);
