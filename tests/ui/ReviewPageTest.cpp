@@ -238,6 +238,30 @@ TEST_F(ReviewPage, ChangingPagesLeavesTheWindowFullyPainted) {
     }
 }
 
+// Painting the window is the larger part of a page change: the window is painted once per change,
+// also once the layouts the change set off have run.
+TEST_F(ReviewPage, ChangingPagesPaintsTheWindowOnce) {
+    openOnReviewPage(writeCalculated(FlowUnit::LitrePerSecond));
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    form->PageControl1->installEventFilter(&counter);
+    for (int pageIndex : {TForm1::CalcPage, TForm1::ReviewPage, TForm1::GeneralPage, TForm1::ReviewPage,
+                          TForm1::FilePage, TForm1::ReviewPage, TForm1::SectionPage, TForm1::ReviewPage,
+                          TForm1::ChangesPage, TForm1::ReviewPage}) {
+        SCOPED_TRACE(pageIndex);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        showPage(pageIndex);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints, 1);
+    }
+}
+
 TEST_F(ReviewPage, ColumnWidthsFillTheGridAndHideTheSectionNumber) {
     openOnReviewPage(writeCalculated(FlowUnit::LitrePerHour));
     const QFontMetrics metrics(grid()->font());

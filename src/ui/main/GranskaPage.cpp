@@ -281,7 +281,10 @@ void GranskaPage::GranskaFiler() {
     shown_ = reports::ReviewGrid{};
     reports::ReviewGrid filled = reports::fillReviewGrid(state_.ProjectPath, settings);
     showRows(filled);
-    Memo1->setPlainText(toQt(filled.memo[0]) + QLatin1Char('\n') + toQt(filled.memo[1]));
+    // Setting the text lays the memo's document out anew, the same text included.
+    if (const QString memo = toQt(filled.memo[0]) + QLatin1Char('\n') + toQt(filled.memo[1]);
+        Memo1->toPlainText() != memo)
+        Memo1->setPlainText(memo);
     setViewBoxes(filled.resultsValid);
     state_.DimPathView = filled.dimPathView;
     shown_ = std::move(filled);

@@ -287,8 +287,10 @@ void TForm1::PageControl1Change() {
             if (!state_.FileOpenFlag) {
                 noProjectMessage();
             } else {
+                // The window's repaint below shows both; a repaint of its own here would paint the
+                // whole page before it is laid out.
                 Kalkyl->Aktion->clear();
-                Kalkyl->setReportOutcomes({});
+                Kalkyl->Utskrifter->clear();
             }
             break;
         case SectionPage:
@@ -304,6 +306,9 @@ void TForm1::PageControl1Change() {
             break;
         }
     });
+    // Showing the page posted layout requests up to the window, and the tab widget repaints itself
+    // whole once it lays out again: settled first, the one repaint below paints the final layout.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     repaint();
     // Showing the page asked each of its widgets to paint later; the repaint has just painted them
     // all (or, on a window not yet shown, showing it will), and a second paint of the whole page
