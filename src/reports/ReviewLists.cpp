@@ -54,6 +54,11 @@ std::string fiveDigitPressure(float pascal, bool dp) {
     return formatWhole(rounded);
 }
 
+// A section with extra water volume or an info text has an info line.
+bool hasInfoLine(const SectionRecord& s) {
+    return s.ExtraVolume != 0 || !s.InfoText.empty();
+}
+
 bool hasValveBlock(const std::string& kind) {
     return kind == "Stryp" || kind == "Diff" || kind == "FastKv";
 }
@@ -158,7 +163,7 @@ SectionRows inputListRows(int section, const SectionRecord& s, const ReviewSetti
     r1[InExtraDrop] = pressureText(s.ExtraPressureDrop, dp);
     r1[InZeta] = fixed(s.ZetaSum, 2, dp);
     r1[InBends] = formatGeneral(s.Bends, dp);
-    if (s.ExtraVolume != 0 || !s.InfoText.empty())
+    if (hasInfoLine(s))
         r1[InInfo] = "info";
     if (!s.ThrottleValve.empty()) {
         r1[InThrottle] = lower(s.ThrottleValve);
@@ -259,18 +264,21 @@ ReviewGrid fillReviewGrid(const std::filesystem::path& projectPath, const Review
 }
 
 std::optional<int> ReviewGrid::sectionAtRow(int row) const {
-    if (row < 0 || row >= rowCount() || rowSection[static_cast<std::size_t>(row)] == 0)
+    if (row < 0 || row >= static_cast<int>(rowSection.size()) ||
+        rowSection[static_cast<std::size_t>(row)] == 0)
         return std::nullopt;
     return rowSection[static_cast<std::size_t>(row)];
 }
 
 std::optional<std::string> ReviewGrid::infoLine(int row) const {
-    if (list != ReviewList::Input || row < FirstDataRow || row >= rowCount())
+    if (list != ReviewList::Input || row < FirstDataRow || row >= static_cast<int>(rowSection.size()))
         return std::nullopt;
     const auto r = static_cast<std::size_t>(row);
-    if (rows[r][InInfo].empty() || rowSection[r] == 0)
+    // The "info" cell is in a section's first row only.
+    if (rowSection[r] == 0 || (r - FirstDataRow) % 2 != 0)
         return std::string();
-    return infoLineText(records[static_cast<std::size_t>(rowSection[r])]);
+    const SectionRecord& s = records[static_cast<std::size_t>(rowSection[r])];
+    return hasInfoLine(s) ? infoLineText(s) : std::string();
 }
 
 std::optional<int> ReviewGrid::searchTopRow(const std::string& numberText, const std::string& startNode,

@@ -66,7 +66,9 @@ SectionRows resultListRows(const SectionRecord& record, const ReviewSettings& se
 // The whole content of the grid after a fill.
 struct ReviewGrid {
     ReviewList list = ReviewList::None;
-    std::vector<ReviewRow> rows;     // header rows included; rows.size() is the grid's row count
+    // Header rows included; rows.size() is the grid's row count. The window may move the cells out:
+    // the lookups below use only rowSection and records.
+    std::vector<ReviewRow> rows;
     std::vector<int> rowSection;     // per grid row: the section (record number) it shows, 0 for none
     std::array<std::string, 2> memo; // the two lines of Memo1
     // Results valid: the path-view and material check boxes are enabled (checked state kept);

@@ -587,6 +587,20 @@ TEST(ReviewLists, InfoLineOfTheInputList) {
     EXPECT_EQ(infoLineText(long_), "Vattenvolym = 32000 liter  Info = " + std::string(50, 'x'));
 }
 
+TEST(ReviewLists, LookupsNeedNotTheCellsTheWindowTookOver) {
+    StoredProject p(dashedNodes());
+    ReviewGrid g = p.fill(ReviewList::Input);
+    // The window moves the section rows into its model.
+    for (std::size_t r = FirstDataRow; r < g.rows.size(); ++r)
+        g.rows[r] = ReviewRow{};
+    EXPECT_EQ(g.infoLine(3), "Vattenvolym = 12 liter  Info = Radiator i hallen");
+    EXPECT_EQ(g.infoLine(4), "");
+    EXPECT_EQ(g.infoLine(7), "  Info = Stam");
+    EXPECT_EQ(g.infoLine(12), std::nullopt); // beyond the grid
+    EXPECT_EQ(g.sectionAtRow(4), 1);
+    EXPECT_EQ(g.searchTopRow("3", {}, {}), 7);
+}
+
 TEST(ReviewLists, SearchTarget) {
     StoredProject p(dashedNodes());
     const ReviewGrid g = p.fill(ReviewList::Input);

@@ -291,11 +291,12 @@ void GranskaPage::GranskaFiler() {
     KolumnBredd();
 }
 
-void GranskaPage::showRows(const reports::ReviewGrid& grid) {
-    const auto first = static_cast<std::size_t>(std::min(reports::FirstDataRow, grid.rowCount()));
+void GranskaPage::showRows(reports::ReviewGrid& grid) {
+    const auto first = static_cast<std::ptrdiff_t>(std::min(reports::FirstDataRow, grid.rowCount()));
+    // The cells move into the model; the grid keeps its row map for clicks and searches.
     list_->replaceRowsFrom(static_cast<int>(first),
-                           std::vector<TextGridModel::Row>(
-                               grid.rows.begin() + static_cast<std::ptrdiff_t>(first), grid.rows.end()));
+                           std::vector<TextGridModel::Row>(std::make_move_iterator(grid.rows.begin() + first),
+                                                           std::make_move_iterator(grid.rows.end())));
     cellWidthsDirty_ = true;
     setFixedRows(fixedRows_);
 }

@@ -119,7 +119,7 @@ private:
     // The fill under the hourglass, then the print hint and the top row.
     void fillShown();
     void applyTopRow();
-    void showRows(const reports::ReviewGrid& grid);
+    void showRows(reports::ReviewGrid& grid);
     void setViewBoxes(bool resultsValid);
     reports::TextWidth textWidth() const;
     // Width of a text in the list's font, each distinct text measured once.
