@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
@@ -197,11 +198,19 @@ void GranskaPage::NollstaelGrid1() {
 
 // --- Header rows and column widths ------------------------------------------------------------
 
-int GranskaPage::measured(const std::string& text) const {
+void GranskaPage::checkWidthsFont() const {
     if (widthsFont_ != StringGrid1->font() || widths_.size() > 200000) {
         widths_.clear();
         widthsFont_ = StringGrid1->font();
     }
+}
+
+int GranskaPage::measured(const std::string& text) const {
+    checkWidthsFont();
+    return cachedWidth(text);
+}
+
+int GranskaPage::cachedWidth(const std::string& text) const {
     auto [at, added] = widths_.try_emplace(text, 0);
     if (added)
         at->second = shownTextWidth(widthsFont_, toQt(text));
@@ -233,11 +242,26 @@ const reports::CellWidths& GranskaPage::cellWidths() {
     cellWidths_.fill(0);
     const int margin = cellTextMargin(StringGrid1);
     const auto columns = static_cast<std::size_t>(std::min(list_->columnCount(), reports::ReviewColumns));
-    // A header cell shows as one line of the column's header.
-    for (const TextGridModel::Row& row : list_->rows())
-        for (std::size_t c = 0; c < columns; ++c)
-            if (!row[c].empty())
-                cellWidths_[c] = std::max(cellWidths_[c], measured(row[c]) + margin);
+    // A header cell shows as one line of the column's header. A section's two rows repeat many
+    // texts of the section above: those reuse the width found last instead of a cache look-up.
+    struct Last {
+        const std::string* text = nullptr;
+        int width = 0;
+    };
+    std::array<std::array<Last, reports::ReviewColumns>, 2> last{};
+    const std::vector<TextGridModel::Row>& rows = list_->rows();
+    checkWidthsFont();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TextGridModel::Row& row = rows[r];
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (row[c].empty())
+                continue;
+            Last& seen = last[r % 2][c];
+            if (!seen.text || *seen.text != row[c])
+                seen = {&row[c], cachedWidth(row[c]) + margin};
+            cellWidths_[c] = std::max(cellWidths_[c], seen.width);
+        }
+    }
     cellWidthsDirty_ = false;
     return cellWidths_;
 }

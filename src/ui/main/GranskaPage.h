@@ -124,6 +124,10 @@ private:
     reports::TextWidth textWidth() const;
     // Width of a text in the list's font, each distinct text measured once.
     int measured(const std::string& text) const;
+    // The widths known for the list's font: emptied when the font changed or they grew too many.
+    void checkWidthsFont() const;
+    // A width in the font checked last.
+    int cachedWidth(const std::string& text) const;
     // The widest text of each column with the cell's margins, measured again after cells changed.
     const reports::CellWidths& cellWidths();
     bool guarded(const std::function<void()>& handler);
