@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "model/Errors.h"
@@ -53,10 +52,17 @@ bool isNumberText(std::string_view s) {
     return i == s.size();
 }
 
-std::string cFormat(const char* fmt, int precision, double value) {
+// printf's %.*f (fixed) or %.*g (general) in the C locale, whatever locale is set.
+std::string cFormat(std::chars_format format, int precision, double value) {
     char buf[512];
-    int n = std::snprintf(buf, sizeof buf, fmt, precision, value);
-    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+        error == std::errc{})
+        return std::string(buf, end);
+    // Longer than the buffer: only huge values with many decimals.
+    std::string out(std::size_t{4096}, '\0');
+    const auto [end, error] = std::to_chars(out.data(), out.data() + out.size(), value, format, precision);
+    out.resize(error == std::errc{} ? static_cast<std::size_t>(end - out.data()) : 0);
+    return out;
 }
 
 } // namespace
@@ -73,7 +79,7 @@ std::string DecimalFormat(std::string_view text, bool decimalPointFlag) {
 double roundHalfEven(double value) { return std::nearbyint(value); }
 
 std::string formatGeneral(double value, bool decimalPointFlag) {
-    std::string s = cFormat("%.*g", 15, value);
+    std::string s = cFormat(std::chars_format::general, 15, value);
     // C writes "1e+20" / "1e-05"; the user sees "1E20" / "1E-5".
     if (auto e = s.find('e'); e != std::string::npos) {
         std::string mantissa = s.substr(0, e);
@@ -88,11 +94,11 @@ std::string formatGeneral(double value, bool decimalPointFlag) {
 }
 
 std::string formatFixed(double value, int decimals, bool decimalPointFlag) {
-    return DecimalFormat(cFormat("%.*f", decimals, value), decimalPointFlag);
+    return DecimalFormat(cFormat(std::chars_format::fixed, decimals, value), decimalPointFlag);
 }
 
 std::string formatFixedCut7(double value, int decimals, bool decimalPointFlag) {
-    std::string s = cFormat("%.*f", decimals, value);
+    std::string s = cFormat(std::chars_format::fixed, decimals, value);
     std::size_t point = s.find('.');
     std::size_t integerLength = point == std::string::npos ? s.size() : point;
     std::size_t keep = std::max<std::size_t>(7, integerLength);
@@ -107,7 +113,7 @@ std::string formatWhole(double value) {
     double r = roundHalfEven(value);
     if (r == 0)
         r = 0; // no "-0"
-    return cFormat("%.*f", 0, r);
+    return cFormat(std::chars_format::fixed, 0, r);
 }
 
 double parseNumber(std::string_view text) {

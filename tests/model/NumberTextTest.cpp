@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "model/Errors.h"
 #include "model/NumberText.h"
@@ -120,4 +124,47 @@ TEST(NumberText, SignificantDigits) {
     EXPECT_DOUBLE_EQ(roundSignificant(0.027777, 3), 0.0278);
     EXPECT_DOUBLE_EQ(roundSignificant(1234.5, 3), 1230);
     EXPECT_DOUBLE_EQ(roundSignificant(0, 3), 0);
+}
+
+namespace {
+std::string printed(const char* format, int precision, double value) {
+    char buf[1024];
+    const int n = std::snprintf(buf, sizeof buf, format, precision, value);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+} // namespace
+
+// The forms must stay byte for byte what C's printf writes in the C locale.
+TEST(NumberText, FormsMatchCPrintfOverAwkwardValues) {
+    std::vector<double> values = {
+        0.0,       -0.0,      0.5,        1.5,        2.5,      -0.5,      -2.5,
+        0.125,     0.375,     -0.125,     0.05,       0.15,     0.25,      0.35,
+        1.005,     2.675,     1e-300,     -1e-300,    4.9e-324, 1e-5,      1e-4,
+        123456.5,  1e15,      1e16,       1e20,       -1e20,    1e300,     1.7976931348623157e308,
+        1e14 + .5, 0.1 + 0.2, 1.0 / 3.0,  -2.0 / 3.0, 999.995,  9.9999995, 99999.95,
+        4182.0,    12.3,      -0.0004999, 0.0005,     1e-10};
+    for (float f : {12.3f, 0.1f, -7.25f, 3.4e38f, 1e-38f, 0.33333334f, 1.05f})
+        values.push_back(static_cast<double>(f));
+    // A sweep over many decades, halves and near halves included, and random values.
+    for (int e = -8; e <= 17; ++e)
+        for (double m : {1.0, 1.5, 2.5, 4.4999999999999, 9.995, 9.9999999999999996})
+            values.push_back(m * std::pow(10.0, e));
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 3000; ++i)
+        values.push_back(std::uniform_real_distribution<double>(-1.0, 1.0)(random) *
+                         std::pow(10.0, std::uniform_int_distribution<int>(-12, 18)(random)));
+    for (double v : values) {
+        // "1e+20" shows as "1E20", "1e-05" as "1E-5".
+        std::string general = printed("%.*g", 15, v);
+        if (const auto e = general.find('e'); e != std::string::npos)
+            general = general.substr(0, e) + "E" + std::to_string(std::stoi(general.substr(e + 1)));
+        EXPECT_EQ(formatGeneral(v, true), general) << v;
+        for (int decimals = 0; decimals <= 6; ++decimals) {
+            EXPECT_EQ(formatFixed(v, decimals, true), printed("%.*f", decimals, v)) << v << " " << decimals;
+            EXPECT_EQ(formatFixed(v, decimals, false), DecimalFormat(printed("%.*f", decimals, v), false))
+                << v << " " << decimals;
+        }
+        const double whole = std::nearbyint(v) == 0 ? 0.0 : std::nearbyint(v);
+        EXPECT_EQ(formatWhole(v), printed("%.*f", 0, whole)) << v;
+    }
 }
