@@ -173,6 +173,54 @@ std::optional<Journal> readJournal(const fs::path& file) {
     }
 }
 
+fs::path normalFolderOf(const fs::path& file) {
+    return fs::absolute(folderOf(file)).lexically_normal();
+}
+
+// One of the project's files by its name: the base's name with a project extension or ".Bak"
+// (any case), in the base's folder.
+bool isProjectFile(const fs::path& file, const fs::path& base) {
+    if (normalFolderOf(file) != normalFolderOf(base))
+        return false;
+    const std::string name = win1252::toLower(file.filename().string());
+    const std::string stem = win1252::toLower(base.filename().string());
+    if (stem.empty() || name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
+        return false;
+    const std::string extension = name.substr(stem.size());
+    return extension == ".bak" || std::find(ProjectExtensions.begin(), ProjectExtensions.end(), extension) !=
+                                      ProjectExtensions.end();
+}
+
+// The file a project file's symbolic link names, which a save writes through the link.
+bool isLinkedFromProject(const fs::path& target, const fs::path& base) {
+    std::error_code ec;
+    for (fs::directory_iterator it(normalFolderOf(base), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code linkError;
+        if (!it->is_symlink(linkError) || !isProjectFile(it->path(), base))
+            continue;
+        std::error_code resolveError;
+        const fs::path resolved = fs::canonical(it->path(), resolveError);
+        if (!resolveError && resolved == target.lexically_normal())
+            return true;
+    }
+    return false;
+}
+
+// A journal lies in a folder others may have written: it is carried out only when every file it
+// names is one a save of this project writes or removes, so it can never rename over or remove
+// anything else.
+bool namesOnlyProjectFiles(const Journal& journal, const fs::path& base) {
+    for (const auto& r : journal.renames) {
+        if (!isProjectFile(r.to, base) && !isLinkedFromProject(r.to, base))
+            return false;
+        if (normalFolderOf(r.from) != normalFolderOf(r.to) ||
+            !isStagedNameOf(r.from.filename().string(), r.to.filename().string()))
+            return false;
+    }
+    return std::all_of(journal.removals.begin(), journal.removals.end(),
+                       [&](const RemoveEntry& r) { return isProjectFile(r.path, base); });
+}
+
 void writeJournal(const fs::path& file, const Journal& journal) {
     const std::string text = journalText(journal);
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -336,7 +384,7 @@ void replaceProjectFiles(const fs::path& base, const std::vector<FileContents>& 
 
 void dropInterruptedSave(const fs::path& base) {
     const fs::path journalFile = saveJournalPath(base);
-    if (const auto journal = readJournal(journalFile))
+    if (const auto journal = readJournal(journalFile); journal && namesOnlyProjectFiles(*journal, base))
         takeBack(journalFile, *journal);
     removeLeftoverTemporaries(base);
 }
@@ -344,7 +392,7 @@ void dropInterruptedSave(const fs::path& base) {
 SaveRecovery recoverInterruptedSave(const fs::path& base, const RenameFile& rename) {
     const fs::path journalFile = saveJournalPath(base);
     SaveRecovery result;
-    if (const auto journal = readJournal(journalFile)) {
+    if (const auto journal = readJournal(journalFile); journal && namesOnlyProjectFiles(*journal, base)) {
         std::size_t done = 0;
         std::vector<fs::path> lost;
         for (const auto& r : journal->renames) {

@@ -65,7 +65,8 @@ struct SaveRecovery {
     std::string error;
 };
 
-// Finishes or takes back an interrupted save of the project at `base`, then removes temporaries
+// Finishes or takes back an interrupted save of the project at `base` (only a journal that names
+// nothing but the project's own files and their temporaries), then removes temporaries
 // of this program's naming that a killed run left for the project's files. A file at the
 // journal's name that this program did not write is left alone, and so is every other file.
 SaveRecovery recoverInterruptedSave(const std::filesystem::path& base, const RenameFile& rename = renameFile);

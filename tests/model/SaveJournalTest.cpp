@@ -276,3 +276,60 @@ TEST(SaveJournal, LeftoverTemporariesOfTheProjectGoAndLookAlikesStay) {
     expected[".B.rd1.tmpLinked"] = {2};
     EXPECT_EQ(contents(dir.path()), expected);
 }
+
+namespace {
+
+std::string journalPath(const fs::path& path) {
+    return std::to_string(path.string().size()) + ":" + path.string();
+}
+
+std::string identity(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+}
+
+} // namespace
+
+// A journal is a file anyone may have put in the folder: one that names a file other than the
+// project's own, or a temporary outside the project's folder, is never carried out.
+TEST(SaveJournal, JournalNamingFilesOutsideTheProjectIsNeverCarriedOut) {
+    struct Case {
+        const char* what;
+        const char* temporary; // in the folder "other", or none
+        bool renameOntoVictim;
+        bool removeVictim;
+    };
+    const Case cases[] = {
+        {"rename over a file elsewhere", ".victim.txt.tmpAAAAAA", true, false},
+        {"removal of a file elsewhere", nullptr, false, true},
+        {"rename from a temporary elsewhere over the project's file", ".B.rd1.tmpAAAAAA", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target t;
+        const fs::path other = t.dir / "other";
+        fs::create_directory(other);
+        const fs::path victim = fs::absolute(other / "victim.txt");
+        test::writeBytes(victim, {'k', 'e', 'e', 'p'});
+        std::string line;
+        if (c.temporary) {
+            const fs::path temporary = fs::absolute(other / c.temporary);
+            test::writeBytes(temporary, {'e', 'v', 'i', 'l'});
+            const fs::path target = c.renameOntoVictim ? victim : fs::absolute(t.dir / "B.rd1");
+            line = "rename " + identity(temporary) + " 4 " + journalPath(temporary) + " " +
+                   journalPath(target) + "\n";
+        }
+        if (c.removeVictim)
+            line = "remove " + identity(victim) + " " + journalPath(victim) + "\n";
+        const std::string journal = "vesklar-journal 1\n" + line + "end\n";
+        test::writeBytes(saveJournalPath(t.base), std::vector<std::uint8_t>(journal.begin(), journal.end()));
+        const Folder before = contents(t.dir.path());
+        const Folder otherBefore = contents(other);
+
+        EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Nothing);
+        dropInterruptedSave(t.base);
+        EXPECT_EQ(contents(t.dir.path()), before);
+        EXPECT_EQ(contents(other), otherBefore);
+    }
+}
