@@ -5,6 +5,10 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <fstream>
 #include <sstream>
@@ -13,8 +17,10 @@
 #include "RegisterTable.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/common/BandPaintingStyle.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
+#include "ui/main/TextGridDelegate.h"
 
 namespace vesklar::test {
 namespace {
@@ -176,6 +182,80 @@ TEST_F(ReviewGridContents, ThousandSectionsShowTheRecordedCellsAndWidths) {
     openCalculated(writeThousand());
     ASSERT_TRUE(form->Granska->MtrlCheckBoxVal->isEnabled()) << "the network calculates";
     expectRecorded("thousand", describeViews());
+}
+
+// The review page's own painters (the grid's cell painter, the page frame painted in bands) draw every pixel
+// as Qt's standard delegate and the application's style do: the window as the window system shows it, painted
+// both ways, in each view and state of the grid.
+TEST_F(ReviewGridContents, OwnPaintersDrawTheWindowAsQtsStandardOnes) {
+    openCalculated(writeThousand());
+    form->activateWindow();
+    QCoreApplication::processEvents();
+    ui::GranskaPage& page = *form->Granska;
+    QTableView* grid = page.StringGrid1;
+    const std::vector<QWidget*> banded{form->PageControl1};
+    std::vector<QStyle*> bandStyles;
+    for (QWidget* widget : banded) {
+        ASSERT_NE(dynamic_cast<ui::BandPaintingStyle*>(widget->style()), nullptr)
+            << widget->metaObject()->className();
+        bandStyles.push_back(widget->style());
+    }
+    QAbstractItemDelegate* own = grid->itemDelegate();
+    ASSERT_NE(dynamic_cast<ui::TextGridDelegate*>(own), nullptr);
+    QStyledItemDelegate standard;
+
+    auto shown = [&] {
+        form->repaint();
+        return form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto compare = [&](const char* state) {
+        SCOPED_TRACE(state);
+        const QImage ours = shown();
+        grid->setItemDelegate(&standard);
+        for (QWidget* widget : banded)
+            widget->setStyle(nullptr);
+        const QImage qts = shown();
+        grid->setItemDelegate(own);
+        for (std::size_t i = 0; i < banded.size(); ++i)
+            banded[i]->setStyle(bandStyles[i]);
+        ASSERT_EQ(ours.size(), qts.size());
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                if (ours.pixel(x, y) != qts.pixel(x, y) && differing++ == 0)
+                    ADD_FAILURE() << "first difference at " << x << ", " << y;
+        EXPECT_EQ(differing, 0);
+    };
+
+    page.IndatListButton->click();
+    compare("input list at the top");
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+    compare("input list scrolled half-way");
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    compare("input list at the bottom");
+    page.ResultListButton->click();
+    compare("result list");
+    // A clicked cell is current and selected, and keeps its selection without the focus.
+    const QModelIndex cell = grid->model()->index(page.fixedRows() + 3, 2);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    ASSERT_TRUE(grid->selectionModel()->isSelected(cell));
+    compare("result list with a cell chosen");
+    page.Info->setFocus();
+    compare("result list with a chosen cell, the focus elsewhere");
+    page.VentilFortButton->click();
+    compare("valve list");
+    grid->setEnabled(false);
+    compare("valve list, disabled");
+    grid->setEnabled(true);
+    page.IndatListButton->click();
+    compare("input list again");
+    // The page's fonts and row heights grow with the window.
+    for (const QSize size : {QSize(1200, 900), QSize(1400, 1000), QSize(1600, 1200)}) {
+        form->resize(size);
+        QCoreApplication::processEvents();
+        compare("a larger window");
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "ui/main/Controls.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/StrackInMatningPage.h"
+#include "ui/main/TextGridDelegate.h"
 #include "ui/main/TextGridModel.h"
 
 namespace vesklar::ui {
@@ -81,6 +82,7 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, A
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName("StringGrid1");
     StringGrid1->setModel(list_);
+    StringGrid1->setItemDelegate(new TextGridDelegate(StringGrid1));
     StringGrid1->setToolTip(QStringLiteral("Dubbelklicka på sträcka som skall ändras"));
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);

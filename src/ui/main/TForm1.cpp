@@ -28,6 +28,7 @@
 #include "model/UsersFile.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
+#include "ui/common/BandPaintingStyle.h"
 #include "ui/common/FittingLabel.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
 
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName("PageControl1");
+    BandPaintingStyle::install(PageControl1);
     Filhantering = new FilhanteringPage(state_, PageControl1);
     AllmIndata = new AllmIndataPage(state_, services_, *Filhantering, PageControl1);
     StrackInMatning = new StrackInMatningPage(state_, services_, *AllmIndata, PageControl1);

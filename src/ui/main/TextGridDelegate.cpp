@@ -1,0 +1,69 @@
+#include "ui/main/TextGridDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace vesklar::ui {
+namespace {
+
+// What the fast path paints the same as the standard delegate: a single line of text with the
+// view's default alignment, no check box, icon or wrapping, not selected, not current, not edited.
+bool plainCell(const QStyleOptionViewItem& opt) {
+    constexpr QStyleOptionViewItem::ViewItemFeatures Others = QStyleOptionViewItem::WrapText |
+                                                              QStyleOptionViewItem::HasCheckIndicator |
+                                                              QStyleOptionViewItem::HasDecoration;
+    constexpr QStyle::State Marked = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing;
+    return !(opt.features & Others) && !(opt.state & Marked) && opt.direction == Qt::LeftToRight &&
+           opt.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) &&
+           !opt.text.contains(QChar::LineSeparator);
+}
+
+} // namespace
+
+void TextGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (!plainCell(opt)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (opt.features & QStyleOptionViewItem::HasDisplay && !opt.text.isEmpty()) {
+        QPalette::ColorGroup group =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setPen(opt.palette.color(group, QPalette::Text));
+
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(opt.text, opt.font);
+        layout.setTextOption(textOption);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        // The text box the style gives the cell's text; the text sits inside its margins, centred
+        // in its height on the line's rounded height, as the standard delegate places it.
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::max(0, box.width() - 2 * margin));
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        const QRect textBox = box.adjusted(margin, 0, -margin, 0);
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                 layout.boundingRect().size().toSize(), textBox);
+        const int textTop = placed.top();
+        layout.draw(painter, QPointF(textBox.left(), textTop));
+    }
+    painter->restore();
+}
+
+} // namespace vesklar::ui
