@@ -184,7 +184,8 @@ TEST_F(ReviewGridContents, ThousandSectionsShowTheRecordedCellsAndWidths) {
     expectRecorded("thousand", describeViews());
 }
 
-// The review page's own painters (the grid's cell painter, the page frame painted in bands) draw every pixel
+// The review page's own painters (the grid's cell painter, the page frame painted in bands, the
+// scroll bars copied from their last painting) draw every pixel
 // as Qt's standard delegate and the application's style do: the window as the window system shows it, painted
 // both ways, in each view and state of the grid.
 TEST_F(ReviewGridContents, OwnPaintersDrawTheWindowAsQtsStandardOnes) {
@@ -193,7 +194,8 @@ TEST_F(ReviewGridContents, OwnPaintersDrawTheWindowAsQtsStandardOnes) {
     QCoreApplication::processEvents();
     ui::GranskaPage& page = *form->Granska;
     QTableView* grid = page.StringGrid1;
-    const std::vector<QWidget*> banded{form->PageControl1};
+    const std::vector<QWidget*> banded{form->PageControl1, grid->verticalScrollBar(),
+                                       grid->horizontalScrollBar()};
     std::vector<QStyle*> bandStyles;
     for (QWidget* widget : banded) {
         ASSERT_NE(dynamic_cast<ui::BandPaintingStyle*>(widget->style()), nullptr)
@@ -233,6 +235,11 @@ TEST_F(ReviewGridContents, OwnPaintersDrawTheWindowAsQtsStandardOnes) {
     compare("input list scrolled half-way");
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
     compare("input list at the bottom");
+    // A pressed arrow and the slider under the mouse change how the scroll bar looks.
+    QScrollBar* bar = grid->verticalScrollBar();
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
+    compare("input list, the scroll bar's arrow pressed");
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
     page.ResultListButton->click();
     compare("result list");
     // A clicked cell is current and selected, and keeps its selection without the focus.

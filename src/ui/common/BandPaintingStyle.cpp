@@ -42,6 +42,33 @@ template <typename Paint> void paintInBands(QPainter* painter, const QRect& area
     }
 }
 
+// Everything of a scroll bar's options that its look can follow.
+QByteArray scrollBarKey(const QStyleOptionSlider& option, const QWidget* widget) {
+    QByteArray key;
+    auto add = [&key](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(widget);
+    add(option.rect.x());
+    add(option.rect.y());
+    add(option.rect.width());
+    add(option.rect.height());
+    add(static_cast<int>(option.state));
+    add(static_cast<int>(option.direction));
+    add(option.palette.cacheKey());
+    add(static_cast<int>(option.subControls));
+    add(static_cast<int>(option.activeSubControls));
+    add(static_cast<int>(option.orientation));
+    add(option.minimum);
+    add(option.maximum);
+    add(option.sliderPosition);
+    add(option.sliderValue);
+    add(option.singleStep);
+    add(option.pageStep);
+    add(option.upsideDown);
+    add(static_cast<int>(option.tickPosition));
+    add(option.tickInterval);
+    return key;
+}
+
 } // namespace
 
 void BandPaintingStyle::install(QWidget* widget) {
@@ -64,6 +91,41 @@ void BandPaintingStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
     }
     paintInBands(painter, option->rect,
                  [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
+}
+
+void BandPaintingStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                           QPainter* painter, const QWidget* widget) const {
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    QPaintEngine* engine = painter->paintEngine();
+    if (control != CC_ScrollBar || !slider || !engine || engine->type() != QPaintEngine::Raster ||
+        painter->hasClipping() || painter->deviceTransform().type() > QTransform::TxTranslate ||
+        painter->device()->devicePixelRatio() != 1.0 || painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const QByteArray key = scrollBarKey(*slider, widget);
+    auto found =
+        std::find_if(scrollBars_.begin(), scrollBars_.end(), [&](const Painted& p) { return p.key == key; });
+    if (found == scrollBars_.end()) {
+        QImage image(option->rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter cache(&image);
+        cache.translate(-option->rect.topLeft());
+        cache.setFont(painter->font());
+        cache.setPen(painter->pen());
+        cache.setBrush(painter->brush());
+        cache.setBrushOrigin(painter->brushOrigin());
+        cache.setRenderHints(painter->renderHints());
+        cache.setLayoutDirection(painter->layoutDirection());
+        QProxyStyle::drawComplexControl(control, option, &cache, widget);
+        cache.end();
+        if (scrollBars_.size() >= 4)
+            scrollBars_.pop_back();
+        scrollBars_.push_front({key, std::move(image)});
+        found = scrollBars_.begin();
+    }
+    painter->drawImage(option->rect.topLeft(), found->image);
 }
 
 } // namespace vesklar::ui

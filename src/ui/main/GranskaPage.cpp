@@ -21,6 +21,7 @@
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
+#include "ui/common/BandPaintingStyle.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ProgramState.h"
@@ -99,6 +100,8 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, A
     StringGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
     StringGrid1->horizontalHeader()->setMinimumSectionSize(0);
     StringGrid1->installEventFilter(this);
+    BandPaintingStyle::install(StringGrid1->verticalScrollBar());
+    BandPaintingStyle::install(StringGrid1->horizontalScrollBar());
     grid->addWidget(StringGrid1, 3, 0, 1, column);
     list_->setRowCount(reports::ReviewFixedRows + 1);
     setFixedRows(reports::ReviewFixedRows);
