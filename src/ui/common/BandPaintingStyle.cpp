@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -14,24 +15,32 @@ namespace {
 // Fewer rows than the 96 spans at which the raster engine starts to split an operation.
 constexpr int BandRows = 64;
 
+// Whether the painter paints through the raster engine with no clip or transformation of its own:
+// then its visible part is the system clip and bands or copies can be clipped to parts of it.
+bool plainRasterPainter(QPainter* painter) {
+    const QPaintEngine* engine = painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster && !painter->hasClipping() &&
+           painter->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+// The part of `area` that the painter paints, in its coordinates, as rectangles.
+QRegion visiblePart(QPainter* painter, const QRect& area) {
+    QRegion visible = painter->paintEngine()->systemClip();
+    if (visible.isEmpty())
+        return QRegion(area);
+    const QTransform toDevice = painter->deviceTransform();
+    visible.translate(-static_cast<int>(toDevice.dx()), -static_cast<int>(toDevice.dy()));
+    return visible & area;
+}
+
 // Paints `paint` once per band of the painter's visible part of `area`, clipped to the band; paints
-// it once, unclipped, where bands cannot be taken (a painter with a clip or transformation of its
-// own, or not the raster engine).
+// it once, unclipped, where bands cannot be taken.
 template <typename Paint> void paintInBands(QPainter* painter, const QRect& area, Paint paint) {
-    QPaintEngine* engine = painter->paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter->hasClipping() ||
-        painter->deviceTransform().type() > QTransform::TxTranslate || area.height() < 2 * BandRows) {
+    if (!plainRasterPainter(painter) || area.height() <= BandRows) {
         paint();
         return;
     }
-    QRegion visible = engine->systemClip();
-    const QTransform toDevice = painter->deviceTransform();
-    if (visible.isEmpty())
-        visible = QRegion(area);
-    else
-        visible.translate(-static_cast<int>(toDevice.dx()), -static_cast<int>(toDevice.dy()));
-    visible &= area;
-    for (const QRect& rect : visible) {
+    for (const QRect& rect : visiblePart(painter, area)) {
         for (int top = rect.top(); top <= rect.bottom(); top += BandRows) {
             painter->save();
             painter->setClipRect(
@@ -96,9 +105,7 @@ void BandPaintingStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
 void BandPaintingStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                            QPainter* painter, const QWidget* widget) const {
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    QPaintEngine* engine = painter->paintEngine();
-    if (control != CC_ScrollBar || !slider || !engine || engine->type() != QPaintEngine::Raster ||
-        painter->hasClipping() || painter->deviceTransform().type() > QTransform::TxTranslate ||
+    if (control != CC_ScrollBar || !slider || !plainRasterPainter(painter) ||
         painter->device()->devicePixelRatio() != 1.0 || painter->opacity() != 1.0 ||
         painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -125,7 +132,9 @@ void BandPaintingStyle::drawComplexControl(ComplexControl control, const QStyleO
         scrollBars_.push_front({key, std::move(image)});
         found = scrollBars_.begin();
     }
-    painter->drawImage(option->rect.topLeft(), found->image);
+    // Copied in bands as well: the engine copies an image row by row, through its thread pool.
+    const QImage& image = found->image;
+    paintInBands(painter, option->rect, [&] { painter->drawImage(option->rect.topLeft(), image); });
 }
 
 } // namespace vesklar::ui

@@ -15,7 +15,8 @@ namespace vesklar::ui {
 // frame in bands of fewer rows, each clipped to its band, so that each operation stays on the
 // painting thread: each pixel is painted once, by the same operations. A scroll bar, which Fusion
 // paints with clips of its own that a band cannot hold, is painted once into an image kept for the
-// same options (size, position, state, palette) and copied from there while they stay the same.
+// same options (size, position, state, palette) and copied from there, in bands, while they stay
+// the same.
 class BandPaintingStyle : public QProxyStyle {
 public:
     // Gives `widget` its own such style, on the application's style, when that is Fusion (whose
