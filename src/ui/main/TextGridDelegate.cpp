@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace vesklar::ui {
@@ -51,7 +52,7 @@ void TextGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         // The text box the style gives the cell's text; the text sits inside its margins, centred
         // in its height on the line's rounded height, as the standard delegate places it.
-        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const QRect box = opt.rect - textBox(opt, style);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(std::max(0, box.width() - 2 * margin));
@@ -64,6 +65,27 @@ void TextGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         layout.draw(painter, QPointF(textBox.left(), textTop));
     }
     painter->restore();
+}
+
+QMargins TextGridDelegate::textBox(const QStyleOptionViewItem& opt, const QStyle* style) const {
+    auto measured = [&] {
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        return QMargins(box.left() - opt.rect.left(), box.top() - opt.rect.top(),
+                        opt.rect.right() - box.right(), opt.rect.bottom() - box.bottom());
+    };
+    // Without the decoration shown selected the box is as wide and high as the text itself.
+    if (!opt.showDecorationSelected)
+        return measured();
+    if (boxesFont_ != opt.font || boxes_.size() > 64) {
+        boxes_.clear();
+        boxesFont_ = opt.font;
+    }
+    const auto found =
+        std::find_if(boxes_.begin(), boxes_.end(), [&](const Box& b) { return b.cell == opt.rect.size(); });
+    if (found != boxes_.end())
+        return found->offsets;
+    boxes_.push_back({opt.rect.size(), measured()});
+    return boxes_.back().offsets;
 }
 
 } // namespace vesklar::ui

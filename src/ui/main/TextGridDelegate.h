@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
+#include <QMargins>
 #include <QStyledItemDelegate>
+#include <vector>
 
 namespace vesklar::ui {
 
@@ -14,6 +17,19 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    // The style's text box of a plain cell, as offsets from the cell.
+    QMargins textBox(const QStyleOptionViewItem& opt, const QStyle* style) const;
+
+    // The text boxes found, per cell size, for cells whose box does not follow their text (the
+    // decoration shown selected); forgotten when the font changes.
+    struct Box {
+        QSize cell;
+        QMargins offsets;
+    };
+    mutable std::vector<Box> boxes_;
+    mutable QFont boxesFont_;
 };
 
 } // namespace vesklar::ui
