@@ -9,7 +9,7 @@
 #include "platform/FileSizeSignal.h"
 #include "platform/MemoryReuse.h"
 #include "platform/QtServices.h"
-#include "ui/main/TForm1.h"
+#include "ui/main/MainWindow.h"
 
 int main(int argc, char** argv) {
     vesklar::platform::ignoreFileSizeSignal();
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     auto services = qt.services(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()),
                                 vesklar::platform::systemDecimalPointFlag());
     // Every window exists before the start-up steps run.
-    vesklar::ui::TForm1 form(services);
+    vesklar::ui::MainWindow form(services);
     vesklar::app::TAboutBox about(&form);
     form.setAboutBox(&about);
     form.FormCreate(QCoreApplication::arguments(), [&splash] { splash.reset(); });

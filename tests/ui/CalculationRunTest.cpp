@@ -34,7 +34,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 using ui::toQt;
 using Trace = std::vector<QString>;
 
@@ -110,16 +110,16 @@ protected:
     }
 
     // Writes the project and opens it as the command line does; the window shows the calculation page.
-    TForm1& open(const GeneralRecord& general, const std::vector<SectionRecord>& sections) {
+    MainWindow& open(const GeneralRecord& general, const std::vector<SectionRecord>& sections) {
         writeProject(base, general, sections);
         return openWritten();
     }
-    TForm1& openVilla() { return open(villa.general, villa.sections); }
-    TForm1& openWritten() {
+    MainWindow& openVilla() { return open(villa.general, villa.sections); }
+    MainWindow& openWritten() {
         start({path(files.general())});
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        showPage(TForm1::CalcPage);
+        showPage(MainWindow::CalcPage);
         trace = std::make_unique<PaintTrace>(form->Kalkyl->Aktion);
         prompter.clear();
         return *form;
@@ -155,7 +155,7 @@ TEST_F(CalculationRunWindow, WithoutProjectNothingRuns) {
     start();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    showPage(TForm1::CalcPage);
+    showPage(MainWindow::CalcPage);
     trace = std::make_unique<PaintTrace>(form->Kalkyl->Aktion);
     prompter.clear();
     calculate();
@@ -233,7 +233,7 @@ TEST_F(CalculationRunWindow, CleanRunEndsWithCalculationDone) {
     EXPECT_FALSE(errorList()->isVisible());
     EXPECT_EQ(storedGeneral().ResultsValid, 1);
     // Leaving the page takes the stored flag in.
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_TRUE(state().CalcValidFlag);
 }
 
@@ -310,7 +310,7 @@ TEST_F(CalculationRunWindow, FailingRunLeavesResultsNotValid) {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass goes with the failure";
         EXPECT_EQ(storedGeneral().ResultsValid, 0);
         EXPECT_FALSE(state().CalcValidFlag);
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         EXPECT_FALSE(state().CalcValidFlag);
     }
 }
@@ -422,8 +422,8 @@ TEST_F(CalculationRunWindow, PageSaysForEachTickedReportWhetherItWasPrinted) {
         EXPECT_EQ(lastStatus(), c.status);
     }
     // Entering the page again starts without the lines of the last run.
-    showPage(TForm1::FilePage);
-    showPage(TForm1::CalcPage);
+    showPage(MainWindow::FilePage);
+    showPage(MainWindow::CalcPage);
     EXPECT_EQ(form->Kalkyl->Utskrifter->text(), QString());
 }
 
@@ -678,7 +678,7 @@ TEST_F(CalculationRunWindow, ErrorSearchFollowsTheShownSectionWhenTheOrderCheckM
     GeneralRecord general = defaultGeneral();
     open(general, {makeSection("2", "1", "Stal", 10, 0), makeSection("3", "2", "Stal", 5, 0.05f)});
     state().CurrentSection = 1;
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     auto* page = form->StrackInMatning;
     ASSERT_EQ(page->Startnr->text(), QStringLiteral("2"));
     page->Langd->setText(QStringLiteral("12.0"));
@@ -707,7 +707,7 @@ TEST_F(CalculationRunWindow, ErrorSearchStopsWhenTheShownSectionCannotBeSaved) {
     // Entered root first: a check would put 3 -> 2 before 2 -> 1.
     open(defaultGeneral(), {makeSection("2", "1", "Stal", 10, 0), makeSection("3", "2", "Stal", 5, 0.05f)});
     state().CurrentSection = 1;
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     auto* page = form->StrackInMatning;
     page->Langd->setText(QStringLiteral("12.0"));
     // The general file can no longer be written, so the save fails after the section record.
@@ -788,7 +788,7 @@ TEST_F(ErrorListWindow, DoubleClickOpensTheSectionByNumberOrByNodes) {
         prompter.clear();
         doubleClickRow(c.row);
         EXPECT_EQ(state().CurrentSection, c.expected);
-        EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
         EXPECT_EQ(form->StrackInMatning->StrackNr->text(), QString::number(c.expected));
         const auto shown =
             readRecordAt<SectionRecord>(files.sections(), static_cast<std::size_t>(c.expected));
@@ -801,7 +801,7 @@ TEST_F(ErrorListWindow, DoubleClickOpensTheSectionByNumberOrByNodes) {
 }
 
 TEST_F(ErrorListWindow, DoubleClickSavesThePendingInputFirst) {
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     ASSERT_EQ(state().CurrentSection, 3);
     form->StrackInMatning->StrakInfo->setText(QStringLiteral("ändrad"));
     ASSERT_TRUE(state().SectionInputChanged);
@@ -816,10 +816,10 @@ TEST_F(ErrorListWindow, DoubleClickBelowTheRowsDoesNothing) {
     errorList()->resize(500, 400);
     const QRect last = grid->visualRect(grid->model()->index(3, 2));
     ASSERT_LT(last.bottom() + 20, grid->viewport()->height());
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     prompter.clear();
     doubleClick(QPoint(last.center().x(), last.bottom() + 15));
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::FilePage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::FilePage);
     EXPECT_TRUE(prompter.log.empty());
 }
 
@@ -830,10 +830,10 @@ TEST_F(ErrorListWindow, EnterOpensTheCurrentRowAsADoubleClickDoes) {
     grid->setFocus();
     for (const auto& [row, section] : {std::pair{1, 1}, std::pair{0, 3}}) {
         SCOPED_TRACE(row);
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         grid->setCurrentIndex(grid->model()->index(row, 0));
         QTest::keyClick(grid, Qt::Key_Return);
-        EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
         EXPECT_EQ(state().CurrentSection, section);
     }
     EXPECT_TRUE(prompter.messages().empty());
@@ -850,7 +850,7 @@ TEST_F(ErrorListWindow, OpeningASectionEntersTheSectionPage) {
     form->VisaFel();
     ASSERT_TRUE(form->StrackInMatning->NyStracka->isEnabled());
     doubleClickRow(0);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
     EXPECT_EQ(state().CurrentSection, 5);
     EXPECT_FALSE(form->StrackInMatning->NyStracka->isEnabled());
     EXPECT_EQ(form->focusWidget(), form->StrackInMatning->Startnr);
@@ -946,7 +946,7 @@ TEST_F(ErrorListWindow, DoubleClickIntoTheInactiveWindowActsOnTheFirstTry) {
     } cases[] = {{"file unchanged", false}, {"file written again", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         elsewhere.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
         if (c.fileChanged)
@@ -963,7 +963,7 @@ TEST_F(ErrorListWindow, DoubleClickIntoTheInactiveWindowActsOnTheFirstTry) {
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
-        EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
         EXPECT_EQ(state().CurrentSection, 1); // row 1: number 2 is another section, found by nodes
         EXPECT_EQ(grid->model()->index(1, 2).data().toString(),
                   c.fileChanged ? QStringLiteral("renumbered, again") : QStringLiteral("renumbered"));
@@ -1068,7 +1068,7 @@ TEST_F(ErrorListWindow, MillionsOfRecordsAreReadAsTheyComeIntoView) {
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
     EXPECT_EQ(state().CurrentSection, 2);
     // The file is 132 MB; its records held as texts would take several times that.
     EXPECT_LT(residentMB() - before, 60.0);

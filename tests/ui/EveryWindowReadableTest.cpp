@@ -48,7 +48,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 // A node number of the example widened to the 10 characters a node number holds, each still
 // its own: "21" becomes "VS00000021".
@@ -86,10 +86,10 @@ protected:
         services->makeReportPrinter = [](QWidget*) -> std::unique_ptr<reports::ReportPrinter> {
             return std::make_unique<RecordingPrinter>();
         };
-        showPage(TForm1::CalcPage);
+        showPage(MainWindow::CalcPage);
         form->Kalkyl->Beraekna->click();
         form->Form2->close();
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         prompter.clear();
     }
 
@@ -150,14 +150,14 @@ public:
             form->resize(size);
             QApplication::processEvents();
             const std::string at = sizeText(size) + " ";
-            for (int p = TForm1::FilePage; p <= TForm1::ChangesPage; ++p) {
+            for (int p = MainWindow::FilePage; p <= MainWindow::ChangesPage; ++p) {
                 showPage(p);
                 expectReadable(form.get(), at + form->PageControl1->widget(p)->objectName().toStdString());
             }
             calculation(at);
             reviewViews(at);
             generalChanges(at);
-            showPage(TForm1::FilePage);
+            showPage(MainWindow::FilePage);
         }
     }
 
@@ -168,7 +168,7 @@ public:
             return std::make_unique<RecordingPrinter>();
         };
 
-        showPage(TForm1::CalcPage);
+        showPage(MainWindow::CalcPage);
         ui::KalkylPage* page = form->Kalkyl;
         for (QCheckBox* box :
              {page->CheckBox1, page->CheckBox2, page->MtrlCheckBox, page->VentilFortCheckBox})
@@ -182,7 +182,7 @@ public:
     }
 
     void reviewViews(const std::string& at) {
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         ui::GranskaPage* review = form->Granska;
         review->ResultListButton->setChecked(true);
         expectReadable(form.get(), at + "result list");
@@ -201,7 +201,7 @@ public:
     }
 
     void generalChanges(const std::string& at) {
-        showPage(TForm1::ChangesPage);
+        showPage(MainWindow::ChangesPage);
         ui::GenerelltPage* changes = form->Generellt;
         const auto choose = [](QComboBox* box, int index) {
             box->setCurrentIndex(index);
@@ -250,7 +250,7 @@ public:
                                       {{"Kompakt C22 600x1800 höger", "12500", "10,5", "", "1234567890", 0},
                                        {"Kompakt C33 900x3000", "", "25,5", "4500", "", 0}}},
                                      {"1015 Badrum", {{"Handdukstork 500x1200", "350", "2,5", "", "", 0}}}});
-        showPage(TForm1::SectionPage);
+        showPage(MainWindow::SectionPage);
         form->StrackInMatning->VisaRadiatorCheckBox->setChecked(true);
         files.nextOpen(path(heatFile));
         form->Form3->SpeedButton1->click();
@@ -338,7 +338,7 @@ public:
             {"Kopiera In Fil", form->Filhantering->KopieraInFil},
             {"Radera Fil", form->Filhantering->RaderaFilButton},
         };
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         for (const auto& [name, button] : buttons) {
             QAbstractButton* clicked = button;
             expectModalReadable([clicked] { clicked->click(); }, std::string("file dialog ") + name, listed);

@@ -344,7 +344,7 @@ TEST_F(LayoutScalingWindow, PagesAreReadableFromTheSmallestWindowToAFullScreen) 
         ASSERT_EQ(form->size(), size);
         // The page control's font follows the window's height: 0.016 × 514 = 8.2 → 8.
         EXPECT_EQ(form->PageControl1->font().pointSize(), static_cast<int>(0.016 * size.height()));
-        for (int p : {ui::TForm1::FilePage, ui::TForm1::GeneralPage, ui::TForm1::SectionPage}) {
+        for (int p : {ui::MainWindow::FilePage, ui::MainWindow::GeneralPage, ui::MainWindow::SectionPage}) {
             showPage(p);
             QApplication::processEvents();
             QWidget* page = form->PageControl1->currentWidget();
@@ -366,7 +366,7 @@ TEST_F(LayoutScalingWindow, PagesAreReadableFromTheSmallestWindowToAFullScreen) 
 TEST_F(LayoutScalingWindow, SectionPageShowsEveryCaptionAndValueWhole) {
     start();
     showActive();
-    showPage(ui::TForm1::SectionPage);
+    showPage(ui::MainWindow::SectionPage);
     ui::StrackInMatningPage* page = form->StrackInMatning;
     // The longest values the page shows: node numbers of 10, numbers of 7 characters (the length
     // 5), the widest offset and authority, and the sample registers' names.
@@ -475,7 +475,7 @@ TEST_F(LayoutScalingWindow, EveryTabCaptionFitsItsTabInTheFontItIsDrawnIn) {
 TEST_F(LayoutScalingWindow, ReviewPageAndItsGridsTakeThePageControlsFont) {
     start();
     showActive();
-    showPage(ui::TForm1::ReviewPage);
+    showPage(ui::MainWindow::ReviewPage);
     // 0.016 × 514 = 8.2, × 700 = 11.2, × 768 = 12.3, × 1080 = 17.3; rows Trunc(17 × size / 8):
     // 17, 23, 25, 36.
     const struct {
@@ -522,7 +522,7 @@ TEST_F(LayoutScalingWindow, FilePageGroupsFollowTheirFractions) {
     start();
     showActive();
     form->resize(1000, 700);
-    showPage(ui::TForm1::FilePage);
+    showPage(ui::MainWindow::FilePage);
     QApplication::processEvents();
     QWidget* page = form->Filhantering;
     const int w = page->width();

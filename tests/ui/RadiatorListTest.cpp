@@ -21,7 +21,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 const QString NoData = QStringLiteral("Data saknas\rIngen kopiering sker");
 const QString FileChanged = QStringLiteral("Filen har ändrats sedan listan lästes in.\rIngen kopiering sker");

@@ -43,7 +43,7 @@ protected:
         g.ResultsValid = 1;
         const auto net = writeNet(sections, g);
         start({path(net.general())}, decimalPointFlag);
-        showPage(ui::TForm1::SectionPage);
+        showPage(ui::MainWindow::SectionPage);
         return net;
     }
     // Sections 1-2, 2-3, ... of the given count.

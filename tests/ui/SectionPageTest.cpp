@@ -14,7 +14,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 class SectionPage : public SectionPageFixture {};
 
@@ -159,7 +159,7 @@ TEST_F(SectionPage, PageKeysBrowse) {
 
 TEST_F(SectionPage, BrowsingWithoutAProjectSaysSo) {
     start();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     prompter.clear();
     for (const char* button : {"BlaeddraUp", "BlaeddraDown"})
         control<QToolButton>(button)->click();
@@ -236,7 +236,7 @@ TEST_F(SectionPage, DeletingAMiddleSectionMovesTheLaterOnesDown) {
     EXPECT_FALSE(state().CalcValidFlag);
     // The results are marked no longer valid in the general record at once.
     EXPECT_EQ(ui::readGeneralLenient(net.general()).ResultsValid, 0);
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_TRUE(std::filesystem::is_regular_file(net.sections()));
     for (const auto& entry : std::filesystem::directory_iterator(projects.path()))
         EXPECT_TRUE(entry.path().stem() == "Net") << "no temporary file left: " << entry.path();
@@ -489,7 +489,7 @@ TEST_F(SectionPage, WaterVolumeMustBeAWholeNumber) {
 
 TEST_F(SectionPage, MinimumFlowMustBeAWholeNumber) {
     openOnSectionPage(chain(1));
-    showPage(TForm1::GeneralPage);
+    showPage(MainWindow::GeneralPage);
     showActive();
     auto* minFlow = edit("MinFlow");
     focusOn(minFlow);
@@ -509,7 +509,7 @@ TEST_F(SectionPage, MinimumFlowAndWaterDataChecksDoNotSendTheFocusToAndFro) {
     g.SupplyTemp = 60;
     g.ReturnTemp = 60;
     openOnSectionPage(chain(2), true, g);
-    showPage(TForm1::GeneralPage);
+    showPage(MainWindow::GeneralPage);
     showActive();
     auto* minFlow = edit("MinFlow");
     focusOn(minFlow);

@@ -11,7 +11,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 class SectionPageTyping : public SectionPageFixture {
 protected:
@@ -116,7 +116,7 @@ TEST_F(SectionPageTyping, NewProjectRaisesNoMessageAboutItsOwnDefaults) {
     start();
     showActive();
     openProject(projects / "New.rd1");
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     ASSERT_EQ(QApplication::focusWidget(), edit("Startnr"));
     prompter.clear();
     // Tab through every field of the page once, the dimension "0" of the empty pipe material too.
@@ -242,7 +242,7 @@ TEST_F(SectionPageTyping, FieldAMessageSendsTheFocusToHasItsTextSelected) {
     // A minimum flow with decimals on the general page: the focus goes back to it.
     {
         SCOPED_TRACE("whole numbers only");
-        showPage(TForm1::GeneralPage);
+        showPage(MainWindow::GeneralPage);
         focusOn(edit("MinFlow"));
         edit("MinFlow")->setText(QStringLiteral("2,5"));
         prompter.clear();

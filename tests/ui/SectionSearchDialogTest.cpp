@@ -14,7 +14,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 using ui::TStrakDlg;
 
 class SectionSearch : public SectionPageFixture {
@@ -382,7 +382,7 @@ TEST_P(CopySection, InputFieldsInTheGeneralFormAndTheFlowUnit) {
     EXPECT_TRUE(prompter.messages().empty());
 
     // The next save stores the copy under the page's own nodes.
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     const SectionRecord saved = stored(project)[2];
     EXPECT_EQ(saved.StartNode, "1");
     EXPECT_FLOAT_EQ(saved.Length, 12.3f);

@@ -11,7 +11,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 class UsersAndRegisters : public MainWindowFixture {
 protected:
@@ -122,7 +122,7 @@ TEST_F(UsersAndRegisters, NewRegistersShowAfterUpdate) {
 TEST_F(UsersAndRegisters, SectionOfAMissingMaterialWarnsAndOffersDimensionZero) {
     const auto net = writeNet({makeSection("1", "2", "Gjut")});
     start({path(net.general())});
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(prompter.messages(),
               std::vector<QString>{QStringLiteral("Detta material finns ej i register\rHittar inte filen ") +
                                    path(programDir.path() / "Gjut.rrm")});
@@ -136,7 +136,7 @@ TEST_F(UsersAndRegisters, SectionOfAKnownMaterialListsItsDimensions) {
     s.FixedDimension = 20;
     const auto net = writeNet({s});
     start({path(net.general())});
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     auto* dimensions = control<QComboBox>("RorDimValBox");
     QStringList items;
     for (int i = 0; i < dimensions->count(); ++i)

@@ -28,10 +28,10 @@
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/PrintOutcome.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm1.h"
 #include "ui/main/TForm2.h"
 
 namespace vesklar::ui {
@@ -73,18 +73,18 @@ private:
 
 } // namespace
 
-void TForm1::wireCalculationHandlers() {
-    auto run = [this](void (TForm1::*handler)()) {
+void MainWindow::wireCalculationHandlers() {
+    auto run = [this](void (MainWindow::*handler)()) {
         return [this, handler] { guarded([this, handler] { (this->*handler)(); }); };
     };
-    connect(Kalkyl->Beraekna, &QPushButton::clicked, this, run(&TForm1::BeraeknaClick));
-    connect(SearchFelSpeedButton, &QToolButton::clicked, this, run(&TForm1::SearchFelSpeedButtonClick));
-    connect(VisaFelButton, &QPushButton::clicked, this, run(&TForm1::VisaFelSpeedButton1Click));
-    connect(Sk1, &QAction::triggered, this, run(&TForm1::SearchFel));
-    connect(Visa1, &QAction::triggered, this, run(&TForm1::VisaFel));
+    connect(Kalkyl->Beraekna, &QPushButton::clicked, this, run(&MainWindow::BeraeknaClick));
+    connect(SearchFelSpeedButton, &QToolButton::clicked, this, run(&MainWindow::SearchFelSpeedButtonClick));
+    connect(VisaFelButton, &QPushButton::clicked, this, run(&MainWindow::VisaFelSpeedButton1Click));
+    connect(Sk1, &QAction::triggered, this, run(&MainWindow::SearchFel));
+    connect(Visa1, &QAction::triggered, this, run(&MainWindow::VisaFel));
 }
 
-reports::ReportPrinter& TForm1::reportPrinter() {
+reports::ReportPrinter& MainWindow::reportPrinter() {
     if (!reportPrinter_) {
         if (!services_.makeReportPrinter)
             throw reports::PrintError("Ingen skrivare finns");
@@ -93,7 +93,7 @@ reports::ReportPrinter& TForm1::reportPrinter() {
     return *reportPrinter_;
 }
 
-reports::PrintSettings TForm1::printSettings() const {
+reports::PrintSettings MainWindow::printSettings() const {
     reports::PrintSettings settings;
     settings.textSize = Filhantering->TextStorlek->value();
     settings.rowPitch = Filhantering->RadAvst->value();
@@ -103,7 +103,7 @@ reports::PrintSettings TForm1::printSettings() const {
     return settings;
 }
 
-void TForm1::BeraeknaClick() {
+void MainWindow::BeraeknaClick() {
     Kalkyl->Beraekna->repaint();
     Kalkyl->setReportOutcomes({});
     if (!state_.FileOpenFlag) {
@@ -154,7 +154,7 @@ void TForm1::BeraeknaClick() {
     }
 }
 
-void TForm1::printChosenReports() {
+void MainWindow::printChosenReports() {
     const ChosenReport chosen[] = {
         {Kalkyl->CheckBox1, QStringLiteral("Resultat"), QStringLiteral("Skriver ut resultat  "),
          QStringLiteral("Utskrift klar        "),
@@ -206,7 +206,7 @@ void TForm1::printChosenReports() {
     }
 }
 
-void TForm1::markResultsNotValid() noexcept {
+void MainWindow::markResultsNotValid() noexcept {
     state_.CalcValidFlag = false;
     try {
         const auto file = state_.project().general();
@@ -220,14 +220,14 @@ void TForm1::markResultsNotValid() noexcept {
     }
 }
 
-void TForm1::followSectionFile() {
+void MainWindow::followSectionFile() {
     state_.SectionCount = sectionCount(state_.project().sections());
     if (state_.CurrentSection > state_.SectionCount)
         state_.CurrentSection = state_.SectionCount;
     reloadSectionPage();
 }
 
-std::optional<std::string> TForm1::shownSectionStart() {
+std::optional<std::string> MainWindow::shownSectionStart() {
     const auto sectionFile = state_.project().sections();
     if (!fileExists(sectionFile))
         return std::nullopt;
@@ -239,7 +239,7 @@ std::optional<std::string> TForm1::shownSectionStart() {
     return file.readRecord<SectionRecord>().StartNode;
 }
 
-void TForm1::followFileAfterCheck(const std::optional<std::string>& shownStart) {
+void MainWindow::followFileAfterCheck(const std::optional<std::string>& shownStart) {
     if (shownStart)
         followShownSection(shownStart);
     else
@@ -249,7 +249,7 @@ void TForm1::followFileAfterCheck(const std::optional<std::string>& shownStart) 
         Granska->refillView();
 }
 
-void TForm1::reloadSectionPage() {
+void MainWindow::reloadSectionPage() {
     // The page holds the record a later save writes back: it must be the stored one.
     const bool calcValid = state_.CalcValidFlag;
     StrackInMatning->LaesFraanStrackFil();
@@ -257,12 +257,12 @@ void TForm1::reloadSectionPage() {
     state_.CalcValidFlag = calcValid;
 }
 
-void TForm1::SearchFelSpeedButtonClick() {
+void MainWindow::SearchFelSpeedButtonClick() {
     SearchFelSpeedButton->repaint();
     SearchFel();
 }
 
-void TForm1::SearchFel() {
+void MainWindow::SearchFel() {
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;
@@ -293,7 +293,7 @@ void TForm1::SearchFel() {
     showErrorList();
 }
 
-void TForm1::followShownSection(const std::optional<std::string>& startNode) {
+void MainWindow::followShownSection(const std::optional<std::string>& startNode) {
     // The order check may have moved the shown section to another record; without this the
     // next save would write the page over the section that now has its number.
     // Only the start nodes are compared: the records are not decoded as a whole.
@@ -318,12 +318,12 @@ void TForm1::followShownSection(const std::optional<std::string>& startNode) {
     state_.NumberCheckOk = true;
 }
 
-void TForm1::VisaFelSpeedButton1Click() {
+void MainWindow::VisaFelSpeedButton1Click() {
     VisaFelButton->repaint();
     VisaFel();
 }
 
-void TForm1::VisaFel() {
+void MainWindow::VisaFel() {
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;
@@ -331,7 +331,7 @@ void TForm1::VisaFel() {
     showErrorList();
 }
 
-void TForm1::showErrorList() {
+void MainWindow::showErrorList() {
     const auto file = state_.project().errors();
     // A project never checked has no error file: nothing is registered.
     if (calc::errorRecordCount(file) == 0) {
@@ -345,7 +345,7 @@ void TForm1::showErrorList() {
     Form2->showList();
 }
 
-void TForm1::FelAendra() {
+void MainWindow::FelAendra() {
     // An edit that could not be saved keeps its section on the page.
     if (!SkallSparaTest())
         return;
@@ -369,7 +369,7 @@ void TForm1::FelAendra() {
     showSectionPageQuietly();
 }
 
-void TForm1::showSectionPageQuietly() {
+void MainWindow::showSectionPageQuietly() {
     // The page was saved here: the save test must not run again, but the section page is
     // entered as by the user's switch (its section loaded, "Ny sträcka" following the count).
     {

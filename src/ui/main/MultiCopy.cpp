@@ -6,14 +6,14 @@
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
 #include "ui/main/FilhanteringPage.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm1.h"
 #include "ui/main/TForm2.h"
 #include "ui/side/TSubBox.h"
 
 namespace vesklar::ui {
 
-void TForm1::wireMultiCopy() {
+void MainWindow::wireMultiCopy() {
     SubBox->host.projectPath = [this] {
         return state_.FileOpenFlag ? state_.ProjectPath : std::filesystem::path();
     };
@@ -37,7 +37,7 @@ void TForm1::wireMultiCopy() {
     connect(KopieraInFil1, &QAction::triggered, this, [this] { guarded([this] { KopieraInFilClick(); }); });
 }
 
-void TForm1::SubrutinButtonClick() {
+void MainWindow::SubrutinButtonClick() {
     auto* page = StrackInMatning;
     if (!page->commandAllowed())
         return;
@@ -56,7 +56,7 @@ void TForm1::SubrutinButtonClick() {
     });
 }
 
-void TForm1::runCopyFromModelessDialog(const std::function<void()>& copy) {
+void MainWindow::runCopyFromModelessDialog(const std::function<void()>& copy) {
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;
@@ -69,7 +69,7 @@ void TForm1::runCopyFromModelessDialog(const std::function<void()>& copy) {
     });
 }
 
-void TForm1::KopieraInFilClick() {
+void MainWindow::KopieraInFilClick() {
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;
@@ -80,7 +80,7 @@ void TForm1::KopieraInFilClick() {
     followAppendedSections();
 }
 
-bool TForm1::saveBeforeCopy() {
+bool MainWindow::saveBeforeCopy() {
     // The section page is loaded anew after the copy: an edit it holds is stored first, whichever
     // page shows, and one that could not be stored stays on the page.
     if (!SkallSparaTest())
@@ -88,7 +88,7 @@ bool TForm1::saveBeforeCopy() {
     return !state_.SectionInputChanged || StrackInMatning->SparaTillStrackFil();
 }
 
-void TForm1::followAppendedSections() {
+void MainWindow::followAppendedSections() {
     state_.SectionCount = sectionCount(state_.project().sections());
     state_.CurrentSection = state_.SectionCount;
     reloadSectionPage();

@@ -25,9 +25,9 @@
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GranskaPage.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/Omskalning.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm1.h"
 
 namespace vesklar::ui {
 namespace {
@@ -107,7 +107,7 @@ void place(QWidget* page, const layout::PageLayout& bounds) {
 
 } // namespace
 
-Omskalning::Omskalning(TForm1& form) : QObject(&form), form_(form) {
+Omskalning::Omskalning(MainWindow& form) : QObject(&form), form_(form) {
     dropLayout(form.Filhantering);
     for (QWidget* group : {static_cast<QWidget*>(form.Filhantering->AnvGroupBox),
                            static_cast<QWidget*>(form.Filhantering->GroupBox6),

@@ -4,7 +4,7 @@
 
 namespace vesklar::ui {
 
-class TForm1;
+class MainWindow;
 
 // Lays the main window's pages out as fixed fractions of their current size on every resize:
 // the fonts, the file, general and section pages' bounds and the tab widths. The pages it places
@@ -12,7 +12,7 @@ class TForm1;
 class Omskalning : public QObject {
     Q_OBJECT
 public:
-    explicit Omskalning(TForm1& form);
+    explicit Omskalning(MainWindow& form);
 
     // The whole pass: fonts, page bounds and tab widths from the current sizes.
     void apply();
@@ -29,7 +29,7 @@ private:
     // FormConstrainedResize: the tab widths.
     void applyTabWidths();
 
-    TForm1& form_;
+    MainWindow& form_;
     // Setting a font or a bound sends resize events of its own.
     bool applying_ = false;
 };

@@ -13,8 +13,8 @@
 #include "model/Win1252.h"
 #include "platform/AppServices.h"
 #include "ui/main/Controls.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm1.h"
 #include "ui/main/TStrakDlg.h"
 
 namespace vesklar::ui {
@@ -38,7 +38,7 @@ void notFound(platform::Prompter& prompter, const QString& text) {
 
 } // namespace
 
-void TForm1::DialogBoxRutin() {
+void MainWindow::DialogBoxRutin() {
     auto& st = state_;
     auto& dialog = *StrakDlg;
     auto& prompter = services_.prompter;
@@ -134,7 +134,7 @@ void TForm1::DialogBoxRutin() {
     setBoxText(dialog.StrackNr, QString::number(section));
 }
 
-int TForm1::searchedSection() {
+int MainWindow::searchedSection() {
     const QString number = StrakDlg->StrackNr->currentText();
     if (!number.isEmpty())
         return static_cast<int>(parseWhole(toStd(number), 1, std::numeric_limits<int>::max()));
@@ -144,7 +144,7 @@ int TForm1::searchedSection() {
                        state_.SearchEnd);
 }
 
-int TForm1::searchWithDialog(const QString& caption, const std::function<void()>& propose) {
+int MainWindow::searchWithDialog(const QString& caption, const std::function<void()>& propose) {
     // Only the section page's own edit of the shown section is saved; a pending edit of another
     // page never writes the section page's widgets.
     if (state_.SectionInputChanged && state_.FileOpenFlag && !StrackInMatning->SparaTillStrackFil())
@@ -157,7 +157,7 @@ int TForm1::searchWithDialog(const QString& caption, const std::function<void()>
     return state_.SearchDialogOk ? searchedSection() : 0;
 }
 
-void TForm1::StrackSoekClick() {
+void MainWindow::StrackSoekClick() {
     auto* page = StrackInMatning;
     if (!page->commandAllowed())
         return;
@@ -169,7 +169,7 @@ void TForm1::StrackSoekClick() {
     page->Uppfriska();
 }
 
-void TForm1::KopiaStrackaClick() {
+void MainWindow::KopiaStrackaClick() {
     auto* page = StrackInMatning;
     if (!page->commandAllowed())
         return;

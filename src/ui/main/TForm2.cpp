@@ -19,12 +19,12 @@
 #include "reports/ErrorListReport.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListModel.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/PrintOutcome.h"
-#include "ui/main/TForm1.h"
 
 namespace vesklar::ui {
 
-TForm2::TForm2(TForm1* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainWindow) {
+TForm2::TForm2(MainWindow* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainWindow) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Felmeddelande"));
     setMinimumSize(335, 122);

@@ -11,7 +11,7 @@ class QToolButton;
 
 namespace vesklar::ui {
 
-class TForm1;
+class MainWindow;
 class ErrorListModel;
 
 // The error list window: the records of the project's error file, one row each, read from the
@@ -20,13 +20,13 @@ class ErrorListModel;
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1* mainWindow);
+    explicit TForm2(MainWindow* mainWindow);
 
     QToolButton* SpeedButton1 = nullptr;
     QTableView* StringGrid1 = nullptr;
     ErrorListModel* model() const { return model_; }
 
-    // The error of the row double-clicked last, read by TForm1::FelAendra.
+    // The error of the row double-clicked last, read by MainWindow::FelAendra.
     std::string StartNr;
     std::string SlutNr;
     std::int16_t StrackNr = 0;
@@ -54,7 +54,7 @@ private:
     // The width the window needs to show its columns and its caption whole.
     int neededWidth() const;
 
-    TForm1& main_;
+    MainWindow& main_;
     ErrorListModel* model_ = nullptr;
     struct Needed {
         int number = 0, nodes = 0, message = 0;

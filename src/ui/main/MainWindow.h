@@ -44,13 +44,13 @@ class TSubBox;
 
 // The main window: six pages of project input, calculation and review, composed of one class per
 // page. Construction builds every control and the side windows; FormCreate runs the start-up.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     enum Page { FilePage = 0, GeneralPage, SectionPage, CalcPage, ReviewPage, ChangesPage };
 
-    TForm1(platform::AppServices& services, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(platform::AppServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up steps, once every window exists. arguments as QCoreApplication::arguments().
     void FormCreate(const QStringList& arguments, const std::function<void()>& releaseSplash = {});

@@ -1,4 +1,4 @@
-#include "ui/main/TForm1.h"
+#include "ui/main/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +47,8 @@
 
 namespace vesklar::ui {
 
-TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
+    : QMainWindow(parent), services_(services) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("VESKLAR - RÖRBERÄKNINGSPROGRAM"));
     state_.DecimalPointFlag = services_.decimalPointFlag;
@@ -118,11 +119,11 @@ TForm1::TForm1(platform::AppServices& services, QWidget* parent) : QMainWindow(p
     resize(1000, 700);
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
     auto action = [this](QMenu* menu, const char* name, const QString& caption) {
         auto* a = menu->addAction(caption);
         a->setObjectName(name);
@@ -153,42 +154,42 @@ void TForm1::buildMenus() {
     Om1 = action(help, "Om1", QStringLiteral("&Om.."));
 }
 
-bool TForm1::guarded(const std::function<void()>& handler) {
+bool MainWindow::guarded(const std::function<void()>& handler) {
     return platform::runGuarded(services_.prompter, handler);
 }
 
-void TForm1::wireHandlers() {
-    auto onClick = [this](QAbstractButton* button, void (TForm1::*handler)()) {
+void MainWindow::wireHandlers() {
+    auto onClick = [this](QAbstractButton* button, void (MainWindow::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
-    auto onAction = [this](QAction* item, void (TForm1::*handler)()) {
+    auto onAction = [this](QAction* item, void (MainWindow::*handler)()) {
         connect(item, &QAction::triggered, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
-    onClick(Filhantering->NyFilButton, &TForm1::NyFilButtonClick);
-    onClick(Filhantering->SaveAsButton, &TForm1::SaveAsButtonClick);
-    onClick(Filhantering->RaderaFilButton, &TForm1::RaderaFilButtonClick);
-    onClick(Filhantering->RaderBiblButton, &TForm1::RaderBiblButtonClick);
-    onClick(Filhantering->UppdateraMaterial, &TForm1::UppdateraMaterialClick);
-    onClick(Filhantering->NyAnvButton, &TForm1::NyAnvButtonClick);
-    onClick(Filhantering->MaterialButton, &TForm1::MaterialButtonClick);
-    onClick(Filhantering->KonverteringsButton, &TForm1::KonverteringButtonClick);
-    onClick(Filhantering->RedigeraUserButton, &TForm1::RedigeraUserButtonClick);
-    onClick(AvslutaButton, &TForm1::AvslutaClick);
-    onAction(Ny1, &TForm1::NyFilButtonClick);
-    onAction(Oppna1, &TForm1::NyFilButtonClick);
-    onAction(SaveAs1, &TForm1::SaveAsButtonClick);
-    onAction(RaderaFil1, &TForm1::RaderaFilButtonClick);
-    onAction(RaderaBibl1, &TForm1::RaderBiblButtonClick);
-    onAction(Materialdata1, &TForm1::MaterialButtonClick);
-    onAction(Konvertering1, &TForm1::KonverteringButtonClick);
-    onAction(Avsluta1, &TForm1::AvslutaClick);
-    onAction(Manual1, &TForm1::Manual1Click);
-    onAction(Vattendata1, &TForm1::Vattendata1Click);
-    onAction(Om1, &TForm1::Om1Click);
-    onClick(StrackInMatning->StrackSoek, &TForm1::StrackSoekClick);
-    onClick(StrackInMatning->KopiaStracka, &TForm1::KopiaStrackaClick);
+    onClick(Filhantering->NyFilButton, &MainWindow::NyFilButtonClick);
+    onClick(Filhantering->SaveAsButton, &MainWindow::SaveAsButtonClick);
+    onClick(Filhantering->RaderaFilButton, &MainWindow::RaderaFilButtonClick);
+    onClick(Filhantering->RaderBiblButton, &MainWindow::RaderBiblButtonClick);
+    onClick(Filhantering->UppdateraMaterial, &MainWindow::UppdateraMaterialClick);
+    onClick(Filhantering->NyAnvButton, &MainWindow::NyAnvButtonClick);
+    onClick(Filhantering->MaterialButton, &MainWindow::MaterialButtonClick);
+    onClick(Filhantering->KonverteringsButton, &MainWindow::KonverteringButtonClick);
+    onClick(Filhantering->RedigeraUserButton, &MainWindow::RedigeraUserButtonClick);
+    onClick(AvslutaButton, &MainWindow::AvslutaClick);
+    onAction(Ny1, &MainWindow::NyFilButtonClick);
+    onAction(Oppna1, &MainWindow::NyFilButtonClick);
+    onAction(SaveAs1, &MainWindow::SaveAsButtonClick);
+    onAction(RaderaFil1, &MainWindow::RaderaFilButtonClick);
+    onAction(RaderaBibl1, &MainWindow::RaderBiblButtonClick);
+    onAction(Materialdata1, &MainWindow::MaterialButtonClick);
+    onAction(Konvertering1, &MainWindow::KonverteringButtonClick);
+    onAction(Avsluta1, &MainWindow::AvslutaClick);
+    onAction(Manual1, &MainWindow::Manual1Click);
+    onAction(Vattendata1, &MainWindow::Vattendata1Click);
+    onAction(Om1, &MainWindow::Om1Click);
+    onClick(StrackInMatning->StrackSoek, &MainWindow::StrackSoekClick);
+    onClick(StrackInMatning->KopiaStracka, &MainWindow::KopiaStrackaClick);
     wireRadiatorList();
     connect(Filhantering->UserComboBox, &QComboBox::textActivated, this,
             [this] { guarded([this] { UserComboBoxClick(); }); });
@@ -206,7 +207,7 @@ void TForm1::wireHandlers() {
     });
 }
 
-void TForm1::setProjectControlsEnabled(bool enabled) {
+void MainWindow::setProjectControlsEnabled(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{
              Filhantering->SaveAsButton, Filhantering->KopieraInFil, SearchFelSpeedButton, VisaFelButton})
         control->setEnabled(enabled);
@@ -214,7 +215,7 @@ void TForm1::setProjectControlsEnabled(bool enabled) {
         item->setEnabled(enabled);
 }
 
-void TForm1::FormCreate(const QStringList& arguments, const std::function<void()>& releaseSplash) {
+void MainWindow::FormCreate(const QStringList& arguments, const std::function<void()>& releaseSplash) {
     state_.DecimalPointFlag = services_.decimalPointFlag;
     setWindowTitle(windowTitle() + QStringLiteral(" Version ") + QString::fromLatin1(ProgramVersionText));
     state_.ProgramDir = services_.programDir;
@@ -251,18 +252,18 @@ void TForm1::FormCreate(const QStringList& arguments, const std::function<void()
                                           QStringLiteral(" tkn"));
 }
 
-void TForm1::noProjectMessage() {
+void MainWindow::noProjectMessage() {
     services_.prompter.beep();
     services_.prompter.message(QStringLiteral("Fil måste väljas före hantering av data"));
 }
 
-bool TForm1::PageControl1Changing(int leavingPage) {
+bool MainWindow::PageControl1Changing(int leavingPage) {
     guarded([this, leavingPage] { SkallSparaTest(leavingPage); });
     // An edit that could not be saved keeps its page, whatever stopped the save.
     return !pendingEditOf(leavingPage);
 }
 
-bool TForm1::pendingEditOf(int page) const {
+bool MainWindow::pendingEditOf(int page) const {
     if (!state_.FileOpenFlag)
         return false;
     switch (page) {
@@ -277,7 +278,7 @@ bool TForm1::pendingEditOf(int page) const {
     }
 }
 
-void TForm1::PageControl1Change() {
+void MainWindow::PageControl1Change() {
     guarded([this] {
         switch (PageControl1->currentIndex()) {
         case ReviewPage:
@@ -320,7 +321,7 @@ void TForm1::PageControl1Change() {
     }
 }
 
-void TForm1::enterReviewPage() {
+void MainWindow::enterReviewPage() {
     if (!Granska->viewChosen())
         Granska->IndatListButton->setChecked(true);
     if (state_.FileOpenFlag) {
@@ -341,7 +342,7 @@ void TForm1::enterReviewPage() {
     noProjectMessage();
 }
 
-void TForm1::enterSectionPage() {
+void MainWindow::enterSectionPage() {
     auto* page = StrackInMatning;
     page->Startnr->setFocus();
     if (!state_.FileOpenFlag)
@@ -364,7 +365,7 @@ void TForm1::enterSectionPage() {
     state_.CalcValidFlag = calcValid;
 }
 
-void TForm1::enterGeneralPage() {
+void MainWindow::enterGeneralPage() {
     if (!state_.FileOpenFlag)
         noProjectMessage();
     const bool calcValid = state_.CalcValidFlag;
@@ -374,7 +375,7 @@ void TForm1::enterGeneralPage() {
     AllmIndata->UppfriskaIndata();
 }
 
-void TForm1::enterChangesPage() {
+void MainWindow::enterChangesPage() {
     Generellt->ValMtrlComboBoxChange();
     if (!state_.FileOpenFlag)
         return;
@@ -385,11 +386,11 @@ void TForm1::enterChangesPage() {
     Generellt->addPipeMaterials(materials);
 }
 
-bool TForm1::SkallSparaTest() {
+bool MainWindow::SkallSparaTest() {
     return SkallSparaTest(PageControl1->currentIndex());
 }
 
-bool TForm1::SkallSparaTest(int page) {
+bool MainWindow::SkallSparaTest(int page) {
     const bool open = state_.FileOpenFlag;
     // The print settings are saved with the general record.
     if (page == FilePage && state_.PrintSettingsChanged && open && !AllmIndata->SparaAllmIndata())
@@ -411,7 +412,7 @@ bool TForm1::SkallSparaTest(int page) {
     return true;
 }
 
-void TForm1::VisaMaterial() {
+void MainWindow::VisaMaterial() {
     const RegisterLists lists = listRegisters(state_.ProgramDir);
     setItems(StrackInMatning->RorMaterialBox, lists.pipes, true);
     setItems(StrackInMatning->VentilValBox, lists.throttleValves, true);
@@ -420,11 +421,11 @@ void TForm1::VisaMaterial() {
     setItems(AllmIndata->KopplLednVentil, lists.defaultValves, true);
 }
 
-void TForm1::UppdateraMaterialClick() {
+void MainWindow::UppdateraMaterialClick() {
     VisaMaterial();
 }
 
-void TForm1::Om1Click() {
+void MainWindow::Om1Click() {
     if (!AboutBox)
         return;
     if (auto* version = AboutBox->findChild<QLabel*>("Version"))
@@ -432,11 +433,11 @@ void TForm1::Om1Click() {
     services_.dialogs.exec(*AboutBox);
 }
 
-void TForm1::AvslutaClick() {
+void MainWindow::AvslutaClick() {
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     auto& prompter = services_.prompter;
     prompter.beep();
     if (!prompter.askYesNo(QStringLiteral("Avsluta programmet ?"))) {
@@ -474,7 +475,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -501,7 +502,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::startCompanion(const QString& program, const QString& failure) {
+void MainWindow::startCompanion(const QString& program, const QString& failure) {
     Filhantering->MaterialButton->repaint();
     Filhantering->RedigeraUserButton->repaint();
     const auto path = resolveOrNew(state_.ProgramDir / toStd(program));
@@ -511,28 +512,28 @@ void TForm1::startCompanion(const QString& program, const QString& failure) {
     }
 }
 
-void TForm1::MaterialButtonClick() {
+void MainWindow::MaterialButtonClick() {
     startCompanion(
         QStringLiteral("Korpade.exe"),
         QStringLiteral(
             "Misslyckades med att starta KORPADE.exe.\rFinns programmet i samma bibliotek som VESKLAR?"));
 }
 
-void TForm1::KonverteringButtonClick() {
+void MainWindow::KonverteringButtonClick() {
     startCompanion(
         QStringLiteral("Tramsel.exe"),
         QStringLiteral(
             "Misslyckades med att starta Tramsel.exe.\rFinns programmet i samma bibliotek som VESKLAR?"));
 }
 
-void TForm1::RedigeraUserButtonClick() {
+void MainWindow::RedigeraUserButtonClick() {
     startCompanion(
         QStringLiteral("Dunabel.exe"),
         QStringLiteral(
             "Misslyckades med att starta Dunabel.exe.\rFinns programmet i samma bibliotek som VESKLAR?"));
 }
 
-void TForm1::openHelpDocument(const QString& document, const QString& missing) {
+void MainWindow::openHelpDocument(const QString& document, const QString& missing) {
     const auto wanted = state_.ProgramDir / "Manualer" / toStd(document);
     const auto found = resolveExisting(wanted);
     ManualFil = toQt((found ? *found : wanted).string());
@@ -545,7 +546,7 @@ void TForm1::openHelpDocument(const QString& document, const QString& missing) {
         services_.prompter.message(QStringLiteral("Finns Acrobat Reader i datorn?"));
 }
 
-void TForm1::Manual1Click() {
+void MainWindow::Manual1Click() {
     // "Vesklar" + the major version; version 1 had no number in the name.
     const int major = static_cast<int>(parseNumber(ProgramVersionText));
     const QString name = QStringLiteral("Vesklar") + (major == 1 ? QString() : QString::number(major)) +
@@ -553,7 +554,7 @@ void TForm1::Manual1Click() {
     openHelpDocument(name, QStringLiteral("Hittar ej manual"));
 }
 
-void TForm1::Vattendata1Click() {
+void MainWindow::Vattendata1Click() {
     openHelpDocument(QStringLiteral("Glykol.pdf"), QStringLiteral("Hittar ej vattendata"));
 }
 
