@@ -19,9 +19,9 @@
 #include "platform/MemoryReuse.h"
 #include "platform/QtServices.h"
 #include "ui/main/ErrorListModel.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/TForm2.h"
 
 using namespace vesklar;
 

@@ -26,10 +26,10 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/KalkylPage.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm2.h"
 
 namespace vesklar::test {
 namespace {
@@ -136,7 +136,7 @@ protected:
     }
     void calculate() { form->Kalkyl->Beraekna->click(); }
     QString lastStatus() const { return trace->texts.empty() ? QString() : trace->texts.back(); }
-    ui::TForm2* errorList() { return form->Form2; }
+    ui::ErrorListWindow* errorList() { return form->Form2; }
     std::vector<ErrorRecord> storedErrors() {
         return fileExists(files.errors()) ? readAllRecords<ErrorRecord>(files.errors())
                                           : std::vector<ErrorRecord>{};

@@ -11,7 +11,7 @@
 #include "support/DenyWrites.h"
 #include "ui/CutTexts.h"
 #include "ui/SectionPageFixture.h"
-#include "ui/main/TForm2.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/side/TSubBox.h"
 
 namespace vesklar::test {

@@ -13,10 +13,10 @@
 #include "support/DenyWrites.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/AllmIndataPage.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm2.h"
 #include "ui/main/TStrakDlg.h"
 
 namespace vesklar::test {

@@ -19,7 +19,7 @@
 #include "support/DenyWrites.h"
 #include "support/LimitFileSize.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/TForm2.h"
+#include "ui/main/ErrorListWindow.h"
 
 namespace vesklar::test {
 namespace {

@@ -13,8 +13,8 @@
 #include "support/RecordingPrinter.h"
 #include "support/ThreeSectionNetwork.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/TForm2.h"
 
 namespace vesklar::test {
 namespace {

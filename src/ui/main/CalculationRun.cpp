@@ -25,6 +25,7 @@
 #include "reports/ValveListReport.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
@@ -32,7 +33,6 @@
 #include "ui/main/PrintOutcome.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm2.h"
 
 namespace vesklar::ui {
 namespace {

@@ -31,6 +31,7 @@
 #include "ui/common/FittingLabel.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
@@ -38,7 +39,6 @@
 #include "ui/main/PageScaling.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm2.h"
 #include "ui/main/TStrakDlg.h"
 #include "ui/side/TChooseDirForm.h"
 #include "ui/side/TForm3.h"
@@ -98,7 +98,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     buildMenus();
 
     // The side windows, in the order the program creates them; they live as long as this window.
-    Form2 = new TForm2(this);
+    Form2 = new ErrorListWindow(this);
     MyFilDlg = new TMyFilDlg(this, services_.prompter);
     MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) {
         return closeIfOpenProject(base);

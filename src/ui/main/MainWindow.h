@@ -36,7 +36,7 @@ class GranskaPage;
 class KalkylPage;
 class StrackInMatningPage;
 class TChooseDirForm;
-class TForm2;
+class ErrorListWindow;
 class TForm3;
 class TMyFilDlg;
 class TStrakDlg;
@@ -69,7 +69,7 @@ public:
     KalkylPage* Kalkyl = nullptr;
     GranskaPage* Granska = nullptr;
     GenerelltPage* Generellt = nullptr;
-    TForm2* Form2 = nullptr;
+    ErrorListWindow* Form2 = nullptr;
     TMyFilDlg* MyFilDlg = nullptr;
     TChooseDirForm* ChooseDirForm = nullptr;
     QDialog* AboutBox = nullptr;

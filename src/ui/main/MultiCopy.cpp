@@ -5,10 +5,10 @@
 
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm2.h"
 #include "ui/side/TSubBox.h"
 
 namespace vesklar::ui {

@@ -1,4 +1,4 @@
-#include "ui/main/TForm2.h"
+#include "ui/main/ErrorListWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,7 +24,7 @@
 
 namespace vesklar::ui {
 
-TForm2::TForm2(MainWindow* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainWindow) {
+ErrorListWindow::ErrorListWindow(MainWindow* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*mainWindow) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Felmeddelande"));
     setMinimumSize(335, 122);
@@ -60,7 +60,7 @@ TForm2::TForm2(MainWindow* mainWindow) : QWidget(mainWindow, Qt::Tool), main_(*m
     });
 }
 
-void TForm2::measureTexts() {
+void ErrorListWindow::measureTexts() {
     // Widths as Qt lays the texts out, rounded up: a rounded advance can fall a pixel short.
     const QFontMetrics metrics(StringGrid1->font());
     const QFont font = StringGrid1->font();
@@ -91,7 +91,7 @@ void TForm2::measureTexts() {
     needed_.message = std::max(needed_.message, widest(texts.messages, texts.longerMessage) + margin);
 }
 
-void TForm2::KolumnBredd() {
+void ErrorListWindow::KolumnBredd() {
     const QFontMetrics metrics(StringGrid1->font());
     const int number = std::max(metrics.horizontalAdvance(QStringLiteral("2000")) + 10, needed_.number);
     const int nodes =
@@ -104,7 +104,7 @@ void TForm2::KolumnBredd() {
         2, std::max(StringGrid1->width() - number - nodes - gridLineWidth * 3 - 20, needed_.message));
 }
 
-int TForm2::neededWidth() const {
+int ErrorListWindow::neededWidth() const {
     const int gridLineWidth = StringGrid1->showGrid() ? 1 : 0;
     const int columns = StringGrid1->columnWidth(0) + StringGrid1->columnWidth(1) + needed_.message;
     const int grid = columns + gridLineWidth * 3 + 20;
@@ -114,7 +114,7 @@ int TForm2::neededWidth() const {
     return std::max(forColumns, forCaption);
 }
 
-void TForm2::VisaFel() {
+void ErrorListWindow::VisaFel() {
     StringGrid1->setVisible(true);
     const ProgramState& state = main_.state();
     // A project never checked has no error file; anything else in its place is an error.
@@ -123,7 +123,7 @@ void TForm2::VisaFel() {
     KolumnBredd();
 }
 
-void TForm2::StringGrid1DblClick(int row) {
+void ErrorListWindow::StringGrid1DblClick(int row) {
     const std::optional<ErrorRecord> e = model_->record(row);
     if (!e)
         return;
@@ -133,7 +133,7 @@ void TForm2::StringGrid1DblClick(int row) {
     main_.FelAendra();
 }
 
-void TForm2::SpeedButton1Click() {
+void ErrorListWindow::SpeedButton1Click() {
     const std::size_t rows = static_cast<std::size_t>(model_->rowCount());
     auto rowAt = [this](std::size_t r) {
         const std::optional<ErrorRecord> e = model_->readRecord(static_cast<int>(r));
@@ -154,7 +154,7 @@ void TForm2::SpeedButton1Click() {
                                       platform::MessageKind::Information);
 }
 
-void TForm2::FormActivate() {
+void ErrorListWindow::FormActivate() {
     if (filling_ || fillFailed_)
         return;
     filling_ = true;
@@ -162,7 +162,7 @@ void TForm2::FormActivate() {
     filling_ = false;
 }
 
-void TForm2::showList() {
+void ErrorListWindow::showList() {
     show();
     raise();
     activateWindow();
@@ -176,7 +176,7 @@ void TForm2::showList() {
         resize(needed, height());
 }
 
-void TForm2::changeEvent(QEvent* event) {
+void ErrorListWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
@@ -186,12 +186,12 @@ void TForm2::changeEvent(QEvent* event) {
     }
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void ErrorListWindow::showEvent(QShowEvent* event) {
     fillFailed_ = false;
     QWidget::showEvent(event);
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool ErrorListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && event->type() == QEvent::Resize)
         KolumnBredd();
     // Enter opens the current row, as a double-click does.

@@ -17,10 +17,10 @@ class ErrorListModel;
 // The error list window: the records of the project's error file, one row each, read from the
 // file as they come into view. A tool window of the main window, so it stays above it without
 // hiding the main window's message boxes.
-class TForm2 : public QWidget {
+class ErrorListWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(MainWindow* mainWindow);
+    explicit ErrorListWindow(MainWindow* mainWindow);
 
     QToolButton* SpeedButton1 = nullptr;
     QTableView* StringGrid1 = nullptr;
