@@ -40,8 +40,8 @@
 #include "ui/main/KalkylPage.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
+#include "ui/side/RadiatorListWindow.h"
 #include "ui/side/TChooseDirForm.h"
-#include "ui/side/TForm3.h"
 #include "ui/side/TMyFilDlg.h"
 #include "ui/side/TSubBox.h"
 

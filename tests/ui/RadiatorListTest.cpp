@@ -16,7 +16,7 @@
 #include "ui/SectionPageFixture.h"
 #include "ui/main/AllmIndataPage.h"
 #include "ui/main/FilhanteringPage.h"
-#include "ui/side/TForm3.h"
+#include "ui/side/RadiatorListWindow.h"
 
 namespace vesklar::test {
 namespace {
@@ -50,7 +50,7 @@ protected:
         state().CalcValidFlag = true;
         return net;
     }
-    ui::TForm3& list() { return *form->Form3; }
+    ui::RadiatorListWindow& list() { return *form->Form3; }
     QTableWidget* grid() { return list().StringGrid1; }
     QString cell(int row, int column) { return grid()->item(row, column)->text(); }
 

@@ -40,8 +40,8 @@
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
+#include "ui/side/RadiatorListWindow.h"
 #include "ui/side/TChooseDirForm.h"
-#include "ui/side/TForm3.h"
 #include "ui/side/TMyFilDlg.h"
 #include "ui/side/TSubBox.h"
 
@@ -104,7 +104,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
         return closeIfOpenProject(base);
     };
     ChooseDirForm = new TChooseDirForm(this, services_.prompter);
-    Form3 = new TForm3(services_, this);
+    Form3 = new RadiatorListWindow(services_, this);
     StrakDlg = new TStrakDlg(this);
     SubBox = new TSubBox(this, services_);
 

@@ -37,7 +37,7 @@ class KalkylPage;
 class StrackInMatningPage;
 class TChooseDirForm;
 class ErrorListWindow;
-class TForm3;
+class RadiatorListWindow;
 class TMyFilDlg;
 class TStrakDlg;
 class TSubBox;
@@ -73,7 +73,7 @@ public:
     TMyFilDlg* MyFilDlg = nullptr;
     TChooseDirForm* ChooseDirForm = nullptr;
     QDialog* AboutBox = nullptr;
-    TForm3* Form3 = nullptr;
+    RadiatorListWindow* Form3 = nullptr;
     TStrakDlg* StrakDlg = nullptr;
     TSubBox* SubBox = nullptr;
 

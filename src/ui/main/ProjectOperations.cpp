@@ -24,8 +24,8 @@
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
+#include "ui/side/RadiatorListWindow.h"
 #include "ui/side/TChooseDirForm.h"
-#include "ui/side/TForm3.h"
 #include "ui/side/TMyFilDlg.h"
 #include "ui/side/TSubBox.h"
 

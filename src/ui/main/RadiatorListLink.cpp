@@ -11,7 +11,7 @@
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/side/TForm3.h"
+#include "ui/side/RadiatorListWindow.h"
 
 namespace vesklar::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/side/TForm3.h"
+#include "ui/side/RadiatorListWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -61,7 +61,7 @@ bool sameRadiator(const RadiatorRow& a, const RadiatorRow& b) {
 
 } // namespace
 
-TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
+RadiatorListWindow::RadiatorListWindow(platform::AppServices& services, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Tool), services_(services) {
     setObjectName("Form3");
     setWindowTitle(QStringLiteral("Velbo DATA  Radiatorlista från TELMARIN"));
@@ -119,13 +119,13 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     layout->addWidget(StringGrid1, 1);
     Nollstaell();
 
-    auto click = [this](QToolButton* button, void (TForm3::*handler)()) {
+    auto click = [this](QToolButton* button, void (RadiatorListWindow::*handler)()) {
         connect(button, &QToolButton::clicked, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
-    click(SpeedButton1, &TForm3::OpenSpeedButton1Click);
-    click(SpeedButton2, &TForm3::SpeedButton2Click);
-    click(SpeedButton3, &TForm3::SpeedButton3Click);
+    click(SpeedButton1, &RadiatorListWindow::OpenSpeedButton1Click);
+    click(SpeedButton2, &RadiatorListWindow::SpeedButton2Click);
+    click(SpeedButton3, &RadiatorListWindow::SpeedButton3Click);
     connect(ComboBox1, &QComboBox::textActivated, this, [this] { ComboBox1Click(); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
@@ -134,7 +134,7 @@ TForm3::TForm3(platform::AppServices& services, QWidget* mainWindow)
     qApp->installEventFilter(this);
 }
 
-bool TForm3::guarded(const std::function<void()>& handler) {
+bool RadiatorListWindow::guarded(const std::function<void()>& handler) {
     // A message box closing activates the window again; the handler running then is not re-entered.
     if (busy_)
         return false;
@@ -144,7 +144,7 @@ bool TForm3::guarded(const std::function<void()>& handler) {
     return ok;
 }
 
-bool TForm3::projectOpen() {
+bool RadiatorListWindow::projectOpen() {
     if (host.projectPath && !host.projectPath().empty())
         return true;
     services_.prompter.beep();
@@ -152,7 +152,7 @@ bool TForm3::projectOpen() {
     return false;
 }
 
-void TForm3::Nollstaell() {
+void RadiatorListWindow::Nollstaell() {
     rows_.assign(1, RadiatorRow{});
     fillGrid();
     FilNamn->clear();
@@ -160,7 +160,7 @@ void TForm3::Nollstaell() {
     lastLoad_.reset();
 }
 
-void TForm3::fillGrid() {
+void RadiatorListWindow::fillGrid() {
     // Rows are changed in place and only surplus rows removed: a reload while a click is under
     // way (the window being activated by it) keeps the pressed row, so its double-click still counts.
     const int count = static_cast<int>(rows_.size());
@@ -187,7 +187,7 @@ void TForm3::fillGrid() {
     StringGrid1->setRowCount(count);
 }
 
-TForm3::LoadStamp TForm3::currentStamp() const {
+RadiatorListWindow::LoadStamp RadiatorListWindow::currentStamp() const {
     LoadStamp stamp;
     stamp.path = RadiatorFilePath;
     std::error_code ec;
@@ -200,7 +200,7 @@ TForm3::LoadStamp TForm3::currentStamp() const {
     return stamp;
 }
 
-bool TForm3::HamtaRadiatorer() {
+bool RadiatorListWindow::HamtaRadiatorer() {
     // Stamped before the load, so a file that cannot be loaded is not tried again on every
     // activation until it or the temperatures change.
     const LoadStamp stamp = currentStamp();
@@ -246,14 +246,14 @@ bool TForm3::HamtaRadiatorer() {
     return true;
 }
 
-void TForm3::GetFilNummer(const QString& path) {
+void RadiatorListWindow::GetFilNummer(const QString& path) {
     const std::filesystem::path project = host.projectPath ? host.projectPath() : std::filesystem::path();
     if (project.empty())
         throw IoError(toStd(path), "inget projekt är öppet");
     RadiatorFileNumber = linkFileNumber(ProjectFiles{project}.radiatorLinks(), project, toStd(path));
 }
 
-void TForm3::OpenSpeedButton1Click() {
+void RadiatorListWindow::OpenSpeedButton1Click() {
     if (!projectOpen())
         return;
     platform::FileDialogOptions options;
@@ -287,7 +287,7 @@ void TForm3::OpenSpeedButton1Click() {
     FilNamn->setText(RadiatorFilePath);
 }
 
-void TForm3::StringGrid1DblClick() {
+void RadiatorListWindow::StringGrid1DblClick() {
     if (!projectOpen())
         return;
     const int r = StringGrid1->currentRow();
@@ -352,7 +352,7 @@ void TForm3::StringGrid1DblClick() {
     host.writeSection(toQt(flow), toQt(volume));
 }
 
-void TForm3::SpeedButton2Click() {
+void RadiatorListWindow::SpeedButton2Click() {
     const QString wanted = ComboBox1->currentText();
     const QString lower = wanted.toLower();
     QStringList hits;
@@ -375,7 +375,7 @@ void TForm3::SpeedButton2Click() {
     ComboBox1->setFocus();
 }
 
-void TForm3::ComboBox1Click() {
+void RadiatorListWindow::ComboBox1Click() {
     const QString wanted = ComboBox1->currentText();
     for (int r = 0; r < StringGrid1->rowCount(); ++r) {
         if (StringGrid1->item(r, RoomColumn)->text() == wanted) {
@@ -385,7 +385,7 @@ void TForm3::ComboBox1Click() {
     }
 }
 
-void TForm3::CheckBox1Click() {
+void RadiatorListWindow::CheckBox1Click() {
     if (RadiatorFilePath.isEmpty())
         return;
     const int top = gridTopRow();
@@ -394,7 +394,7 @@ void TForm3::CheckBox1Click() {
     setGridTopRow(top);
 }
 
-void TForm3::SpeedButton3Click() {
+void RadiatorListWindow::SpeedButton3Click() {
     std::vector<reports::RadiatorListRow> printed;
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
         printed.push_back({toStd(StringGrid1->item(r, RoomColumn)->text()),
@@ -416,17 +416,17 @@ void TForm3::SpeedButton3Click() {
                                    platform::MessageKind::Information);
 }
 
-int TForm3::gridTopRow() const {
+int RadiatorListWindow::gridTopRow() const {
     return std::max(1, StringGrid1->rowAt(0) + 1);
 }
 
-void TForm3::setGridTopRow(int row) {
+void RadiatorListWindow::setGridTopRow(int row) {
     if (row < 1 || row > StringGrid1->rowCount())
         return;
     StringGrid1->scrollTo(StringGrid1->model()->index(row - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
-void TForm3::FormActivate() {
+void RadiatorListWindow::FormActivate() {
     if (busy_)
         return;
     if (TopRow == 0)
@@ -438,11 +438,11 @@ void TForm3::FormActivate() {
     setGridTopRow(TopRow);
 }
 
-void TForm3::FormDeactivate() {
+void RadiatorListWindow::FormDeactivate() {
     TopRow = gridTopRow();
 }
 
-void TForm3::KolumnBredd() {
+void RadiatorListWindow::KolumnBredd() {
     const int w = StringGrid1->width();
     const int lineWidth = StringGrid1->showGrid() ? 1 : 0;
     int typeWidth = w * 24 / 100 - GridColumns * lineWidth;
@@ -480,7 +480,7 @@ void TForm3::KolumnBredd() {
     StringGrid1->setColumnWidth(SlotColumn, 0);
 }
 
-void TForm3::widenForColumns() {
+void RadiatorListWindow::widenForColumns() {
     int columns = 0;
     for (int c = 0; c < GridColumns; ++c)
         if (!StringGrid1->isColumnHidden(c))
@@ -493,7 +493,7 @@ void TForm3::widenForColumns() {
     resize(std::min(width() + missing, std::max(screenWidth, width())), height());
 }
 
-void TForm3::changeEvent(QEvent* event) {
+void RadiatorListWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
@@ -503,13 +503,13 @@ void TForm3::changeEvent(QEvent* event) {
         FormDeactivate();
 }
 
-void TForm3::closeEvent(QCloseEvent* event) {
+void RadiatorListWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (host.closed)
         host.closed();
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+bool RadiatorListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
         const int r = StringGrid1->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
         pressed_.reset();

@@ -54,10 +54,10 @@ struct RadiatorListHost {
 };
 
 // The radiator list window: radiators taken over from a heat-loss file into the section page.
-class TForm3 : public QWidget {
+class RadiatorListWindow : public QWidget {
     Q_OBJECT
 public:
-    TForm3(platform::AppServices& services, QWidget* mainWindow);
+    RadiatorListWindow(platform::AppServices& services, QWidget* mainWindow);
 
     RadiatorListHost host;
 
