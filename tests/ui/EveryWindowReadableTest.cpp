@@ -40,10 +40,10 @@
 #include "ui/main/KalkylPage.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
+#include "ui/side/MultiCopyDialog.h"
 #include "ui/side/RadiatorListWindow.h"
 #include "ui/side/TChooseDirForm.h"
 #include "ui/side/TMyFilDlg.h"
-#include "ui/side/TSubBox.h"
 
 namespace vesklar::test {
 namespace {
@@ -260,7 +260,7 @@ public:
     }
 
     void multiCopy() {
-        ui::TSubBox* box = form->SubBox;
+        ui::MultiCopyDialog* box = form->SubBox;
         box->Bokstav->setText(QStringLiteral("WWWWW"));
         box->StartNr->setText(QStringLiteral("WW12345678"));
         box->SlutNr->setText(QStringLiteral("1234567890"));

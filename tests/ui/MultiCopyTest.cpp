@@ -12,12 +12,12 @@
 #include "ui/CutTexts.h"
 #include "ui/SectionPageFixture.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/side/TSubBox.h"
+#include "ui/side/MultiCopyDialog.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TSubBox;
+using ui::MultiCopyDialog;
 
 const QString DoubleNumbering = QStringLiteral("Märkning skapade dubbel numrering\rvälj annan märkning");
 
@@ -28,7 +28,7 @@ protected:
         return {makeSection("12", "11"), makeSection("11", "10"), makeSection("10", "1"),
                 makeSection("20", "11"), makeSection("21", "20")};
     }
-    static void fill(TSubBox& box, const char* marking, const char* start, const char* end,
+    static void fill(MultiCopyDialog& box, const char* marking, const char* start, const char* end,
                      const char* connection) {
         box.Bokstav->setText(QString::fromUtf8(marking));
         box.StartNr->setText(QString::fromUtf8(start));
@@ -38,14 +38,14 @@ protected:
     // Queues the modal showing of the dialog: the fields filled, then OK.
     void okWith(const char* marking, const char* start, const char* end, const char* connection) {
         dialogs.next([=](QDialog& d) {
-            auto& box = static_cast<TSubBox&>(d);
+            auto& box = static_cast<MultiCopyDialog&>(d);
             fill(box, marking, start, end, connection);
             box.BitBtn1->click();
             return box.result() == QDialog::Accepted;
         });
     }
     void multiCopy() { control<QPushButton>("SubRutinButton")->click(); }
-    TSubBox& box() { return *form->SubBox; }
+    MultiCopyDialog& box() { return *form->SubBox; }
 };
 
 TEST_F(MultiCopyWindow, NodeNumbersOfTenCharactersShowWholeAndNothingOverlaps) {

@@ -40,10 +40,10 @@
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
+#include "ui/side/MultiCopyDialog.h"
 #include "ui/side/RadiatorListWindow.h"
 #include "ui/side/TChooseDirForm.h"
 #include "ui/side/TMyFilDlg.h"
-#include "ui/side/TSubBox.h"
 
 namespace vesklar::ui {
 
@@ -106,7 +106,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     ChooseDirForm = new TChooseDirForm(this, services_.prompter);
     Form3 = new RadiatorListWindow(services_, this);
     StrakDlg = new TStrakDlg(this);
-    SubBox = new TSubBox(this, services_);
+    SubBox = new MultiCopyDialog(this, services_);
 
     setProjectControlsEnabled(false);
     wireHandlers();

@@ -40,7 +40,7 @@ class ErrorListWindow;
 class RadiatorListWindow;
 class TMyFilDlg;
 class TStrakDlg;
-class TSubBox;
+class MultiCopyDialog;
 
 // The main window: six pages of project input, calculation and review, composed of one class per
 // page. Construction builds every control and the side windows; FormCreate runs the start-up.
@@ -75,7 +75,7 @@ public:
     QDialog* AboutBox = nullptr;
     RadiatorListWindow* Form3 = nullptr;
     TStrakDlg* StrakDlg = nullptr;
-    TSubBox* SubBox = nullptr;
+    MultiCopyDialog* SubBox = nullptr;
 
     // Above the pages.
     QLabel* VisaFilNamn = nullptr;

@@ -9,7 +9,7 @@
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/side/TSubBox.h"
+#include "ui/side/MultiCopyDialog.h"
 
 namespace vesklar::ui {
 

@@ -17,7 +17,7 @@ struct AppServices;
 namespace vesklar::ui {
 
 // What the copy dialog needs from the main window.
-struct SubBoxHost {
+struct MultiCopyHost {
     // The open project's base path; empty when none is open.
     std::function<std::filesystem::path()> projectPath;
     // Shows the error list window; a caption that is not empty replaces its title first.
@@ -32,10 +32,10 @@ struct SubBoxHost {
 };
 
 // The multi-section copy dialog, which also holds the marking the copy-in uses.
-class TSubBox : public QDialog {
+class MultiCopyDialog : public QDialog {
     Q_OBJECT
 public:
-    TSubBox(QWidget* mainWindow, platform::AppServices& services);
+    MultiCopyDialog(QWidget* mainWindow, platform::AppServices& services);
 
     QLineEdit* Bokstav = nullptr;
     QCheckBox* CheckBox1 = nullptr;
@@ -48,7 +48,7 @@ public:
     // The last copy or copy-in stopped with a broken chain or double numbering.
     bool SubFel = false;
 
-    SubBoxHost host;
+    MultiCopyHost host;
 
     // Forgets what was typed for an earlier project.
     void clearEntries();

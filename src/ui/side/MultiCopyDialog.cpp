@@ -1,4 +1,4 @@
-#include "ui/side/TSubBox.h"
+#include "ui/side/MultiCopyDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -29,7 +29,7 @@ std::string text(const QLineEdit* e) {
 
 } // namespace
 
-TSubBox::TSubBox(QWidget* mainWindow, platform::AppServices& services)
+MultiCopyDialog::MultiCopyDialog(QWidget* mainWindow, platform::AppServices& services)
     : QDialog(mainWindow), services_(services) {
     setObjectName("SubBox");
     setWindowTitle(QStringLiteral("MULTIKOPIERING - kopiera en serie sträckor"));
@@ -77,22 +77,22 @@ TSubBox::TSubBox(QWidget* mainWindow, platform::AppServices& services)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TSubBox::clearEntries() {
+void MultiCopyDialog::clearEntries() {
     for (auto* e : {Bokstav, StartNr, SlutNr, AnslPunkt})
         e->clear();
     CheckBox1->setChecked(false);
 }
 
-calc::CopyMarking TSubBox::marking() const {
+calc::CopyMarking MultiCopyDialog::marking() const {
     return {text(Bokstav), CheckBox1->isChecked(), text(AnslPunkt)};
 }
 
-void TSubBox::showModeless() {
+void MultiCopyDialog::showModeless() {
     show();
     modeless_ = true;
 }
 
-void TSubBox::BitBtn1Click() {
+void MultiCopyDialog::BitBtn1Click() {
     if (modeless_ && host.runFromSectionPage) {
         // Nobody waits for this dialog: the main window must follow the appended sections itself.
         bool appended = false;
@@ -111,7 +111,7 @@ void TSubBox::BitBtn1Click() {
     accept();
 }
 
-bool TSubBox::copySeries() {
+bool MultiCopyDialog::copySeries() {
     for (const QLineEdit* e : {Bokstav, StartNr, SlutNr, AnslPunkt})
         if (e->text().isEmpty()) {
             services_.prompter.message(QStringLiteral("Alla fält måste vara ifyllda"));
@@ -129,7 +129,7 @@ bool TSubBox::copySeries() {
     return report(result, false);
 }
 
-void TSubBox::KopieraInFil() {
+void MultiCopyDialog::KopieraInFil() {
     const auto base = host.projectPath ? host.projectPath() : std::filesystem::path();
     if (base.empty())
         return;
@@ -152,7 +152,7 @@ void TSubBox::KopieraInFil() {
         calc::clearErrorFile(ProjectFiles{base});
 }
 
-calc::CopyResult TSubBox::run(const std::function<calc::CopyResult(bool&)>& copy) {
+calc::CopyResult MultiCopyDialog::run(const std::function<calc::CopyResult(bool&)>& copy) {
     bool calcValid = true;
     try {
         const auto result = copy(calcValid);
@@ -167,7 +167,7 @@ calc::CopyResult TSubBox::run(const std::function<calc::CopyResult(bool&)>& copy
     }
 }
 
-bool TSubBox::report(const calc::CopyResult& result, bool copyIn) {
+bool MultiCopyDialog::report(const calc::CopyResult& result, bool copyIn) {
     auto& prompter = services_.prompter;
     auto showErrors = [this](const QString& caption) {
         if (host.showErrorList)
@@ -214,13 +214,13 @@ bool TSubBox::report(const calc::CopyResult& result, bool copyIn) {
     return false;
 }
 
-void TSubBox::showEvent(QShowEvent* event) {
+void MultiCopyDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (host.setCopyButtonEnabled)
         host.setCopyButtonEnabled(false);
 }
 
-void TSubBox::hideEvent(QHideEvent* event) {
+void MultiCopyDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     modeless_ = false;
     if (host.setCopyButtonEnabled)
