@@ -40,10 +40,10 @@
 #include "ui/main/KalkylPage.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
+#include "ui/side/FileListDialog.h"
 #include "ui/side/MultiCopyDialog.h"
 #include "ui/side/RadiatorListWindow.h"
 #include "ui/side/TChooseDirForm.h"
-#include "ui/side/TMyFilDlg.h"
 
 namespace vesklar::test {
 namespace {
@@ -297,7 +297,7 @@ public:
     }
 
     void fileListDialog() {
-        ui::TMyFilDlg* dialog = form->MyFilDlg;
+        ui::FileListDialog* dialog = form->MyFilDlg;
         dialog->setFileName(deepFolder() + QStringLiteral("/Ekbacken radiatorsystem etapp 2.rd1"));
         dialog->show();
         expectReadableAtSizes(dialog, "file-list dialog");

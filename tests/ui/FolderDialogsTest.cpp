@@ -13,8 +13,8 @@
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/common/FolderTree.h"
+#include "ui/side/FileListDialog.h"
 #include "ui/side/TChooseDirForm.h"
-#include "ui/side/TMyFilDlg.h"
 
 namespace vesklar::test {
 namespace {
@@ -138,7 +138,7 @@ TEST_F(FolderDialogs, LongFolderNamesShowWholeInTheTree) {
 
 class FileListDialog : public FolderDialogs {
 protected:
-    ui::TMyFilDlg& dialog() { return *form->MyFilDlg; }
+    ui::FileListDialog& dialog() { return *form->MyFilDlg; }
 };
 
 TEST_F(FileListDialog, RaderaDeletesExactlyTheListedProjectFilesAndClosesTheOpenProject) {

@@ -40,10 +40,10 @@
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
+#include "ui/side/FileListDialog.h"
 #include "ui/side/MultiCopyDialog.h"
 #include "ui/side/RadiatorListWindow.h"
 #include "ui/side/TChooseDirForm.h"
-#include "ui/side/TMyFilDlg.h"
 
 namespace vesklar::ui {
 
@@ -99,7 +99,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
 
     // The side windows, in the order the program creates them; they live as long as this window.
     Form2 = new ErrorListWindow(this);
-    MyFilDlg = new TMyFilDlg(this, services_.prompter);
+    MyFilDlg = new FileListDialog(this, services_.prompter);
     MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) {
         return closeIfOpenProject(base);
     };

@@ -38,7 +38,7 @@ class StrackInMatningPage;
 class TChooseDirForm;
 class ErrorListWindow;
 class RadiatorListWindow;
-class TMyFilDlg;
+class FileListDialog;
 class TStrakDlg;
 class MultiCopyDialog;
 
@@ -70,7 +70,7 @@ public:
     GranskaPage* Granska = nullptr;
     GenerelltPage* Generellt = nullptr;
     ErrorListWindow* Form2 = nullptr;
-    TMyFilDlg* MyFilDlg = nullptr;
+    FileListDialog* MyFilDlg = nullptr;
     TChooseDirForm* ChooseDirForm = nullptr;
     QDialog* AboutBox = nullptr;
     RadiatorListWindow* Form3 = nullptr;

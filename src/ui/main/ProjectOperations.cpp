@@ -24,10 +24,10 @@
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
+#include "ui/side/FileListDialog.h"
 #include "ui/side/MultiCopyDialog.h"
 #include "ui/side/RadiatorListWindow.h"
 #include "ui/side/TChooseDirForm.h"
-#include "ui/side/TMyFilDlg.h"
 
 namespace vesklar::ui {
 namespace fs = std::filesystem;

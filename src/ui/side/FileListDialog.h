@@ -20,10 +20,10 @@ class FolderTree;
 
 // The file-list dialog: a project file is chosen, or the files of one project deleted. The main
 // window keeps it pointed at the open project's folder.
-class TMyFilDlg : public QDialog {
+class FileListDialog : public QDialog {
     Q_OBJECT
 public:
-    TMyFilDlg(QWidget* mainWindow, platform::Prompter& prompter);
+    FileListDialog(QWidget* mainWindow, platform::Prompter& prompter);
 
     QLineEdit* Edit1 = nullptr;
     QListWidget* FileListBox1 = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/side/TMyFilDlg.h"
+#include "ui/side/FileListDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,7 +37,8 @@ QString withoutExtension(const QString& name) {
 
 } // namespace
 
-TMyFilDlg::TMyFilDlg(QWidget* mainWindow, platform::Prompter& prompter) : QDialog(mainWindow), prompter_(prompter) {
+FileListDialog::FileListDialog(QWidget* mainWindow, platform::Prompter& prompter)
+    : QDialog(mainWindow), prompter_(prompter) {
     setObjectName("MyFilDlg");
     setWindowTitle(QStringLiteral("Filhantering"));
     resize(433, 273);
@@ -108,7 +109,7 @@ TMyFilDlg::TMyFilDlg(QWidget* mainWindow, platform::Prompter& prompter) : QDialo
     DirectoryListBox1->setFolder(QDir::currentPath());
 }
 
-void TMyFilDlg::setFileName(const QString& path) {
+void FileListDialog::setFileName(const QString& path) {
     const QFileInfo info(path);
     DirectoryListBox1->setFolder(info.absolutePath());
     const auto found = FileListBox1->findItems(info.fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -116,13 +117,13 @@ void TMyFilDlg::setFileName(const QString& path) {
         FileListBox1->setCurrentItem(found.front());
 }
 
-void TMyFilDlg::folderChanged(const QString& folder) {
+void FileListDialog::folderChanged(const QString& folder) {
     Label3->setText(folder);
     listFiles();
     Edit1Change();
 }
 
-void TMyFilDlg::listFiles() {
+void FileListDialog::listFiles() {
     const QString keep = FileListBox1->currentItem() ? FileListBox1->currentItem()->text() : QString();
     FileListBox1->blockSignals(true);
     FileListBox1->clear();
@@ -135,18 +136,18 @@ void TMyFilDlg::listFiles() {
     keepItemsWhole(FileListBox1);
 }
 
-void TMyFilDlg::showEvent(QShowEvent* event) {
+void FileListDialog::showEvent(QShowEvent* event) {
     FormActivate();
     QDialog::showEvent(event);
 }
 
-void TMyFilDlg::FormActivate() {
+void FileListDialog::FormActivate() {
     NuFilNamn = false;
     DirectoryListBox1->refresh();
     BitBtn3->setEnabled(!hasWildcard(Edit1->text()));
 }
 
-void TMyFilDlg::Edit1Change() {
+void FileListDialog::Edit1Change() {
     const QString name = Edit1->text();
     BitBtn3->setEnabled(!hasWildcard(name));
     if (hasWildcard(name))
@@ -154,7 +155,7 @@ void TMyFilDlg::Edit1Change() {
     deleteBase_ = fs::path(DirectoryListBox1->folder().toStdString()) / withoutExtension(name).toStdString();
 }
 
-void TMyFilDlg::BitBtn1Click() {
+void FileListDialog::BitBtn1Click() {
     const QString name = Edit1->text();
     if (hasWildcard(name)) {
         mask_ = name;
@@ -167,7 +168,7 @@ void TMyFilDlg::BitBtn1Click() {
     accept();
 }
 
-void TMyFilDlg::BitBtn3Click() {
+void FileListDialog::BitBtn3Click() {
     const QString name = Edit1->text();
     if (hasWildcard(name))
         return;
