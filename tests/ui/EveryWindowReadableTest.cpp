@@ -41,9 +41,9 @@
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
 #include "ui/side/FileListDialog.h"
+#include "ui/side/FolderDialog.h"
 #include "ui/side/MultiCopyDialog.h"
 #include "ui/side/RadiatorListWindow.h"
-#include "ui/side/TChooseDirForm.h"
 
 namespace vesklar::test {
 namespace {
@@ -289,7 +289,7 @@ public:
     }
 
     void folderDialog() {
-        ui::TChooseDirForm* dialog = form->ChooseDirForm;
+        ui::FolderDialog* dialog = form->ChooseDirForm;
         dialog->setDirectory(deepFolder());
         dialog->show();
         expectReadableAtSizes(dialog, "folder dialog");

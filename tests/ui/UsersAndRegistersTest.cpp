@@ -6,7 +6,7 @@
 #include "ui/MainWindowFixture.h"
 #include <QToolButton>
 
-#include "ui/side/TChooseDirForm.h"
+#include "ui/side/FolderDialog.h"
 
 namespace vesklar::test {
 namespace {
@@ -149,7 +149,7 @@ TEST_F(UsersAndRegisters, SectionOfAKnownMaterialListsItsDimensions) {
 TEST_F(UsersAndRegisters, DeleteFolderOpensTheFolderDialogForDeleting) {
     start();
     dialogs.next([](QDialog& dialog) {
-        auto& folders = static_cast<ui::TChooseDirForm&>(dialog);
+        auto& folders = static_cast<ui::FolderDialog&>(dialog);
         EXPECT_EQ(folders.windowTitle(), QStringLiteral("Bibliotekshantering - Radera bibliotek"));
         EXPECT_TRUE(folders.Edit1->isReadOnly());
         EXPECT_FALSE(folders.RaderaButton->isHidden());

@@ -41,9 +41,9 @@
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/main/TStrakDlg.h"
 #include "ui/side/FileListDialog.h"
+#include "ui/side/FolderDialog.h"
 #include "ui/side/MultiCopyDialog.h"
 #include "ui/side/RadiatorListWindow.h"
-#include "ui/side/TChooseDirForm.h"
 
 namespace vesklar::ui {
 
@@ -103,7 +103,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     MyFilDlg->closeIfOpenProject = [this](const std::filesystem::path& base) {
         return closeIfOpenProject(base);
     };
-    ChooseDirForm = new TChooseDirForm(this, services_.prompter);
+    ChooseDirForm = new FolderDialog(this, services_.prompter);
     Form3 = new RadiatorListWindow(services_, this);
     StrakDlg = new TStrakDlg(this);
     SubBox = new MultiCopyDialog(this, services_);

@@ -35,7 +35,7 @@ class GenerelltPage;
 class GranskaPage;
 class KalkylPage;
 class StrackInMatningPage;
-class TChooseDirForm;
+class FolderDialog;
 class ErrorListWindow;
 class RadiatorListWindow;
 class FileListDialog;
@@ -71,7 +71,7 @@ public:
     GenerelltPage* Generellt = nullptr;
     ErrorListWindow* Form2 = nullptr;
     FileListDialog* MyFilDlg = nullptr;
-    TChooseDirForm* ChooseDirForm = nullptr;
+    FolderDialog* ChooseDirForm = nullptr;
     QDialog* AboutBox = nullptr;
     RadiatorListWindow* Form3 = nullptr;
     TStrakDlg* StrakDlg = nullptr;

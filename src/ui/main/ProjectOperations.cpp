@@ -25,9 +25,9 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/side/FileListDialog.h"
+#include "ui/side/FolderDialog.h"
 #include "ui/side/MultiCopyDialog.h"
 #include "ui/side/RadiatorListWindow.h"
-#include "ui/side/TChooseDirForm.h"
 
 namespace vesklar::ui {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "ui/side/TChooseDirForm.h"
+#include "ui/side/FolderDialog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +32,7 @@ QString lastName(const QString& folder) {
 
 } // namespace
 
-TChooseDirForm::TChooseDirForm(QWidget* mainWindow, platform::Prompter& prompter)
+FolderDialog::FolderDialog(QWidget* mainWindow, platform::Prompter& prompter)
     : QDialog(mainWindow), prompter_(prompter) {
     setObjectName("ChooseDirForm");
     setWindowTitle(QStringLiteral("Välj katalog"));
@@ -79,29 +79,29 @@ TChooseDirForm::TChooseDirForm(QWidget* mainWindow, platform::Prompter& prompter
     setDirectory(QDir::currentPath());
 }
 
-void TChooseDirForm::setDirectory(const QString& folder) {
+void FolderDialog::setDirectory(const QString& folder) {
     DirectoryListBox1->setFolder(folder);
 }
 
-QString TChooseDirForm::directory() const {
+QString FolderDialog::directory() const {
     return DirectoryListBox1->folder();
 }
 
-void TChooseDirForm::setKeptFolders(std::vector<std::pair<fs::path, QString>> folders) {
+void FolderDialog::setKeptFolders(std::vector<std::pair<fs::path, QString>> folders) {
     kept_ = std::move(folders);
 }
 
-void TChooseDirForm::DirectoryListBox1Change(const QString& folder) {
+void FolderDialog::DirectoryListBox1Change(const QString& folder) {
     Label1->setText(folder);
     Edit1->setText(lastName(folder));
 }
 
-void TChooseDirForm::showEvent(QShowEvent* event) {
+void FolderDialog::showEvent(QShowEvent* event) {
     DirectoryListBox1->refresh();
     QDialog::showEvent(event);
 }
 
-void TChooseDirForm::RaderaButtonClick() {
+void FolderDialog::RaderaButtonClick() {
     const QString folder = directory();
     Edit1->setText(lastName(folder));
 

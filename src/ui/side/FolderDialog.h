@@ -19,10 +19,10 @@ namespace vesklar::ui {
 class FolderTree;
 
 // The folder dialog: a folder is chosen in the tree and, from "Radera Bibl", removed when empty.
-class TChooseDirForm : public QDialog {
+class FolderDialog : public QDialog {
     Q_OBJECT
 public:
-    TChooseDirForm(QWidget* mainWindow, platform::Prompter& prompter);
+    FolderDialog(QWidget* mainWindow, platform::Prompter& prompter);
 
     QLabel* Label1 = nullptr;
     FolderTree* DirectoryListBox1 = nullptr;
