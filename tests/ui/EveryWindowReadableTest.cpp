@@ -38,8 +38,8 @@
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
+#include "ui/main/SectionSearchDialog.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TStrakDlg.h"
 #include "ui/side/FileListDialog.h"
 #include "ui/side/FolderDialog.h"
 #include "ui/side/MultiCopyDialog.h"
@@ -271,7 +271,7 @@ public:
     }
 
     void search() {
-        ui::TStrakDlg* dialog = form->StrakDlg;
+        ui::SectionSearchDialog* dialog = form->StrakDlg;
         for (QComboBox* box : dialog->findChildren<QComboBox*>())
             box->setEditText(QStringLiteral("WW12345678"));
         dialog->show();

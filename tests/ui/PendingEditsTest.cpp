@@ -16,8 +16,8 @@
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/ProjectRecords.h"
+#include "ui/main/SectionSearchDialog.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TStrakDlg.h"
 
 namespace vesklar::test {
 namespace {
@@ -90,7 +90,7 @@ TEST_F(PendingEdits, SectionSearchSavesOnlyTheSectionPagesOwnEdit) {
         showPage(MainWindow::ReviewPage);
         EXPECT_EQ(general(net).PrintTextSize, 12) << "saved with the general record on leaving the page";
         dialogs.next([&](QDialog& d) {
-            static_cast<ui::TStrakDlg&>(d).StrackNr->setEditText(QStringLiteral("1"));
+            static_cast<ui::SectionSearchDialog&>(d).StrackNr->setEditText(QStringLiteral("1"));
             return c.confirm;
         });
         form->Granska->SoekSpeedButton1->click();

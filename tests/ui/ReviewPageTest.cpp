@@ -20,8 +20,8 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
+#include "ui/main/SectionSearchDialog.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TStrakDlg.h"
 
 namespace vesklar::test {
 namespace {
@@ -441,7 +441,7 @@ TEST_F(ReviewPage, SearchScrollsToTheSectionFound) {
     openOnReviewPage(writeChain());
     auto search = [&](const char* number, const char* start, const char* end, bool ok) {
         dialogs.next([=](QDialog& d) {
-            auto& dialog = static_cast<ui::TStrakDlg&>(d);
+            auto& dialog = static_cast<ui::SectionSearchDialog&>(d);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sök sträcka"));
             EXPECT_EQ(dialog.StrackNr->currentText(), QString()) << "the boxes start empty";
             EXPECT_EQ(dialog.StartNr->currentText(), QString());

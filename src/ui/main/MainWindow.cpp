@@ -38,8 +38,8 @@
 #include "ui/main/KalkylPage.h"
 #include "ui/main/PageScaling.h"
 #include "ui/main/ProjectRecords.h"
+#include "ui/main/SectionSearchDialog.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TStrakDlg.h"
 #include "ui/side/FileListDialog.h"
 #include "ui/side/FolderDialog.h"
 #include "ui/side/MultiCopyDialog.h"
@@ -105,7 +105,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     };
     ChooseDirForm = new FolderDialog(this, services_.prompter);
     Form3 = new RadiatorListWindow(services_, this);
-    StrakDlg = new TStrakDlg(this);
+    StrakDlg = new SectionSearchDialog(this);
     SubBox = new MultiCopyDialog(this, services_);
 
     setProjectControlsEnabled(false);

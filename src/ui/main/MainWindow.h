@@ -39,7 +39,7 @@ class FolderDialog;
 class ErrorListWindow;
 class RadiatorListWindow;
 class FileListDialog;
-class TStrakDlg;
+class SectionSearchDialog;
 class MultiCopyDialog;
 
 // The main window: six pages of project input, calculation and review, composed of one class per
@@ -74,7 +74,7 @@ public:
     FolderDialog* ChooseDirForm = nullptr;
     QDialog* AboutBox = nullptr;
     RadiatorListWindow* Form3 = nullptr;
-    TStrakDlg* StrakDlg = nullptr;
+    SectionSearchDialog* StrakDlg = nullptr;
     MultiCopyDialog* SubBox = nullptr;
 
     // Above the pages.

@@ -14,8 +14,8 @@
 #include "platform/AppServices.h"
 #include "ui/main/Controls.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/SectionSearchDialog.h"
 #include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TStrakDlg.h"
 
 namespace vesklar::ui {
 namespace {
@@ -47,8 +47,8 @@ void MainWindow::DialogBoxRutin() {
         noProjectMessage();
         return;
     }
-    TStrakDlg::setDropDown(dialog.StartNr, false);
-    TStrakDlg::setDropDown(dialog.SlutNr, false);
+    SectionSearchDialog::setDropDown(dialog.StartNr, false);
+    SectionSearchDialog::setDropDown(dialog.SlutNr, false);
     if (!services_.dialogs.exec(dialog))
         return;
     const auto records = readAllRecords<SectionRecord>(st.project().sections());
@@ -72,7 +72,7 @@ void MainWindow::DialogBoxRutin() {
              {std::pair{dialog.StartNr, &part.startHits}, std::pair{dialog.SlutNr, &part.endHits}})
             if (hits->size() >= 2) {
                 setBoxText(dialog.StrackNr, {});
-                TStrakDlg::setDropDown(box, true);
+                SectionSearchDialog::setDropDown(box, true);
                 setBoxText(box, toQt(hits->front()));
             }
         dialog.TestaString->setChecked(false);
@@ -118,7 +118,7 @@ void MainWindow::DialogBoxRutin() {
     const auto& choices = startEmpty ? nodes.startChoices : nodes.endChoices;
     if (choices.size() >= 2) {
         setBoxText(dialog.StrackNr, {});
-        TStrakDlg::setDropDown(open, true);
+        SectionSearchDialog::setDropDown(open, true);
     }
     setBoxText(open, toQt(choices.front()));
     if (!services_.dialogs.exec(dialog))

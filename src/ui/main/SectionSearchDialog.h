@@ -11,10 +11,10 @@ namespace vesklar::ui {
 
 // The section search and copy dialog. Its boxes keep their lists and texts between uses until
 // a caller empties them.
-class TStrakDlg : public QDialog {
+class SectionSearchDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TStrakDlg(QWidget* mainWindow);
+    explicit SectionSearchDialog(QWidget* mainWindow);
 
     QGroupBox* GroupBox1 = nullptr;
     QComboBox* StrackNr = nullptr;

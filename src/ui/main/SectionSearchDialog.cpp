@@ -1,4 +1,4 @@
-#include "ui/main/TStrakDlg.h"
+#include "ui/main/SectionSearchDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,14 +22,14 @@ class NodeBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     void showPopup() override {
-        if (TStrakDlg::isDropDown(this))
+        if (SectionSearchDialog::isDropDown(this))
             QComboBox::showPopup();
     }
 };
 
 QComboBox* newNodeBox(QWidget* parent, const char* name, int maxLength) {
     auto* box = makeChoiceBox(new NodeBox(parent), name, maxLength);
-    TStrakDlg::setDropDown(box, false);
+    SectionSearchDialog::setDropDown(box, false);
     return box;
 }
 
@@ -41,7 +41,7 @@ void clearText(QComboBox* box) {
 
 } // namespace
 
-TStrakDlg::TStrakDlg(QWidget* mainWindow) : QDialog(mainWindow) {
+SectionSearchDialog::SectionSearchDialog(QWidget* mainWindow) : QDialog(mainWindow) {
     setObjectName("StrakDlg");
     setWindowTitle(QStringLiteral("Kopiera / Sök Sträcka"));
     QFont bold = font();
@@ -95,34 +95,34 @@ TStrakDlg::TStrakDlg(QWidget* mainWindow) : QDialog(mainWindow) {
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     // Only the user's typing or picking empties the other boxes, never a text set by the search.
-    auto onUserChange = [this](QComboBox* box, void (TStrakDlg::*handler)()) {
+    auto onUserChange = [this](QComboBox* box, void (SectionSearchDialog::*handler)()) {
         connect(box->lineEdit(), &QLineEdit::textEdited, this, handler);
         connect(box, &QComboBox::textActivated, this, handler);
     };
-    onUserChange(StrackNr, &TStrakDlg::StrackNrChange);
-    onUserChange(StartNr, &TStrakDlg::StartNrChange);
-    onUserChange(SlutNr, &TStrakDlg::SlutNrChange);
+    onUserChange(StrackNr, &SectionSearchDialog::StrackNrChange);
+    onUserChange(StartNr, &SectionSearchDialog::StartNrChange);
+    onUserChange(SlutNr, &SectionSearchDialog::SlutNrChange);
 }
 
-void TStrakDlg::showEvent(QShowEvent* event) {
+void SectionSearchDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     StrackNr->setFocus(Qt::OtherFocusReason);
 }
 
-void TStrakDlg::StrackNrChange() {
+void SectionSearchDialog::StrackNrChange() {
     clearText(StartNr);
     clearText(SlutNr);
 }
 
-void TStrakDlg::StartNrChange() {
+void SectionSearchDialog::StartNrChange() {
     clearText(StrackNr);
 }
 
-void TStrakDlg::SlutNrChange() {
+void SectionSearchDialog::SlutNrChange() {
     clearText(StrackNr);
 }
 
-void TStrakDlg::emptyBoxes() {
+void SectionSearchDialog::emptyBoxes() {
     for (QComboBox* box : {StrackNr, StartNr, SlutNr}) {
         const QSignalBlocker blocker(box);
         box->clear();
@@ -130,14 +130,14 @@ void TStrakDlg::emptyBoxes() {
     }
 }
 
-void TStrakDlg::setDropDown(QComboBox* box, bool dropDown) {
+void SectionSearchDialog::setDropDown(QComboBox* box, bool dropDown) {
     box->setProperty(DropDownProperty, dropDown);
     // The simple style shows no arrow.
     box->setStyleSheet(dropDown ? QString()
                                 : QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
 }
 
-bool TStrakDlg::isDropDown(const QComboBox* box) {
+bool SectionSearchDialog::isDropDown(const QComboBox* box) {
     return box->property(DropDownProperty).toBool();
 }
 
