@@ -3,8 +3,8 @@
 #include <clocale>
 #include <filesystem>
 
+#include "app/AboutBox.h"
 #include "app/PrintDialogSwedish.h"
-#include "app/TAboutBox.h"
 #include "app/Translations.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/MemoryReuse.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     vesklar::app::SwedishPrintDialog printDialogSwedish;
     QCoreApplication::installTranslator(&printDialogSwedish);
 
-    auto splash = std::make_unique<vesklar::app::TSplashForm>();
+    auto splash = std::make_unique<vesklar::app::SplashScreen>();
     splash->show();
     splash->repaint();
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
                                 vesklar::platform::systemDecimalPointFlag());
     // Every window exists before the start-up steps run.
     vesklar::ui::MainWindow form(services);
-    vesklar::app::TAboutBox about(&form);
+    vesklar::app::AboutBox about(&form);
     form.setAboutBox(&about);
     form.FormCreate(QCoreApplication::arguments(), [&splash] { splash.reset(); });
     form.show();

@@ -21,8 +21,8 @@
 #include <QTranslator>
 #include <functional>
 
+#include "app/AboutBox.h"
 #include "app/PrintDialogSwedish.h"
-#include "app/TAboutBox.h"
 #include "app/Translations.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
@@ -362,7 +362,7 @@ public:
     }
 
     void aboutBox() {
-        app::TAboutBox about(form.get());
+        app::AboutBox about(form.get());
         about.show();
         expectReadable(&about, "about box");
     }

@@ -8,10 +8,10 @@ class QPushButton;
 namespace vesklar::app {
 
 // The about box: program name, version and comment.
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* mainWindow);
+    explicit AboutBox(QWidget* mainWindow);
 
     QLabel* ProductName = nullptr;
     QLabel* Version = nullptr;
@@ -20,10 +20,10 @@ public:
 };
 
 // The splash window shown while the windows are created.
-class TSplashForm : public QWidget {
+class SplashScreen : public QWidget {
     Q_OBJECT
 public:
-    TSplashForm();
+    SplashScreen();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

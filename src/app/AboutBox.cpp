@@ -1,4 +1,4 @@
-#include "app/TAboutBox.h"
+#include "app/AboutBox.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -8,7 +8,7 @@
 
 namespace vesklar::app {
 
-TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow) {
+AboutBox::AboutBox(QWidget* mainWindow) : QDialog(mainWindow) {
     setObjectName("AboutBox");
     setWindowTitle(QStringLiteral("Om.."));
     auto* layout = new QVBoxLayout(this);
@@ -31,12 +31,12 @@ TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow) {
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+SplashScreen::SplashScreen() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName("SplashForm");
     setFixedSize(341, 256);
 }
 
-void TSplashForm::paintEvent(QPaintEvent*) {
+void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, QColor(176, 32, 32));
