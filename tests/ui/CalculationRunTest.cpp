@@ -24,10 +24,10 @@
 #include "support/SampleData.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FilhanteringPage.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/KalkylPage.h"
 #include "ui/main/StrackInMatningPage.h"
 

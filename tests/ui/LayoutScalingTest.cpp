@@ -22,7 +22,7 @@
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/common/FittingLabel.h"
-#include "ui/main/AllmIndataPage.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/Omskalning.h"
 #include "ui/main/StrackInMatningPage.h"

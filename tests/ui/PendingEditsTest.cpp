@@ -12,8 +12,8 @@
 
 #include "support/DenyWrites.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/ErrorListWindow.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/SectionSearchDialog.h"

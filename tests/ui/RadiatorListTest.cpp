@@ -14,8 +14,8 @@
 #include "support/RecordingPrinter.h"
 #include "ui/CutTexts.h"
 #include "ui/SectionPageFixture.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/FilhanteringPage.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/side/RadiatorListWindow.h"
 
 namespace vesklar::test {

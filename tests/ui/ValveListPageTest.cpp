@@ -20,8 +20,8 @@
 #include "support/SampleData.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
 

@@ -23,7 +23,7 @@ struct AppServices;
 namespace vesklar::ui {
 
 struct ProgramState;
-class AllmIndataPage;
+class GeneralDataPage;
 class StrackInMatningPage;
 class TextGridModel;
 
@@ -35,7 +35,7 @@ class TextGridModel;
 class GranskaPage : public QWidget {
     Q_OBJECT
 public:
-    GranskaPage(ProgramState& state, platform::AppServices& services, AllmIndataPage& generalPage,
+    GranskaPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
                 StrackInMatningPage& sectionPage, QWidget* parent);
 
     QRadioButton* IndatListButton = nullptr;
@@ -139,7 +139,7 @@ private:
     mutable QFont widthsFont_;
     ProgramState& state_;
     platform::AppServices& services_;
-    AllmIndataPage& generalPage_;
+    GeneralDataPage& generalPage_;
     StrackInMatningPage& sectionPage_;
     int fixedRows_ = reports::ReviewFixedRows;
     reports::ReviewList headerList_ = reports::ReviewList::None;

@@ -29,10 +29,10 @@
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
 #include "ui/common/FittingLabel.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FilhanteringPage.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
@@ -77,7 +77,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName("PageControl1");
     Filhantering = new FilhanteringPage(state_, PageControl1);
-    AllmIndata = new AllmIndataPage(state_, services_, *Filhantering, PageControl1);
+    AllmIndata = new GeneralDataPage(state_, services_, *Filhantering, PageControl1);
     StrackInMatning = new StrackInMatningPage(state_, services_, *AllmIndata, PageControl1);
     AllmIndata->attachSectionFlow(StrackInMatning->Flode, StrackInMatning->LabelFlode);
     Kalkyl = new KalkylPage(PageControl1);

@@ -29,7 +29,7 @@ struct AppServices;
 
 namespace vesklar::ui {
 
-class AllmIndataPage;
+class GeneralDataPage;
 class FilhanteringPage;
 class GenerelltPage;
 class GranskaPage;
@@ -64,7 +64,7 @@ public:
     // Pages and side windows.
     QTabWidget* PageControl1 = nullptr;
     FilhanteringPage* Filhantering = nullptr;
-    AllmIndataPage* AllmIndata = nullptr;
+    GeneralDataPage* AllmIndata = nullptr;
     StrackInMatningPage* StrackInMatning = nullptr;
     KalkylPage* Kalkyl = nullptr;
     GranskaPage* Granska = nullptr;

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "ui/common/TextFit.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/FilhanteringPage.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/Omskalning.h"

@@ -6,9 +6,9 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FilhanteringPage.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StrackInMatningPage.h"
 #include "ui/side/RadiatorListWindow.h"

@@ -20,9 +20,9 @@
 #include "model/Win1252.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FocusWatcher.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/Omskalning.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/ProjectRecords.h"
@@ -47,7 +47,7 @@ const QString NoProjectText = QStringLiteral("Fil måste väljas före hantering
 } // namespace
 
 StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServices& services,
-                                         AllmIndataPage& generalPage, QWidget* parent)
+                                         GeneralDataPage& generalPage, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), generalPage_(generalPage) {
     setObjectName("StrackInMatning");
     auto* columns = new QHBoxLayout(this);

@@ -28,7 +28,7 @@ struct AppServices;
 namespace vesklar::ui {
 
 struct ProgramState;
-class AllmIndataPage;
+class GeneralDataPage;
 class FocusWatcher;
 
 // A transition code is one of "0" to "4", blanks around it aside.
@@ -38,7 +38,7 @@ bool transitionCodeAccepted(const QString& text);
 class StrackInMatningPage : public QWidget {
     Q_OBJECT
 public:
-    StrackInMatningPage(ProgramState& state, platform::AppServices& services, AllmIndataPage& generalPage,
+    StrackInMatningPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
                         QWidget* parent);
 
     // Left panel.
@@ -208,7 +208,7 @@ private:
 
     ProgramState& state_;
     platform::AppServices& services_;
-    AllmIndataPage& generalPage_;
+    GeneralDataPage& generalPage_;
 };
 
 } // namespace vesklar::ui

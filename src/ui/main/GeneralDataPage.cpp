@@ -1,4 +1,4 @@
-#include "ui/main/AllmIndataPage.h"
+#include "ui/main/GeneralDataPage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -39,8 +39,8 @@ QString flowLabelText(FlowUnit unit) {
 
 } // namespace
 
-AllmIndataPage::AllmIndataPage(ProgramState& state, platform::AppServices& services,
-                               FilhanteringPage& filePage, QWidget* parent)
+GeneralDataPage::GeneralDataPage(ProgramState& state, platform::AppServices& services,
+                                 FilhanteringPage& filePage, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), filePage_(filePage) {
     setObjectName("AllmIndata");
     auto* grid = new QGridLayout(this);
@@ -170,12 +170,12 @@ AllmIndataPage::AllmIndataPage(ProgramState& state, platform::AppServices& servi
             [this] { platform::runGuarded(services_.prompter, [this] { CheckBox4Click(); }); });
     // The box's own state is input too, even when the three values happen to stay the same.
     connect(CheckBox4, &QCheckBox::clicked, this, inputChanged);
-    connect(qApp, &QApplication::focusChanged, this, &AllmIndataPage::onFocusChanged);
+    connect(qApp, &QApplication::focusChanged, this, &GeneralDataPage::onFocusChanged);
     minFlowFocus_ = new FocusWatcher(this, services_.prompter);
     minFlowFocus_->watch(MinFlow, {}, [this] { MinFlowExit(); });
 }
 
-void AllmIndataPage::MinFlowExit() {
+void GeneralDataPage::MinFlowExit() {
     const QString text = MinFlow->text();
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char(',')))
         return;
@@ -184,19 +184,19 @@ void AllmIndataPage::MinFlowExit() {
     services_.prompter.message(QStringLiteral("Endast heltal tillåtet"), platform::MessageKind::Error);
 }
 
-void AllmIndataPage::attachSectionFlow(QLineEdit* flow, QLabel* flowLabel) {
+void GeneralDataPage::attachSectionFlow(QLineEdit* flow, QLabel* flowLabel) {
     sectionFlow_ = flow;
     flowLabel_ = flowLabel;
     flowLabel_->setText(flowLabelText(flowUnit()));
 }
 
-void AllmIndataPage::unitChosen(FlowUnit unit) {
+void GeneralDataPage::unitChosen(FlowUnit unit) {
     if (flowLabel_)
         flowLabel_->setText(flowLabelText(unit));
     state_.GeneralInputChanged = true;
 }
 
-FlowUnit AllmIndataPage::flowUnit() const {
+FlowUnit GeneralDataPage::flowUnit() const {
     if (LiterButton->isChecked())
         return FlowUnit::LitrePerHour;
     if (LiterSekButton->isChecked())
@@ -204,25 +204,25 @@ FlowUnit AllmIndataPage::flowUnit() const {
     return FlowUnit::Watt;
 }
 
-WaterInputs AllmIndataPage::readWaterInputs() {
+WaterInputs GeneralDataPage::readWaterInputs() {
     const bool dp = state_.DecimalPointFlag;
     return {readNumber(TilloppsTemp, dp), readNumber(ReturTemp, dp), readNumber(Varmekapaciteten, dp)};
 }
 
-WaterInputs AllmIndataPage::shownWaterInputs() const {
+WaterInputs GeneralDataPage::shownWaterInputs() const {
     const bool dp = state_.DecimalPointFlag;
     return {parseShown(TilloppsTemp->text(), dp), parseShown(ReturTemp->text(), dp),
             parseShown(Varmekapaciteten->text(), dp)};
 }
 
-void AllmIndataPage::setStoredWaterTexts(const std::string& density, const std::string& viscosity,
-                                         const std::string& heatCapacity) {
+void GeneralDataPage::setStoredWaterTexts(const std::string& density, const std::string& viscosity,
+                                          const std::string& heatCapacity) {
     state_.StoredDensityText = cut(density, 7);
     state_.StoredViscosityText = cut(viscosity, 7);
     state_.StoredHeatCapacityText = cut(heatCapacity, 7);
 }
 
-void AllmIndataPage::HamtaAllmIndata() {
+void GeneralDataPage::HamtaAllmIndata() {
     const GeneralRecord g = readGeneralLenient(state_.project().general());
     state_.FileVersion = g.FileVersion;
     if (g.FileVersion != FileVersionNumber)
@@ -264,7 +264,7 @@ void AllmIndataPage::HamtaAllmIndata() {
     state_.CalcValidFlag = g.ResultsValid != 0;
 }
 
-bool AllmIndataPage::SparaAllmIndata() {
+bool GeneralDataPage::SparaAllmIndata() {
     const auto file = state_.project().general();
     GeneralRecord g;
     try {
@@ -313,12 +313,12 @@ bool AllmIndataPage::SparaAllmIndata() {
     return true;
 }
 
-void AllmIndataPage::UppfriskaIndata() {
+void GeneralDataPage::UppfriskaIndata() {
     update();
     state_.GeneralInputChanged = false;
 }
 
-void AllmIndataPage::VattenDataBer() {
+void GeneralDataPage::VattenDataBer() {
     const bool dp = state_.DecimalPointFlag;
     const auto supply = static_cast<float>(readNumber(TilloppsTemp, dp));
     const auto ret = static_cast<float>(readNumber(ReturTemp, dp));
@@ -328,7 +328,7 @@ void AllmIndataPage::VattenDataBer() {
     Densiteten->setText(toQt(calc::densityText(water, dp)));
 }
 
-void AllmIndataPage::CheckBox4Click() {
+void GeneralDataPage::CheckBox4Click() {
     const bool own = CheckBox4->isChecked();
     if (own) {
         Densiteten->setText(toQt(state_.decimal(state_.StoredDensityText)));
@@ -341,7 +341,7 @@ void AllmIndataPage::CheckBox4Click() {
         edit->setEnabled(own);
 }
 
-void AllmIndataPage::VattendataEnter() {
+void GeneralDataPage::VattendataEnter() {
     const bool dp = state_.DecimalPointFlag;
     state_.StoredSupplyTemp = static_cast<float>(readNumber(TilloppsTemp, dp));
     state_.StoredReturnTemp = static_cast<float>(readNumber(ReturTemp, dp));
@@ -350,7 +350,7 @@ void AllmIndataPage::VattendataEnter() {
                         state_.decimal(toStd(Varmekapaciteten->text())));
 }
 
-void AllmIndataPage::giveFocusBack(QLineEdit* edit) {
+void GeneralDataPage::giveFocusBack(QLineEdit* edit) {
     // Not while the focus change is under way; the return into the group is no new entry.
     refocusing_ = true;
     QTimer::singleShot(0, edit, [this, edit] {
@@ -361,7 +361,7 @@ void AllmIndataPage::giveFocusBack(QLineEdit* edit) {
     });
 }
 
-void AllmIndataPage::VattendataExit() {
+void GeneralDataPage::VattendataExit() {
     auto& prompter = services_.prompter;
     if (!state_.FileOpenFlag) {
         try {
@@ -429,7 +429,7 @@ void AllmIndataPage::VattendataExit() {
     }
 }
 
-void AllmIndataPage::onFocusChanged(QWidget* old, QWidget* now) {
+void GeneralDataPage::onFocusChanged(QWidget* old, QWidget* now) {
     // Only moves inside the main window count: a message box or another window taking the
     // focus, and the focus coming back from one, neither leave nor enter the group.
     if (inWaterCheck_ || !old || !now || old->window() != window() || now->window() != window())

@@ -29,11 +29,11 @@ struct WaterInputs {
 };
 
 // The general page: the one general record of the project, and the water data.
-class AllmIndataPage : public QWidget {
+class GeneralDataPage : public QWidget {
     Q_OBJECT
 public:
-    AllmIndataPage(ProgramState& state, platform::AppServices& services, FilhanteringPage& filePage,
-                   QWidget* parent);
+    GeneralDataPage(ProgramState& state, platform::AppServices& services, FilhanteringPage& filePage,
+                    QWidget* parent);
     // The section page's flow edit and its unit label, which this page reads and labels.
     void attachSectionFlow(QLineEdit* flow, QLabel* flowLabel);
 
