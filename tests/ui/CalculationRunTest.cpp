@@ -29,7 +29,7 @@
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/KalkylPage.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 
 namespace vesklar::test {
 namespace {

@@ -25,7 +25,7 @@
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/Omskalning.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 
 namespace vesklar::test {
 namespace {
@@ -367,7 +367,7 @@ TEST_F(LayoutScalingWindow, SectionPageShowsEveryCaptionAndValueWhole) {
     start();
     showActive();
     showPage(ui::MainWindow::SectionPage);
-    ui::StrackInMatningPage* page = form->StrackInMatning;
+    ui::SectionInputPage* page = form->StrackInMatning;
     // The longest values the page shows: node numbers of 10, numbers of 7 characters (the length
     // 5), the widest offset and authority, and the sample registers' names.
     for (const auto& [edit, text] : {std::pair{page->Startnr, "1234567890"}, {page->Slutnr, "1234567890"},

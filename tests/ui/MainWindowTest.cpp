@@ -10,7 +10,7 @@
 
 #include "model/UsersFile.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 
 namespace vesklar::test {
 namespace {

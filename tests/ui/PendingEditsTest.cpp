@@ -16,8 +16,8 @@
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/ProjectRecords.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
-#include "ui/main/StrackInMatningPage.h"
 
 namespace vesklar::test {
 namespace {

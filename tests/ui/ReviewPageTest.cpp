@@ -20,8 +20,8 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
-#include "ui/main/StrackInMatningPage.h"
 
 namespace vesklar::test {
 namespace {

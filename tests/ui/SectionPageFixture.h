@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "ui/MainWindowFixture.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 
 namespace vesklar::test {
 
@@ -54,7 +54,7 @@ protected:
         return sections;
     }
 
-    ui::StrackInMatningPage* page() { return form->StrackInMatning; }
+    ui::SectionInputPage* page() { return form->StrackInMatning; }
     // Shows section k as browsing would.
     void show(int k) {
         state().CurrentSection = k;

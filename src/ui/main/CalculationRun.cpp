@@ -32,7 +32,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/PrintOutcome.h"
 #include "ui/main/ProjectRecords.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 
 namespace vesklar::ui {
 namespace {

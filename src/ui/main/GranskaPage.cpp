@@ -24,7 +24,7 @@
 #include "ui/main/Controls.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/ProgramState.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/main/TextGridModel.h"
 
 namespace vesklar::ui {
@@ -32,7 +32,7 @@ namespace vesklar::ui {
 using reports::ReviewList;
 
 GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
-                         StrackInMatningPage& sectionPage, QWidget* parent)
+                         SectionInputPage& sectionPage, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), generalPage_(generalPage),
       sectionPage_(sectionPage) {
     setObjectName("Granska");

@@ -24,7 +24,7 @@ namespace vesklar::ui {
 
 struct ProgramState;
 class GeneralDataPage;
-class StrackInMatningPage;
+class SectionInputPage;
 class TextGridModel;
 
 // The review page: input list, result list, valve list and material view.
@@ -36,7 +36,7 @@ class GranskaPage : public QWidget {
     Q_OBJECT
 public:
     GranskaPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
-                StrackInMatningPage& sectionPage, QWidget* parent);
+                SectionInputPage& sectionPage, QWidget* parent);
 
     QRadioButton* IndatListButton = nullptr;
     QRadioButton* ResultListButton = nullptr;
@@ -140,7 +140,7 @@ private:
     ProgramState& state_;
     platform::AppServices& services_;
     GeneralDataPage& generalPage_;
-    StrackInMatningPage& sectionPage_;
+    SectionInputPage& sectionPage_;
     int fixedRows_ = reports::ReviewFixedRows;
     reports::ReviewList headerList_ = reports::ReviewList::None;
     reports::ReviewHeader header_{};

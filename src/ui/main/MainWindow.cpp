@@ -38,8 +38,8 @@
 #include "ui/main/KalkylPage.h"
 #include "ui/main/PageScaling.h"
 #include "ui/main/ProjectRecords.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
-#include "ui/main/StrackInMatningPage.h"
 #include "ui/side/FileListDialog.h"
 #include "ui/side/FolderDialog.h"
 #include "ui/side/MultiCopyDialog.h"
@@ -78,7 +78,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     PageControl1->setObjectName("PageControl1");
     Filhantering = new FilhanteringPage(state_, PageControl1);
     AllmIndata = new GeneralDataPage(state_, services_, *Filhantering, PageControl1);
-    StrackInMatning = new StrackInMatningPage(state_, services_, *AllmIndata, PageControl1);
+    StrackInMatning = new SectionInputPage(state_, services_, *AllmIndata, PageControl1);
     AllmIndata->attachSectionFlow(StrackInMatning->Flode, StrackInMatning->LabelFlode);
     Kalkyl = new KalkylPage(PageControl1);
     Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);

@@ -34,7 +34,7 @@ class FilhanteringPage;
 class GenerelltPage;
 class GranskaPage;
 class KalkylPage;
-class StrackInMatningPage;
+class SectionInputPage;
 class FolderDialog;
 class ErrorListWindow;
 class RadiatorListWindow;
@@ -65,7 +65,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     FilhanteringPage* Filhantering = nullptr;
     GeneralDataPage* AllmIndata = nullptr;
-    StrackInMatningPage* StrackInMatning = nullptr;
+    SectionInputPage* StrackInMatning = nullptr;
     KalkylPage* Kalkyl = nullptr;
     GranskaPage* Granska = nullptr;
     GenerelltPage* Generellt = nullptr;

@@ -8,7 +8,7 @@
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/side/MultiCopyDialog.h"
 
 namespace vesklar::ui {

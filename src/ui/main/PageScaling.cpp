@@ -27,7 +27,7 @@
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/Omskalning.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 
 namespace vesklar::ui {
 namespace {
@@ -201,7 +201,7 @@ void Omskalning::applyGeneralPage() {
 }
 
 void Omskalning::applySectionPage() {
-    StrackInMatningPage* page = form_.StrackInMatning;
+    SectionInputPage* page = form_.StrackInMatning;
     const layout::PageLayout bounds = layout::sectionPage(page->width(), page->height(), metricsOf(page));
     // The panels first: the page's font follows the right panel's new height.
     place(page, bounds);

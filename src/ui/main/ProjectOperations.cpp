@@ -23,7 +23,7 @@
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/side/FileListDialog.h"
 #include "ui/side/FolderDialog.h"
 #include "ui/side/MultiCopyDialog.h"

@@ -10,7 +10,7 @@
 #include "ui/main/FilhanteringPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/side/RadiatorListWindow.h"
 
 namespace vesklar::ui {

@@ -14,8 +14,8 @@
 #include "platform/AppServices.h"
 #include "ui/main/Controls.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
-#include "ui/main/StrackInMatningPage.h"
 
 namespace vesklar::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,8 +46,8 @@ const QString NoProjectText = QStringLiteral("Fil måste väljas före hantering
 
 } // namespace
 
-StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServices& services,
-                                         GeneralDataPage& generalPage, QWidget* parent)
+SectionInputPage::SectionInputPage(ProgramState& state, platform::AppServices& services,
+                                   GeneralDataPage& generalPage, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), generalPage_(generalPage) {
     setObjectName("StrackInMatning");
     auto* columns = new QHBoxLayout(this);
@@ -237,10 +237,10 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
     connect(KvsVal, &QComboBox::textActivated, this, runKvs);
     // A register box reads its register for a pick from the list at once; a typed name only
     // when it is complete, so a half-typed name raises no message that takes the typing away.
-    registerBoxes_ = {{RorMaterialBox, &StrackInMatningPage::RorMaterialBoxChange},
-                      {VentilValBox, &StrackInMatningPage::VentilValBoxChange},
-                      {AventilValBox, &StrackInMatningPage::AventilValBoxChange},
-                      {StyrValBox, &StrackInMatningPage::StyrValBoxChange}};
+    registerBoxes_ = {{RorMaterialBox, &SectionInputPage::RorMaterialBoxChange},
+                      {VentilValBox, &SectionInputPage::VentilValBoxChange},
+                      {AventilValBox, &SectionInputPage::AventilValBoxChange},
+                      {StyrValBox, &SectionInputPage::StyrValBoxChange}};
     for (const RegisterBox& r : registerBoxes_) {
         QComboBox* box = r.box;
         connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box] {
@@ -264,27 +264,27 @@ StrackInMatningPage::StrackInMatningPage(ProgramState& state, platform::AppServi
         });
     }
 
-    auto onClick = [this](QAbstractButton* button, void (StrackInMatningPage::*handler)()) {
+    auto onClick = [this](QAbstractButton* button, void (SectionInputPage::*handler)()) {
         connect(button, &QAbstractButton::clicked, this, [this, handler] {
             platform::runGuarded(services_.prompter, [this, handler] { (this->*handler)(); });
         });
     };
-    onClick(BlaeddraUp, &StrackInMatningPage::BlaeddraUpClick);
-    onClick(BlaeddraDown, &StrackInMatningPage::BlaeddraDownClick);
-    onClick(NyStracka, &StrackInMatningPage::NyStrackaClick);
-    onClick(RaderaButton, &StrackInMatningPage::RaderaButtonClick);
+    onClick(BlaeddraUp, &SectionInputPage::BlaeddraUpClick);
+    onClick(BlaeddraDown, &SectionInputPage::BlaeddraDownClick);
+    onClick(NyStracka, &SectionInputPage::NyStrackaClick);
+    onClick(RaderaButton, &SectionInputPage::RaderaButtonClick);
     connect(VisaRadiatorCheckBox, &QCheckBox::toggled, this, [this] { VisaRadiatorCheckBoxClick(); });
     wireFocusHandlers();
     showPanelsOfSection();
 }
 
-void StrackInMatningPage::markChanged(bool calcInput) {
+void SectionInputPage::markChanged(bool calcInput) {
     state_.SectionInputChanged = true;
     if (calcInput)
         state_.CalcValidFlag = false;
 }
 
-void StrackInMatningPage::LaesFraanStrackFil() {
+void SectionInputPage::LaesFraanStrackFil() {
     // Filling the page runs the change handlers; a load is no change of the input.
     const bool calcValid = state_.CalcValidFlag;
     // A name typed into the section shown before is no name of this one.
@@ -339,7 +339,7 @@ void StrackInMatningPage::LaesFraanStrackFil() {
     state_.CalcValidFlag = calcValid;
 }
 
-SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
+SectionRecord SectionInputPage::pageToRecord(SectionRecord r) {
     const bool dp = state_.DecimalPointFlag;
     const WaterInputs water = generalPage_.readWaterInputs();
     auto notNegative = [](double value, const char* message) {
@@ -391,7 +391,7 @@ SectionRecord StrackInMatningPage::pageToRecord(SectionRecord r) {
     return r;
 }
 
-bool StrackInMatningPage::SparaTillStrackFil() {
+bool SectionInputPage::SparaTillStrackFil() {
     const auto sectionFile = state_.project().sections();
     SectionRecord stored;
     {
@@ -429,7 +429,7 @@ bool StrackInMatningPage::SparaTillStrackFil() {
     return true;
 }
 
-void StrackInMatningPage::clearAsBlank() {
+void SectionInputPage::clearAsBlank() {
     typedBox_ = nullptr;
     checkedBox_ = nullptr;
     Startnr->clear();
@@ -449,7 +449,7 @@ void StrackInMatningPage::clearAsBlank() {
     showPanelsOfSection();
 }
 
-void StrackInMatningPage::emptyPage() {
+void SectionInputPage::emptyPage() {
     for (auto* edit : {Startnr, Slutnr, OvergKod, Langd, Flode, RedFakt, SpecMotst, KSI, Bojar, VattenVolym, StrakInfo})
         edit->clear();
     for (auto* box : {VentilValBox, StyrValBox, AventilValBox, RorDimValBox, KvsVal})
@@ -459,21 +459,21 @@ void StrackInMatningPage::emptyPage() {
     showPanelsOfSection();
 }
 
-void StrackInMatningPage::NollstaelBlanket() {
+void SectionInputPage::NollstaelBlanket() {
     clearAsBlank();
     const SectionRecord blank = SectionRecord::blank(toStd(RorMaterialBox->currentText()),
                                                      static_cast<std::int16_t>(authorityStored_.value()));
     writeRecordAt(state_.project().sections(), static_cast<std::size_t>(state_.CurrentSection), blank);
 }
 
-void StrackInMatningPage::Uppfriska() {
+void SectionInputPage::Uppfriska() {
     StrackNr->setText(QString::number(state_.CurrentSection));
     update();
     state_.SectionInputChanged = false;
     state_.NumberCheckPending = false;
 }
 
-void StrackInMatningPage::missingRegister(const std::string& name, RegisterType type) {
+void SectionInputPage::missingRegister(const std::string& name, RegisterType type) {
     // Names the file looked for, so the user can see which register is missing where.
     const auto file = state_.ProgramDir / (name + (type == RegisterType::Pipe ? ".rrm" : ".rvm"));
     services_.prompter.beep();
@@ -482,7 +482,8 @@ void StrackInMatningPage::missingRegister(const std::string& name, RegisterType 
                                platform::MessageKind::Warning);
 }
 
-bool StrackInMatningPage::fillRegisterList(QComboBox* box, const std::optional<std::vector<std::string>>& items) {
+bool SectionInputPage::fillRegisterList(QComboBox* box,
+                                        const std::optional<std::vector<std::string>>& items) {
     // "0" first: the calculation then chooses the size itself.
     setItems(box, items ? *items : std::vector<std::string>{"0"}, false);
     if (!items)
@@ -492,7 +493,7 @@ bool StrackInMatningPage::fillRegisterList(QComboBox* box, const std::optional<s
     return true;
 }
 
-bool StrackInMatningPage::LaesInDim() {
+bool SectionInputPage::LaesInDim() {
     const std::string material = toStd(RorMaterialBox->currentText());
     if (fillRegisterList(RorDimValBox, dimensionList(state_.ProgramDir, material)))
         return true;
@@ -500,7 +501,7 @@ bool StrackInMatningPage::LaesInDim() {
     return false;
 }
 
-bool StrackInMatningPage::LaesInStyr() {
+bool SectionInputPage::LaesInStyr() {
     const std::string valve = toStd(StyrValBox->currentText());
     if (valve.empty() || fillRegisterList(KvsVal, kvsList(state_.ProgramDir, valve, state_.DecimalPointFlag)))
         return true;
@@ -508,7 +509,7 @@ bool StrackInMatningPage::LaesInStyr() {
     return false;
 }
 
-void StrackInMatningPage::StrackNrKontroll() {
+void SectionInputPage::StrackNrKontroll() {
     if (state_.SectionCount == 1)
         return;
     state_.NumberCheckPending = false;
@@ -531,7 +532,7 @@ void StrackInMatningPage::StrackNrKontroll() {
     }
 }
 
-void StrackInMatningPage::withNumberingGuard(const std::function<void()>& work) {
+void SectionInputPage::withNumberingGuard(const std::function<void()>& work) {
     struct Accept {
         bool& ok;
         ~Accept() { ok = true; }
@@ -542,7 +543,7 @@ void StrackInMatningPage::withNumberingGuard(const std::function<void()>& work) 
         work();
 }
 
-bool StrackInMatningPage::commandAllowed() {
+bool SectionInputPage::commandAllowed() {
     KodBox->hide();
     if (state_.FileOpenFlag)
         return true;
@@ -551,7 +552,7 @@ bool StrackInMatningPage::commandAllowed() {
     return false;
 }
 
-void StrackInMatningPage::browse(int step) {
+void SectionInputPage::browse(int step) {
     if (!commandAllowed())
         return;
     withNumberingGuard([this, step] {
@@ -571,15 +572,15 @@ void StrackInMatningPage::browse(int step) {
     Startnr->setFocus();
 }
 
-void StrackInMatningPage::BlaeddraUpClick() {
+void SectionInputPage::BlaeddraUpClick() {
     browse(+1);
 }
 
-void StrackInMatningPage::BlaeddraDownClick() {
+void SectionInputPage::BlaeddraDownClick() {
     browse(-1);
 }
 
-void StrackInMatningPage::NyStrackaClick() {
+void SectionInputPage::NyStrackaClick() {
     if (!commandAllowed())
         return;
     if (state_.SectionInputChanged && !SparaTillStrackFil())
@@ -603,7 +604,7 @@ void StrackInMatningPage::NyStrackaClick() {
     Startnr->setFocus();
 }
 
-void StrackInMatningPage::RaderaButtonClick() {
+void SectionInputPage::RaderaButtonClick() {
     if (!commandAllowed())
         return;
     auto& prompter = services_.prompter;
@@ -655,7 +656,7 @@ bool transitionCodeAccepted(const QString& text) {
     return code.size() == 1 && code.at(0) >= QLatin1Char('0') && code.at(0) <= QLatin1Char('4');
 }
 
-void StrackInMatningPage::OvergkodClick() {
+void SectionInputPage::OvergkodClick() {
     VentilPanel->hide();
     StyrPanel->hide();
     KodBox->show();
@@ -672,33 +673,33 @@ void StrackInMatningPage::OvergkodClick() {
     }
 }
 
-void StrackInMatningPage::OvergkodExit() {
+void SectionInputPage::OvergkodExit() {
     if (!transitionCodeAccepted(OvergKod->text()))
         focus_->giveFocusBack(OvergKod);
 }
 
-void StrackInMatningPage::KodBtnClick(int code) {
+void SectionInputPage::KodBtnClick(int code) {
     OvergKod->setText(QString::number(code));
     QToolButton* buttons[] = {Kod0Btn, Kod1Btn, Kod2Btn, Kod3Btn, Kod4Btn};
     for (int i = 0; i < 5; ++i)
         buttons[i]->setChecked(i == code);
 }
 
-void StrackInMatningPage::hideCodeAndValvePanels() {
+void SectionInputPage::hideCodeAndValvePanels() {
     KodBox->hide();
     hideValvePanels();
 }
 
-void StrackInMatningPage::hideValvePanels() {
+void SectionInputPage::hideValvePanels() {
     VentilPanel->hide();
     StyrPanel->hide();
 }
 
-void StrackInMatningPage::setMemo(const QString& line1, const QString& line2, const QString& line3) {
+void SectionInputPage::setMemo(const QString& line1, const QString& line2, const QString& line3) {
     Memo2->setPlainText(line1 + QLatin1Char('\n') + line2 + QLatin1Char('\n') + line3);
 }
 
-bool StrackInMatningPage::readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText) {
+bool SectionInputPage::readInfo(QComboBox* box, RegisterType type, bool pipe, bool kvText) {
     const std::string name = toStd(box->currentText());
     const auto info = readRegisterInfo(state_.ProgramDir, name, type, state_.DecimalPointFlag);
     if (!info) {
@@ -712,16 +713,16 @@ bool StrackInMatningPage::readInfo(QComboBox* box, RegisterType type, bool pipe,
     return true;
 }
 
-void StrackInMatningPage::showPipeInfo() {
+void SectionInputPage::showPipeInfo() {
     setMemo(toQt(PipeRegisterInfo1), toQt(PipeRegisterInfo2), {});
 }
 
-void StrackInMatningPage::showValveInfo() {
+void SectionInputPage::showValveInfo() {
     setMemo((QStringLiteral("Kv för tryck = ") + toQt(ValveRegisterKvText)).left(75),
             toQt(ValveRegisterInfo1), toQt(ValveRegisterInfo2));
 }
 
-void StrackInMatningPage::RorMaterialBoxChange() {
+void SectionInputPage::RorMaterialBoxChange() {
     KodBox->hide();
     markChanged(true);
     if (RorMaterialBox->currentText().isEmpty()) {
@@ -734,7 +735,7 @@ void StrackInMatningPage::RorMaterialBoxChange() {
     showPipeInfo();
 }
 
-void StrackInMatningPage::RorMaterialBoxEnter() {
+void SectionInputPage::RorMaterialBoxEnter() {
     KodBox->hide();
     StyrPanel->hide();
     if (RorMaterialBox->currentText().isEmpty()) {
@@ -745,7 +746,7 @@ void StrackInMatningPage::RorMaterialBoxEnter() {
     showPipeInfo();
 }
 
-void StrackInMatningPage::valveBoxEntered(QComboBox* box, bool showsValvePanel) {
+void SectionInputPage::valveBoxEntered(QComboBox* box, bool showsValvePanel) {
     KodBox->hide();
     StyrPanel->hide();
     if (box->currentText().isEmpty()) {
@@ -759,25 +760,25 @@ void StrackInMatningPage::valveBoxEntered(QComboBox* box, bool showsValvePanel) 
     showValveInfo();
 }
 
-void StrackInMatningPage::VentilValBoxEnter() {
+void SectionInputPage::VentilValBoxEnter() {
     valveBoxEntered(VentilValBox, true);
 }
 
-void StrackInMatningPage::VentilValBoxChange() {
+void SectionInputPage::VentilValBoxChange() {
     markChanged(true);
     VentilValBoxEnter();
 }
 
-void StrackInMatningPage::AventilValBoxEnter() {
+void SectionInputPage::AventilValBoxEnter() {
     valveBoxEntered(AventilValBox, false);
 }
 
-void StrackInMatningPage::AventilValBoxChange() {
+void SectionInputPage::AventilValBoxChange() {
     markChanged(true);
     AventilValBoxEnter();
 }
 
-void StrackInMatningPage::StyrValBoxChange() {
+void SectionInputPage::StyrValBoxChange() {
     KodBox->hide();
     markChanged(true);
     if (StyrValBox->currentText().isEmpty()) {
@@ -794,7 +795,7 @@ void StrackInMatningPage::StyrValBoxChange() {
     setMemo(toQt(ValveRegisterInfo1), toQt(ValveRegisterInfo2), {});
 }
 
-void StrackInMatningPage::StyrValBoxEnter() {
+void SectionInputPage::StyrValBoxEnter() {
     VentilPanel->hide();
     if (StyrValBox->currentText().isEmpty()) {
         StyrPanel->hide();
@@ -807,7 +808,7 @@ void StrackInMatningPage::StyrValBoxEnter() {
     KvsValChange();
 }
 
-void StrackInMatningPage::showPanelsForTypedName(QComboBox* box) {
+void SectionInputPage::showPanelsForTypedName(QComboBox* box) {
     // The panels follow the name as it is typed, as the change handlers would show them, so Tab
     // from the box reaches them; the register is read when the name is complete.
     const bool named = !box->currentText().isEmpty();
@@ -825,11 +826,11 @@ void StrackInMatningPage::showPanelsForTypedName(QComboBox* box) {
     }
 }
 
-void StrackInMatningPage::RegisterBoxExit() {
+void SectionInputPage::RegisterBoxExit() {
     Memo2->clear();
 }
 
-void StrackInMatningPage::checkTypedRegister(QComboBox* box) {
+void SectionInputPage::checkTypedRegister(QComboBox* box) {
     if (typedBox_ != box)
         return;
     typedBox_ = nullptr;
@@ -840,7 +841,7 @@ void StrackInMatningPage::checkTypedRegister(QComboBox* box) {
             (this->*r.change)();
 }
 
-void StrackInMatningPage::KvsValChange() {
+void SectionInputPage::KvsValChange() {
     markChanged(true);
     // Kvs 0 lets the calculation choose the valve by its authority.
     AuktoritetsPanel->setVisible(KvsVal->currentText() == QStringLiteral("0"));
@@ -858,31 +859,31 @@ bool listHolds(const QComboBox* box, const QString& text) {
 
 } // namespace
 
-void StrackInMatningPage::StartnrExit() {
+void SectionInputPage::StartnrExit() {
     if (state_.NumberCheckPending)
         StrackNrKontroll();
 }
 
-void StrackInMatningPage::SlutnrExit() {
+void SectionInputPage::SlutnrExit() {
     if (state_.NumberCheckPending)
         StrackNrKontroll();
 }
 
-void StrackInMatningPage::RorDimValBoxExit() {
+void SectionInputPage::RorDimValBoxExit() {
     if (!listHolds(RorDimValBox, RorDimValBox->currentText())) {
         services_.prompter.beep();
         services_.prompter.message(QStringLiteral("Angiven rördimension finns ej"));
     }
 }
 
-void StrackInMatningPage::StyrpanelExit() {
+void SectionInputPage::StyrpanelExit() {
     if (!listHolds(KvsVal, KvsVal->currentText())) {
         services_.prompter.beep();
         services_.prompter.message(QStringLiteral("Angivet Kvs finns ej för ventilen"));
     }
 }
 
-void StrackInMatningPage::VattenVolymExit() {
+void SectionInputPage::VattenVolymExit() {
     QString volume = VattenVolym->text();
     while (volume.endsWith(QLatin1Char(' ')))
         volume.chop(1);
@@ -893,46 +894,46 @@ void StrackInMatningPage::VattenVolymExit() {
     }
 }
 
-void StrackInMatningPage::VisaRadiatorCheckBoxClick() {
+void SectionInputPage::VisaRadiatorCheckBoxClick() {
     if (showRadiatorList)
         showRadiatorList(VisaRadiatorCheckBox->isChecked());
 }
 
-void StrackInMatningPage::takeOverRadiator(const QString& flow, const QString& volume) {
+void SectionInputPage::takeOverRadiator(const QString& flow, const QString& volume) {
     Flode->setText(flow);
     VattenVolym->setText(volume);
     // Also when a text was already the same: the section is to be saved with the radiator.
     markChanged(true);
 }
 
-void StrackInMatningPage::showPanelsOfSection() {
+void SectionInputPage::showPanelsOfSection() {
     VentilPanel->setVisible(!VentilValBox->currentText().isEmpty());
     StyrPanel->setVisible(!StyrValBox->currentText().isEmpty());
     AuktoritetsPanel->setVisible(KvsVal->currentText() == QStringLiteral("0"));
     Memo2->clear();
 }
 
-void StrackInMatningPage::wireFocusHandlers() {
+void SectionInputPage::wireFocusHandlers() {
     focus_ = new FocusWatcher(this, services_.prompter);
-    auto handler = [this](void (StrackInMatningPage::*member)()) {
+    auto handler = [this](void (SectionInputPage::*member)()) {
         return [this, member] { (this->*member)(); };
     };
-    const auto hideAll = handler(&StrackInMatningPage::hideCodeAndValvePanels);
-    focus_->watch(Startnr, hideAll, handler(&StrackInMatningPage::StartnrExit));
-    focus_->watch(Slutnr, hideAll, handler(&StrackInMatningPage::SlutnrExit));
+    const auto hideAll = handler(&SectionInputPage::hideCodeAndValvePanels);
+    focus_->watch(Startnr, hideAll, handler(&SectionInputPage::StartnrExit));
+    focus_->watch(Slutnr, hideAll, handler(&SectionInputPage::SlutnrExit));
     for (QLineEdit* edit : {Langd, Flode, RedFakt, Bojar, SpecMotst, KSI})
         focus_->watch(edit, hideAll, {});
     for (QLineEdit* edit : {Startnr, Slutnr, Langd, Flode, RedFakt, Bojar, SpecMotst, KSI})
         focus_->onClick(edit, hideAll, true);
-    focus_->watch(OvergKod, handler(&StrackInMatningPage::OvergkodClick),
-                  handler(&StrackInMatningPage::OvergkodExit));
-    focus_->onClick(OvergKod, handler(&StrackInMatningPage::OvergkodClick), true);
-    const auto hideValves = handler(&StrackInMatningPage::hideValvePanels);
-    focus_->watch(VattenVolym, {}, handler(&StrackInMatningPage::VattenVolymExit));
+    focus_->watch(OvergKod, handler(&SectionInputPage::OvergkodClick),
+                  handler(&SectionInputPage::OvergkodExit));
+    focus_->onClick(OvergKod, handler(&SectionInputPage::OvergkodClick), true);
+    const auto hideValves = handler(&SectionInputPage::hideValvePanels);
+    focus_->watch(VattenVolym, {}, handler(&SectionInputPage::VattenVolymExit));
     focus_->onClick(VattenVolym, hideValves, false);
     focus_->onClick(StrakInfo, hideValves, false);
     focus_->watch(
-        RorDimValBox, [this] { KodBox->hide(); }, handler(&StrackInMatningPage::RorDimValBoxExit));
+        RorDimValBox, [this] { KodBox->hide(); }, handler(&SectionInputPage::RorDimValBoxExit));
     // Leaving a register box checks a typed name first, then empties the memo.
     const auto registerExit = [this](QComboBox* box) {
         return [this, box] {
@@ -941,33 +942,34 @@ void StrackInMatningPage::wireFocusHandlers() {
             RegisterBoxExit();
         };
     };
-    focus_->watch(RorMaterialBox, handler(&StrackInMatningPage::RorMaterialBoxEnter), registerExit(RorMaterialBox));
-    focus_->watch(VentilValBox, handler(&StrackInMatningPage::VentilValBoxEnter), registerExit(VentilValBox));
-    focus_->watch(AventilValBox, handler(&StrackInMatningPage::AventilValBoxEnter), registerExit(AventilValBox));
-    focus_->watch(StyrValBox, handler(&StrackInMatningPage::StyrValBoxEnter), registerExit(StyrValBox));
-    focus_->watch(StyrPanel, {}, handler(&StrackInMatningPage::StyrpanelExit));
+    focus_->watch(RorMaterialBox, handler(&SectionInputPage::RorMaterialBoxEnter),
+                  registerExit(RorMaterialBox));
+    focus_->watch(VentilValBox, handler(&SectionInputPage::VentilValBoxEnter), registerExit(VentilValBox));
+    focus_->watch(AventilValBox, handler(&SectionInputPage::AventilValBoxEnter), registerExit(AventilValBox));
+    focus_->watch(StyrValBox, handler(&SectionInputPage::StyrValBoxEnter), registerExit(StyrValBox));
+    focus_->watch(StyrPanel, {}, handler(&SectionInputPage::StyrpanelExit));
 }
 
-void StrackInMatningPage::copyInputOf(const SectionRecord& s) {
+void SectionInputPage::copyInputOf(const SectionRecord& s) {
     const bool dp = state_.DecimalPointFlag;
     const WaterInputs water = generalPage_.readWaterInputs();
     // A register box runs its change handler when its text changes, as typing would.
     auto setRegisterBox = [this](QComboBox* box, const std::string& text,
-                                 void (StrackInMatningPage::*change)()) {
+                                 void (SectionInputPage::*change)()) {
         if (box->currentText() == toQt(text))
             return;
         setBoxText(box, toQt(text));
         (this->*change)();
     };
     auto general = [dp](double value) { return toQt(formatGeneral(value, dp)); };
-    setRegisterBox(VentilValBox, s.ThrottleValve, &StrackInMatningPage::VentilValBoxChange);
-    setRegisterBox(StyrValBox, s.ControlValve, &StrackInMatningPage::StyrValBoxChange);
+    setRegisterBox(VentilValBox, s.ThrottleValve, &SectionInputPage::VentilValBoxChange);
+    setRegisterBox(StyrValBox, s.ControlValve, &SectionInputPage::StyrValBoxChange);
     authorityStored_.load(s.Authority);
-    setRegisterBox(KvsVal, formatGeneral(s.ControlValveKvsWanted, dp), &StrackInMatningPage::KvsValChange);
-    setRegisterBox(AventilValBox, s.ShutOffValve, &StrackInMatningPage::AventilValBoxChange);
+    setRegisterBox(KvsVal, formatGeneral(s.ControlValveKvsWanted, dp), &SectionInputPage::KvsValChange);
+    setRegisterBox(AventilValBox, s.ShutOffValve, &SectionInputPage::AventilValBoxChange);
     offsetStored_.load(s.ValveSizeOffset);
     GrundStrypCheck->setChecked(s.BasicThrottlingFlag == 1);
-    setRegisterBox(RorMaterialBox, s.PipeMaterial, &StrackInMatningPage::RorMaterialBoxChange);
+    setRegisterBox(RorMaterialBox, s.PipeMaterial, &SectionInputPage::RorMaterialBoxChange);
     if (RorDimValBox->currentText() != toQt(formatWhole(s.FixedDimension))) {
         setBoxText(RorDimValBox, toQt(formatWhole(s.FixedDimension)));
         markChanged(true);

@@ -35,11 +35,11 @@ class FocusWatcher;
 bool transitionCodeAccepted(const QString& text);
 
 // The section page: one section record of the project, `CurrentSection`.
-class StrackInMatningPage : public QWidget {
+class SectionInputPage : public QWidget {
     Q_OBJECT
 public:
-    StrackInMatningPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
-                        QWidget* parent);
+    SectionInputPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
+                     QWidget* parent);
 
     // Left panel.
     QWidget* Panel3 = nullptr;
@@ -196,7 +196,7 @@ private:
     // box and text checked last on Enter, whose own match with a list item is no second choice.
     struct RegisterBox {
         QComboBox* box;
-        void (StrackInMatningPage::*change)();
+        void (SectionInputPage::*change)();
     };
     std::vector<RegisterBox> registerBoxes_;
     QComboBox* typedBox_ = nullptr;
