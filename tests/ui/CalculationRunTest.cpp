@@ -26,7 +26,7 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/KalkylPage.h"
 #include "ui/main/SectionInputPage.h"

@@ -33,7 +33,7 @@
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"

@@ -13,7 +13,7 @@
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 #include "ui/Scripted.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/MainWindow.h"
 
 namespace vesklar::test {

@@ -14,7 +14,7 @@
 #include "support/RecordingPrinter.h"
 #include "ui/CutTexts.h"
 #include "ui/SectionPageFixture.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/side/RadiatorListWindow.h"
 

@@ -25,7 +25,7 @@
 #include "reports/ValveListReport.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/KalkylPage.h"

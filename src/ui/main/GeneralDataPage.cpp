@@ -20,7 +20,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/FieldFocus.h"
 #include "ui/main/Controls.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/FocusWatcher.h"
 #include "ui/main/Omskalning.h"
 #include "ui/main/ProgramState.h"
@@ -40,7 +40,7 @@ QString flowLabelText(FlowUnit unit) {
 } // namespace
 
 GeneralDataPage::GeneralDataPage(ProgramState& state, platform::AppServices& services,
-                                 FilhanteringPage& filePage, QWidget* parent)
+                                 FileHandlingPage& filePage, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), filePage_(filePage) {
     setObjectName("AllmIndata");
     auto* grid = new QGridLayout(this);

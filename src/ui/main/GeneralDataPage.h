@@ -18,7 +18,7 @@ struct AppServices;
 namespace vesklar::ui {
 
 struct ProgramState;
-class FilhanteringPage;
+class FileHandlingPage;
 class FocusWatcher;
 
 // Supply and return temperatures and heat capacity as a page shows them.
@@ -32,7 +32,7 @@ struct WaterInputs {
 class GeneralDataPage : public QWidget {
     Q_OBJECT
 public:
-    GeneralDataPage(ProgramState& state, platform::AppServices& services, FilhanteringPage& filePage,
+    GeneralDataPage(ProgramState& state, platform::AppServices& services, FileHandlingPage& filePage,
                     QWidget* parent);
     // The section page's flow edit and its unit label, which this page reads and labels.
     void attachSectionFlow(QLineEdit* flow, QLabel* flowLabel);
@@ -94,7 +94,7 @@ private:
     FocusWatcher* minFlowFocus_ = nullptr;
     ProgramState& state_;
     platform::AppServices& services_;
-    FilhanteringPage& filePage_;
+    FileHandlingPage& filePage_;
     QLineEdit* sectionFlow_ = nullptr;
     QLabel* flowLabel_ = nullptr;
     bool inWaterCheck_ = false;

@@ -31,7 +31,7 @@
 #include "ui/common/FittingLabel.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
@@ -76,7 +76,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
 
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName("PageControl1");
-    Filhantering = new FilhanteringPage(state_, PageControl1);
+    Filhantering = new FileHandlingPage(state_, PageControl1);
     AllmIndata = new GeneralDataPage(state_, services_, *Filhantering, PageControl1);
     StrackInMatning = new SectionInputPage(state_, services_, *AllmIndata, PageControl1);
     AllmIndata->attachSectionFlow(StrackInMatning->Flode, StrackInMatning->LabelFlode);

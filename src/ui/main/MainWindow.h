@@ -30,7 +30,7 @@ struct AppServices;
 namespace vesklar::ui {
 
 class GeneralDataPage;
-class FilhanteringPage;
+class FileHandlingPage;
 class GenerelltPage;
 class GranskaPage;
 class KalkylPage;
@@ -63,7 +63,7 @@ public:
 
     // Pages and side windows.
     QTabWidget* PageControl1 = nullptr;
-    FilhanteringPage* Filhantering = nullptr;
+    FileHandlingPage* Filhantering = nullptr;
     GeneralDataPage* AllmIndata = nullptr;
     SectionInputPage* StrackInMatning = nullptr;
     KalkylPage* Kalkyl = nullptr;

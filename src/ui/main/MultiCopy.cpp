@@ -6,7 +6,7 @@
 #include "model/RecordFile.h"
 #include "platform/AppServices.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/side/MultiCopyDialog.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ui/common/TextFit.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"

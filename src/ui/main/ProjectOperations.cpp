@@ -19,7 +19,7 @@
 #include "platform/ErrorGuard.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"

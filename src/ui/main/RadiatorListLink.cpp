@@ -7,7 +7,7 @@
 #include <QTabWidget>
 
 #include "ui/main/Controls.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SectionInputPage.h"

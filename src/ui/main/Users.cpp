@@ -7,7 +7,7 @@
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
 #include "ui/main/Controls.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 #include "ui/main/MainWindow.h"
 
 namespace vesklar::ui {

@@ -1,4 +1,4 @@
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/FileHandlingPage.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -28,7 +28,7 @@ QPushButton* newButton(QWidget* parent, const char* name, const QString& caption
 
 } // namespace
 
-FilhanteringPage::FilhanteringPage(ProgramState& state, QWidget* parent) : QWidget(parent), state_(state) {
+FileHandlingPage::FileHandlingPage(ProgramState& state, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName("Filhantering");
     auto* grid = new QGridLayout(this);
 
@@ -106,11 +106,11 @@ FilhanteringPage::FilhanteringPage(ProgramState& state, QWidget* parent) : QWidg
         connect(spin, &QSpinBox::valueChanged, this, [this] { state_.PrintSettingsChanged = true; });
 }
 
-int FilhanteringPage::reportLanguage() const {
+int FileHandlingPage::reportLanguage() const {
     return EngelskaButton->isChecked() ? 1 : 0;
 }
 
-bool FilhanteringPage::eventFilter(QObject* watched, QEvent* event) {
+bool FileHandlingPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == UserComboBox->lineEdit() && event->type() == QEvent::MouseButtonDblClick &&
         onUserDoubleClick)
         onUserDoubleClick();

@@ -17,10 +17,10 @@ namespace vesklar::ui {
 struct ProgramState;
 
 // The file page: project commands, companion programs, users and the print settings.
-class FilhanteringPage : public QWidget {
+class FileHandlingPage : public QWidget {
     Q_OBJECT
 public:
-    FilhanteringPage(ProgramState& state, QWidget* parent);
+    FileHandlingPage(ProgramState& state, QWidget* parent);
 
     QGroupBox* GroupBox6 = nullptr;
     QPushButton* NyFilButton = nullptr;
