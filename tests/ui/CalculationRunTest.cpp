@@ -24,11 +24,11 @@
 #include "support/SampleData.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/KalkylPage.h"
 #include "ui/main/SectionInputPage.h"
 
 namespace vesklar::test {
@@ -360,14 +360,15 @@ TEST_F(CalculationRunWindow, ResultsReportPrintsWithTheSettingsTheWindowShows) {
 // two status texts.
 struct RunReport {
     const char* name;
-    QCheckBox* ui::KalkylPage::*box;
+    QCheckBox* ui::CalculationPage::*box;
     QString pageName;
     QString printing;
     QString printed;
 };
 const RunReport RunReports[] = {
-    {"resultat", &ui::KalkylPage::CheckBox1, QStringLiteral("Resultat"), PrintingResults, ResultsPrinted},
-    {"indata", &ui::KalkylPage::CheckBox2, QStringLiteral("Indata"), PrintingInput, InputPrinted},
+    {"resultat", &ui::CalculationPage::CheckBox1, QStringLiteral("Resultat"), PrintingResults,
+     ResultsPrinted},
+    {"indata", &ui::CalculationPage::CheckBox2, QStringLiteral("Indata"), PrintingInput, InputPrinted},
 };
 
 TEST_F(CalculationRunWindow, ReportWrittenToAFileSaysWhere) {

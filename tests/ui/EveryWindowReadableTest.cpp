@@ -32,12 +32,12 @@
 #include "support/SampleData.h"
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
 #include "ui/side/FileListDialog.h"
@@ -169,7 +169,7 @@ public:
         };
 
         showPage(MainWindow::CalcPage);
-        ui::KalkylPage* page = form->Kalkyl;
+        ui::CalculationPage* page = form->Kalkyl;
         for (QCheckBox* box :
              {page->CheckBox1, page->CheckBox2, page->MtrlCheckBox, page->VentilFortCheckBox})
             box->setChecked(true);

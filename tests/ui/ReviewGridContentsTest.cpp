@@ -13,8 +13,8 @@
 #include "RegisterTable.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
 
 namespace vesklar::test {
 namespace {

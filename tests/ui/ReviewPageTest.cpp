@@ -18,8 +18,8 @@
 #include "reports/ReviewLists.h"
 #include "support/ThreeSectionNetwork.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
 

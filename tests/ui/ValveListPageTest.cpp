@@ -20,10 +20,10 @@
 #include "support/SampleData.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
 
 namespace vesklar::test {
 namespace {

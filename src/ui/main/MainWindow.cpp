@@ -29,13 +29,13 @@
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
 #include "ui/common/FittingLabel.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
 #include "ui/main/PageScaling.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/SectionInputPage.h"
@@ -80,7 +80,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     AllmIndata = new GeneralDataPage(state_, services_, *Filhantering, PageControl1);
     StrackInMatning = new SectionInputPage(state_, services_, *AllmIndata, PageControl1);
     AllmIndata->attachSectionFlow(StrackInMatning->Flode, StrackInMatning->LabelFlode);
-    Kalkyl = new KalkylPage(PageControl1);
+    Kalkyl = new CalculationPage(PageControl1);
     Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
     Granska->showSectionPage = [this] { PageControl1->setCurrentIndex(SectionPage); };
     Granska->searchDialog = [this](const QString& caption) { return searchWithDialog(caption, {}); };

@@ -33,7 +33,7 @@ class GeneralDataPage;
 class FileHandlingPage;
 class GenerelltPage;
 class GranskaPage;
-class KalkylPage;
+class CalculationPage;
 class SectionInputPage;
 class FolderDialog;
 class ErrorListWindow;
@@ -66,7 +66,7 @@ public:
     FileHandlingPage* Filhantering = nullptr;
     GeneralDataPage* AllmIndata = nullptr;
     SectionInputPage* StrackInMatning = nullptr;
-    KalkylPage* Kalkyl = nullptr;
+    CalculationPage* Kalkyl = nullptr;
     GranskaPage* Granska = nullptr;
     GenerelltPage* Generellt = nullptr;
     ErrorListWindow* Form2 = nullptr;

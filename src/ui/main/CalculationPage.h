@@ -11,10 +11,10 @@ class QPushButton;
 namespace vesklar::ui {
 
 // The calculation page: the calculation button, its status label and the reports to print.
-class KalkylPage : public QWidget {
+class CalculationPage : public QWidget {
     Q_OBJECT
 public:
-    explicit KalkylPage(QWidget* parent);
+    explicit CalculationPage(QWidget* parent);
 
     // Shows a status text of the run at once: the window handles no events while the run goes on.
     void setStatus(const QString& text);

@@ -1,4 +1,4 @@
-#include "ui/main/KalkylPage.h"
+#include "ui/main/CalculationPage.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,7 +8,7 @@
 
 namespace vesklar::ui {
 
-KalkylPage::KalkylPage(QWidget* parent) : QWidget(parent) {
+CalculationPage::CalculationPage(QWidget* parent) : QWidget(parent) {
     setObjectName("Kalkyl");
     auto* layout = new QVBoxLayout(this);
     Beraekna = new QPushButton(QStringLiteral("&Beräkna"), this);
@@ -40,12 +40,12 @@ KalkylPage::KalkylPage(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
 }
 
-void KalkylPage::setReportOutcomes(const QStringList& lines) {
+void CalculationPage::setReportOutcomes(const QStringList& lines) {
     Utskrifter->setText(lines.join(QLatin1Char('\n')));
     Utskrifter->repaint();
 }
 
-void KalkylPage::setStatus(const QString& text) {
+void CalculationPage::setStatus(const QString& text) {
     Aktion->setText(text);
     Aktion->repaint();
 }
