@@ -35,8 +35,8 @@
 #include "ui/main/CalculationPage.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FileHandlingPage.h"
+#include "ui/main/GeneralChangesPage.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
@@ -202,7 +202,7 @@ public:
 
     void generalChanges(const std::string& at) {
         showPage(MainWindow::ChangesPage);
-        ui::GenerelltPage* changes = form->Generellt;
+        ui::GeneralChangesPage* changes = form->Generellt;
         const auto choose = [](QComboBox* box, int index) {
             box->setCurrentIndex(index);
             Q_EMIT box->activated(index);

@@ -12,7 +12,7 @@
 #include "support/RegisterRows.h"
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/GenerelltPage.h"
+#include "ui/main/GeneralChangesPage.h"
 
 namespace vesklar::test {
 namespace {
@@ -86,7 +86,7 @@ protected:
         return readRecordAt<SectionRecord>(net.sections(), k);
     }
 
-    ui::GenerelltPage* page = nullptr;
+    ui::GeneralChangesPage* page = nullptr;
 };
 
 TEST_F(GeneralChangesPage, KindOffersItsRegistersAndTheSectionsTypes) {

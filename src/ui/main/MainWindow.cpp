@@ -33,8 +33,8 @@
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FileHandlingPage.h"
+#include "ui/main/GeneralChangesPage.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GenerelltPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/PageScaling.h"
 #include "ui/main/ProjectRecords.h"
@@ -84,7 +84,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
     Granska->showSectionPage = [this] { PageControl1->setCurrentIndex(SectionPage); };
     Granska->searchDialog = [this](const QString& caption) { return searchWithDialog(caption, {}); };
-    Generellt = new GenerelltPage(state_, services_, PageControl1);
+    Generellt = new GeneralChangesPage(state_, services_, PageControl1);
     PageControl1->addTab(Filhantering, QStringLiteral("Filhantering"));
     PageControl1->addTab(AllmIndata, QStringLiteral("Allmänna indata"));
     PageControl1->addTab(StrackInMatning, QStringLiteral("Sträckinmatning"));

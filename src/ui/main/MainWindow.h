@@ -31,7 +31,7 @@ namespace vesklar::ui {
 
 class GeneralDataPage;
 class FileHandlingPage;
-class GenerelltPage;
+class GeneralChangesPage;
 class GranskaPage;
 class CalculationPage;
 class SectionInputPage;
@@ -68,7 +68,7 @@ public:
     SectionInputPage* StrackInMatning = nullptr;
     CalculationPage* Kalkyl = nullptr;
     GranskaPage* Granska = nullptr;
-    GenerelltPage* Generellt = nullptr;
+    GeneralChangesPage* Generellt = nullptr;
     ErrorListWindow* Form2 = nullptr;
     FileListDialog* MyFilDlg = nullptr;
     FolderDialog* ChooseDirForm = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/main/GenerelltPage.h"
+#include "ui/main/GeneralChangesPage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -75,7 +75,7 @@ QLineEdit* newReadOnlyEdit(QWidget* parent, const char* name) {
 
 } // namespace
 
-GenerelltPage::GenerelltPage(ProgramState& state, platform::AppServices& services, QWidget* parent)
+GeneralChangesPage::GeneralChangesPage(ProgramState& state, platform::AppServices& services, QWidget* parent)
     : QWidget(parent), state_(state), services_(services) {
     setObjectName("Generellt");
     auto* layout = new QGridLayout(this);
@@ -189,28 +189,28 @@ GenerelltPage::GenerelltPage(ProgramState& state, platform::AppServices& service
             [this] { guarded([this] { GetBackUppSpeedButtonClick(); }); });
 }
 
-bool GenerelltPage::guarded(const std::function<void()>& handler) {
+bool GeneralChangesPage::guarded(const std::function<void()>& handler) {
     return platform::runGuarded(services_.prompter, handler);
 }
 
-int GenerelltPage::villkorIndex() const {
+int GeneralChangesPage::villkorIndex() const {
     return VillkorButtons->checkedId();
 }
 
-void GenerelltPage::setVillkorIndex(int index) {
+void GeneralChangesPage::setVillkorIndex(int index) {
     VillkorButtons->button(index)->setChecked(true);
 }
 
-calc::ChangeKind GenerelltPage::kind() const {
+calc::ChangeKind GeneralChangesPage::kind() const {
     return static_cast<calc::ChangeKind>(std::max(0, ValMtrlComboBox->currentIndex()));
 }
 
-void GenerelltPage::setStatus(const QString& text) {
+void GeneralChangesPage::setStatus(const QString& text) {
     Edit1->setText(text);
     Edit1->repaint();
 }
 
-void GenerelltPage::exclusive(QCheckBox* box, QCheckBox* partner) {
+void GeneralChangesPage::exclusive(QCheckBox* box, QCheckBox* partner) {
     guarded([this, box, partner] {
         if (box->isChecked()) {
             const QSignalBlocker block(partner);
@@ -222,7 +222,7 @@ void GenerelltPage::exclusive(QCheckBox* box, QCheckBox* partner) {
 
 // --- Kind and types ---------------------------------------------------------------------------
 
-void GenerelltPage::ValMtrlComboBoxChange(bool kindJustChosen) {
+void GeneralChangesPage::ValMtrlComboBoxChange(bool kindJustChosen) {
     for (QCheckBox* box : {KopplLednCheckBox, FordLednCheckBox}) {
         const QSignalBlocker block(box);
         box->setChecked(false);
@@ -272,19 +272,19 @@ void GenerelltPage::ValMtrlComboBoxChange(bool kindJustChosen) {
     InfoAtgardDo(kindJustChosen);
 }
 
-void GenerelltPage::ValMtrlComboBoxDropDown() {
+void GeneralChangesPage::ValMtrlComboBoxDropDown() {
     ValMtrlComboBox->setPalette(QPalette());
 }
 
-void GenerelltPage::BefMtrlComboBoxChange() {
+void GeneralChangesPage::BefMtrlComboBoxChange() {
     typeChanged(existing_, true);
 }
 
-void GenerelltPage::MtrlComboBoxChange() {
+void GeneralChangesPage::MtrlComboBoxChange() {
     typeChanged(new_, false);
 }
 
-void GenerelltPage::clearView(RegisterSide& side) {
+void GeneralChangesPage::clearView(RegisterSide& side) {
     side.rows.clear();
     side.grid->clearContents();
     side.grid->setRowCount(1);
@@ -292,7 +292,7 @@ void GenerelltPage::clearView(RegisterSide& side) {
     side.memo->setToolTip({});
 }
 
-void GenerelltPage::fillView(RegisterSide& side, const std::vector<RegisterRecord>& rows) {
+void GeneralChangesPage::fillView(RegisterSide& side, const std::vector<RegisterRecord>& rows) {
     if (!rows.empty()) {
         const RegisterRecord& first = rows.front();
         side.memo->setPlainText(toQt(first.InfoLine1) + QLatin1Char('\n') + toQt(first.InfoLine2) +
@@ -308,7 +308,7 @@ void GenerelltPage::fillView(RegisterSide& side, const std::vector<RegisterRecor
     }
 }
 
-void GenerelltPage::typeChanged(RegisterSide& side, bool existingSide) {
+void GeneralChangesPage::typeChanged(RegisterSide& side, bool existingSide) {
     clearView(side);
     const QString text = side.box->currentText();
     const calc::ChangeKind chosen = kind();
@@ -329,7 +329,7 @@ void GenerelltPage::typeChanged(RegisterSide& side, bool existingSide) {
     KolumnBredd();
 }
 
-void GenerelltPage::addPipeMaterials(const std::vector<std::string>& materials) {
+void GeneralChangesPage::addPipeMaterials(const std::vector<std::string>& materials) {
     std::vector<std::string> items;
     for (int i = 0; i < BefRorComboBox->count(); ++i)
         items.push_back(toStd(BefRorComboBox->itemText(i)));
@@ -341,7 +341,7 @@ void GenerelltPage::addPipeMaterials(const std::vector<std::string>& materials) 
 
 // --- The pending change -----------------------------------------------------------------------
 
-void GenerelltPage::InfoAtgardDo(bool kindJustChosen) {
+void GeneralChangesPage::InfoAtgardDo(bool kindJustChosen) {
     InfoAtgard->clear();
     if (kindJustChosen)
         for (QCheckBox* box : {LockCalcDimCheckBox, KopplDimLednCheckBox, RorDim0CheckBox, FordDimCheckBox}) {
@@ -372,7 +372,7 @@ void GenerelltPage::InfoAtgardDo(bool kindJustChosen) {
 
 // --- Carrying out and restoring ---------------------------------------------------------------
 
-void GenerelltPage::BytMtrlSpeedButtonClick() {
+void GeneralChangesPage::BytMtrlSpeedButtonClick() {
     auto& prompter = services_.prompter;
     if (!state_.FileOpenFlag) {
         prompter.message(QStringLiteral("Ingen fil är vald\ringet utbyte av material kan göras"));
@@ -420,7 +420,7 @@ void GenerelltPage::BytMtrlSpeedButtonClick() {
     setStatus(QStringLiteral("Klar"));
 }
 
-void GenerelltPage::GetBackUppSpeedButtonClick() {
+void GeneralChangesPage::GetBackUppSpeedButtonClick() {
     auto& prompter = services_.prompter;
     if (!state_.FileOpenFlag) {
         prompter.message(QStringLiteral("Ingen fil är vald\ringa data hämtas"));
@@ -452,7 +452,7 @@ void GenerelltPage::GetBackUppSpeedButtonClick() {
 
 // --- Column widths ----------------------------------------------------------------------------
 
-void GenerelltPage::KolumnBredd() {
+void GeneralChangesPage::KolumnBredd() {
     for (QTableWidget* grid : {BefRoer, NyRoer}) {
         reports::GridGeometry geometry;
         geometry.width = grid->width();
@@ -467,12 +467,12 @@ void GenerelltPage::KolumnBredd() {
     }
 }
 
-void GenerelltPage::resizeEvent(QResizeEvent* event) {
+void GeneralChangesPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     KolumnBredd();
 }
 
-bool GenerelltPage::eventFilter(QObject* watched, QEvent* event) {
+bool GeneralChangesPage::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == BefRoer || watched == NyRoer) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         KolumnBredd();

@@ -25,10 +25,10 @@ namespace vesklar::ui {
 struct ProgramState;
 
 // The page of general changes of material and dimension, with the backup of the section file.
-class GenerelltPage : public QWidget {
+class GeneralChangesPage : public QWidget {
     Q_OBJECT
 public:
-    GenerelltPage(ProgramState& state, platform::AppServices& services, QWidget* parent);
+    GeneralChangesPage(ProgramState& state, platform::AppServices& services, QWidget* parent);
 
     QGroupBox* ValMtrlGroupBox = nullptr;
     QComboBox* ValMtrlComboBox = nullptr;
