@@ -22,9 +22,9 @@
 #include "ui/main/Controls.h"
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/FocusWatcher.h"
-#include "ui/main/Omskalning.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/ProjectRecords.h"
+#include "ui/main/ProportionalLayout.h"
 
 namespace vesklar::ui {
 namespace {

@@ -26,7 +26,7 @@
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/Omskalning.h"
+#include "ui/main/ProportionalLayout.h"
 #include "ui/main/SectionInputPage.h"
 
 namespace vesklar::ui {

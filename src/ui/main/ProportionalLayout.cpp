@@ -1,4 +1,4 @@
-#include "ui/main/Omskalning.h"
+#include "ui/main/ProportionalLayout.h"
 
 #include <algorithm>
 #include <tuple>

@@ -24,7 +24,7 @@
 #include "ui/common/FittingLabel.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/Omskalning.h"
+#include "ui/main/ProportionalLayout.h"
 #include "ui/main/SectionInputPage.h"
 
 namespace vesklar::test {
