@@ -36,7 +36,7 @@
 #include "ui/main/GeneralChangesPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/PageScaling.h"
+#include "ui/main/PageScaler.h"
 #include "ui/main/ProjectRecords.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
@@ -115,7 +115,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     wireMultiCopy();
     // The window sees keys before its controls.
     qApp->installEventFilter(this);
-    new Omskalning(*this);
+    new PageScaler(*this);
     resize(1000, 700);
 }
 

@@ -9,10 +9,10 @@ class MainWindow;
 // Lays the main window's pages out as fixed fractions of their current size on every resize:
 // the fonts, the file, general and section pages' bounds and the tab widths. The pages it places
 // give up their own layouts; the others keep theirs.
-class Omskalning : public QObject {
+class PageScaler : public QObject {
     Q_OBJECT
 public:
-    explicit Omskalning(MainWindow& form);
+    explicit PageScaler(MainWindow& form);
 
     // The whole pass: fonts, page bounds and tab widths from the current sizes.
     void apply();

@@ -1,4 +1,4 @@
-#include "ui/main/PageScaling.h"
+#include "ui/main/PageScaler.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,7 +107,7 @@ void place(QWidget* page, const layout::PageLayout& bounds) {
 
 } // namespace
 
-Omskalning::Omskalning(MainWindow& form) : QObject(&form), form_(form) {
+PageScaler::PageScaler(MainWindow& form) : QObject(&form), form_(form) {
     dropLayout(form.Filhantering);
     for (QWidget* group : {static_cast<QWidget*>(form.Filhantering->AnvGroupBox),
                            static_cast<QWidget*>(form.Filhantering->GroupBox6),
@@ -144,7 +144,7 @@ Omskalning::Omskalning(MainWindow& form) : QObject(&form), form_(form) {
     apply();
 }
 
-void Omskalning::apply() {
+void PageScaler::apply() {
     if (applying_)
         return;
     applying_ = true;
@@ -157,7 +157,7 @@ void Omskalning::apply() {
     applying_ = false;
 }
 
-bool Omskalning::eventFilter(QObject* watched, QEvent* event) {
+bool PageScaler::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && !applying_) {
         applying_ = true;
         if (watched == &form_ || watched == form_.PageControl1) {
@@ -178,7 +178,7 @@ bool Omskalning::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void Omskalning::applyFonts() {
+void PageScaler::applyFonts() {
     // The pages without a font of their own follow the page control. The tab bar's style sheet
     // keeps it from taking a new font of its parent, so it is given its own.
     const int pageControlSize = layout::pageControlFontSize(form_.height());
@@ -190,17 +190,17 @@ void Omskalning::applyFonts() {
     setPointSize(form_.AllmIndata, layout::pageFontSize(form_.AllmIndata->height()));
 }
 
-void Omskalning::applyFilePage() {
+void PageScaler::applyFilePage() {
     QWidget* page = form_.Filhantering;
     place(page, layout::filePage(page->width(), page->height(), metricsOf(page)));
 }
 
-void Omskalning::applyGeneralPage() {
+void PageScaler::applyGeneralPage() {
     QWidget* page = form_.AllmIndata;
     place(page, layout::generalPage(page->width(), page->height(), metricsOf(page)));
 }
 
-void Omskalning::applySectionPage() {
+void PageScaler::applySectionPage() {
     SectionInputPage* page = form_.StrackInMatning;
     const layout::PageLayout bounds = layout::sectionPage(page->width(), page->height(), metricsOf(page));
     // The panels first: the page's font follows the right panel's new height.
@@ -209,14 +209,14 @@ void Omskalning::applySectionPage() {
     place(page, layout::sectionPage(page->width(), page->height(), metricsOf(page)));
 }
 
-void Omskalning::applyReviewRows() {
+void PageScaler::applyReviewRows() {
     const int rowHeight = layout::gridRowHeight(std::max(form_.PageControl1->font().pointSize(), 1));
     for (QTableView* grid : {form_.Granska->StringGrid1, form_.Granska->StringGrid2})
         if (grid)
             grid->verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
-void Omskalning::applyTabWidths() {
+void PageScaler::applyTabWidths() {
     QTabWidget* tabs = form_.PageControl1;
     QTabBar* bar = tabs->tabBar();
     // A caption is measured in the font the tabs are drawn in, with the padding the style keeps
