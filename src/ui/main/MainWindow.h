@@ -227,7 +227,7 @@ private:
     // The section count read again, the last section shown, "Ny sträcka" as the count allows.
     void followAppendedSections();
 
-    // Calculation run and error search (CalculationRun.cpp).
+    // Calculation run and error search (MainWindowCalculation.cpp).
     void wireCalculationHandlers();
     void showErrorList();
     void printChosenReports();
