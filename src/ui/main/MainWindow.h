@@ -217,7 +217,7 @@ private:
     // The review page's print button (ReviewPrint.cpp).
     void wirePrintHandlers();
 
-    // Multi-section copy (MultiCopy.cpp).
+    // Multi-section copy (MainWindowMultiCopy.cpp).
     void wireMultiCopy();
     // A copy from the modeless copy dialog: the numbering guard and the save test run first, and
     // the section page shows the last section afterwards.
