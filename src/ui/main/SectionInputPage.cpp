@@ -11,20 +11,12 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
-#include "model/Errors.h"
-#include "model/NumberText.h"
-#include "model/RecordFile.h"
-#include "model/Registers.h"
-#include "model/Win1252.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
 #include "ui/main/Controls.h"
 #include "ui/main/FocusWatcher.h"
-#include "ui/main/GeneralDataPage.h"
 #include "ui/main/ProgramState.h"
-#include "ui/main/ProjectRecords.h"
 #include "ui/main/ProportionalLayout.h"
 
 namespace vesklar::ui {
