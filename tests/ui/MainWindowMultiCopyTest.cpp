@@ -10,7 +10,7 @@
 #include "calc/MultiCopy.h"
 #include "support/DenyWrites.h"
 #include "ui/CutTexts.h"
-#include "ui/SectionPageFixture.h"
+#include "ui/SectionInputPageFixture.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/side/MultiCopyDialog.h"
 
@@ -21,7 +21,7 @@ using ui::MultiCopyDialog;
 
 const QString DoubleNumbering = QStringLiteral("Märkning skapade dubbel numrering\rvälj annan märkning");
 
-class MultiCopyWindow : public SectionPageFixture {
+class MultiCopyWindow : public SectionInputPageFixture {
 protected:
     // The chain 12-11, 11-10, 10-1 with the branch 20-11 and its feeder 21-20.
     static std::vector<SectionRecord> net() {

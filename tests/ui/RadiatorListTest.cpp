@@ -13,7 +13,7 @@
 #include "support/HeatLossFiles.h"
 #include "support/RecordingPrinter.h"
 #include "ui/CutTexts.h"
-#include "ui/SectionPageFixture.h"
+#include "ui/SectionInputPageFixture.h"
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
 #include "ui/side/RadiatorListWindow.h"
@@ -34,7 +34,7 @@ std::size_t numberOffset(int k, int i) {
     return static_cast<std::size_t>(k) * HeatLossRecordSize + LinkFileNumberOffset(i - 1);
 }
 
-class RadiatorList : public SectionPageFixture {
+class RadiatorList : public SectionInputPageFixture {
 protected:
     TempDir heatDir;
     std::filesystem::path heatFile = heatDir / "Plan1.tdi";
@@ -311,7 +311,7 @@ TEST_F(RadiatorList, NumbersBelongToTheOpenProject) {
 
     // Another project: the list is emptied but keeps its file, and a transfer takes the file's
     // number in that project's link file.
-    SectionPageFixture::openProject(other.general());
+    SectionInputPageFixture::openProject(other.general());
     EXPECT_EQ(grid()->rowCount(), 1);
     ASSERT_TRUE(list().HamtaRadiatorer());
     transfer(0);

@@ -8,7 +8,7 @@
 
 #include "model/Errors.h"
 #include "ui/CutTexts.h"
-#include "ui/SectionPageFixture.h"
+#include "ui/SectionInputPageFixture.h"
 #include "ui/main/SectionSearchDialog.h"
 
 namespace vesklar::test {
@@ -17,7 +17,7 @@ namespace {
 using ui::MainWindow;
 using ui::SectionSearchDialog;
 
-class SectionSearch : public SectionPageFixture {
+class SectionSearch : public SectionInputPageFixture {
 protected:
     // Sections 1..6: three end at 10, starting at 1, 11 and 21.
     std::vector<SectionRecord> net() {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "ui/SectionPageFixture.h"
+#include "ui/SectionInputPageFixture.h"
 #include "ui/main/ProjectRecords.h"
 
 namespace vesklar::test {
@@ -16,7 +16,7 @@ namespace {
 
 using ui::MainWindow;
 
-class SectionPage : public SectionPageFixture {};
+class SectionPage : public SectionInputPageFixture {};
 
 struct NumberingCase {
     const char* name;
@@ -29,7 +29,7 @@ struct NumberingCase {
     bool stillPending;
 };
 
-class NumberingCheck : public SectionPageFixture, public ::testing::WithParamInterface<NumberingCase> {};
+class NumberingCheck : public SectionInputPageFixture, public ::testing::WithParamInterface<NumberingCase> {};
 
 TEST_P(NumberingCheck, Messages) {
     const NumberingCase& c = GetParam();

@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "ui/SectionPageFixture.h"
+#include "ui/SectionInputPageFixture.h"
 
 namespace vesklar::test {
 namespace {
 
 using ui::MainWindow;
 
-class SectionPageTyping : public SectionPageFixture {
+class SectionPageTyping : public SectionInputPageFixture {
 protected:
     // Types a text key by key into a box, as the user does; no message may come up meanwhile,
     // and the box keeps the focus, so no key lands in another field.

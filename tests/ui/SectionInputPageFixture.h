@@ -10,7 +10,7 @@
 
 namespace vesklar::test {
 
-class SectionPageFixture : public MainWindowFixture {
+class SectionInputPageFixture : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
