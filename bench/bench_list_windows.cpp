@@ -14,14 +14,14 @@
 #include <clocale>
 #include <memory>
 
-#include "GeneratedNetworks.h"
 #include "calc/InputCheck.h"
+#include "GeneratedNetworks.h"
 #include "platform/MemoryReuse.h"
 #include "platform/QtServices.h"
 #include "ui/main/ErrorListModel.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ReviewListsPage.h"
 
 using namespace vesklar;
 

@@ -31,15 +31,15 @@
 #include "support/RecordingPrinter.h"
 #include "support/SampleData.h"
 #include "ui/CutTexts.h"
-#include "ui/MainWindowFixture.h"
 #include "ui/main/CalculationPage.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralChangesPage.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GranskaPage.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/side/FileListDialog.h"
 #include "ui/side/FolderDialog.h"
 #include "ui/side/MultiCopyDialog.h"
@@ -183,7 +183,7 @@ public:
 
     void reviewViews(const std::string& at) {
         showPage(MainWindow::ReviewPage);
-        ui::GranskaPage* review = form->Granska;
+        ui::ReviewListsPage* review = form->Granska;
         review->ResultListButton->setChecked(true);
         expectReadable(form.get(), at + "result list");
         review->DimWayCheckBox->setChecked(true);

@@ -8,7 +8,7 @@
 #include "reports/MaterialReport.h"
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/GranskaPage.h"
+#include "ui/main/ReviewListsPage.h"
 
 namespace vesklar::test {
 namespace {
@@ -49,7 +49,7 @@ protected:
         showPage(MainWindow::ReviewPage);
     }
 
-    ui::GranskaPage& page() { return *form->Granska; }
+    ui::ReviewListsPage& page() { return *form->Granska; }
     QTableView* view() { return page().StringGrid2; }
 
     QStringList rowCells(int row) {

@@ -11,13 +11,13 @@
 #include <functional>
 
 #include "support/DenyWrites.h"
-#include "ui/MainWindowFixture.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/ProjectRecords.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
+#include "ui/MainWindowFixture.h"
 
 namespace vesklar::test {
 namespace {

@@ -19,13 +19,13 @@
 #include <QTabBar>
 #include <QTableWidget>
 
-#include "ui/CutTexts.h"
-#include "ui/MainWindowFixture.h"
 #include "ui/common/FittingLabel.h"
+#include "ui/CutTexts.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/ProportionalLayout.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/SectionInputPage.h"
+#include "ui/MainWindowFixture.h"
 
 namespace vesklar::test {
 namespace {

@@ -16,11 +16,11 @@
 #include "ProjectTable.h"
 #include "RegisterTable.h"
 #include "support/TextFiles.h"
-#include "ui/MainWindowFixture.h"
 #include "ui/common/BandPaintingStyle.h"
 #include "ui/main/CalculationPage.h"
-#include "ui/main/GranskaPage.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/TextGridDelegate.h"
+#include "ui/MainWindowFixture.h"
 
 namespace vesklar::test {
 namespace {
@@ -118,7 +118,7 @@ protected:
 
     // Every view of the review page in turn.
     std::string describeViews() {
-        ui::GranskaPage& page = *form->Granska;
+        ui::ReviewListsPage& page = *form->Granska;
         std::ostringstream out;
         auto take = [&](const char* name, const QTableView* grid) {
             QCoreApplication::processEvents();
@@ -192,7 +192,7 @@ TEST_F(ReviewGridContents, OwnPaintersDrawTheWindowAsQtsStandardOnes) {
     openCalculated(writeThousand());
     form->activateWindow();
     QCoreApplication::processEvents();
-    ui::GranskaPage& page = *form->Granska;
+    ui::ReviewListsPage& page = *form->Granska;
     QTableView* grid = page.StringGrid1;
     const std::vector<QWidget*> banded{form->PageControl1, grid->verticalScrollBar(),
                                        grid->horizontalScrollBar()};

@@ -12,9 +12,9 @@
 #include "support/FakePrintQueues.h"
 #include "support/RecordingPrinter.h"
 #include "support/ThreeSectionNetwork.h"
-#include "ui/MainWindowFixture.h"
 #include "ui/main/ErrorListWindow.h"
-#include "ui/main/GranskaPage.h"
+#include "ui/main/ReviewListsPage.h"
+#include "ui/MainWindowFixture.h"
 
 namespace vesklar::test {
 namespace {
@@ -97,7 +97,7 @@ protected:
 
     void print() { page().UtskriftButton->click(); }
     QStringList memo() { return page().Memo1->toPlainText().split(QLatin1Char('\n')); }
-    ui::GranskaPage& page() { return *form->Granska; }
+    ui::ReviewListsPage& page() { return *form->Granska; }
     bool buttonCursorSet() { return page().UtskriftButton->testAttribute(Qt::WA_SetCursor); }
 
     std::filesystem::path base = projects / "Villa";

@@ -11,19 +11,19 @@
 #include <QToolButton>
 #include <fstream>
 
+#include "platform/QtReportPrinter.h"
 #include "ProjectTable.h"
 #include "RegisterTable.h"
-#include "platform/QtReportPrinter.h"
 #include "reports/ValveList.h"
 #include "reports/ValveListReport.h"
 #include "support/RecordingPrinter.h"
 #include "support/SampleData.h"
 #include "support/TextFiles.h"
-#include "ui/MainWindowFixture.h"
 #include "ui/main/CalculationPage.h"
 #include "ui/main/Controls.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GranskaPage.h"
+#include "ui/main/ReviewListsPage.h"
+#include "ui/MainWindowFixture.h"
 
 namespace vesklar::test {
 namespace {
@@ -83,7 +83,7 @@ protected:
         return printer;
     }
 
-    ui::GranskaPage& page() { return *form->Granska; }
+    ui::ReviewListsPage& page() { return *form->Granska; }
     QTableView* grid() { return page().StringGrid1; }
     void showValveList() {
         showPage(MainWindow::ReviewPage);

@@ -36,9 +36,9 @@
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralChangesPage.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/PageScaler.h"
 #include "ui/main/ProjectRecords.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
 #include "ui/side/FileListDialog.h"
@@ -83,7 +83,7 @@ MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
     StrackInMatning = new SectionInputPage(state_, services_, *AllmIndata, PageControl1);
     AllmIndata->attachSectionFlow(StrackInMatning->Flode, StrackInMatning->LabelFlode);
     Kalkyl = new CalculationPage(PageControl1);
-    Granska = new GranskaPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
+    Granska = new ReviewListsPage(state_, services_, *AllmIndata, *StrackInMatning, PageControl1);
     Granska->showSectionPage = [this] { PageControl1->setCurrentIndex(SectionPage); };
     Granska->searchDialog = [this](const QString& caption) { return searchWithDialog(caption, {}); };
     Generellt = new GeneralChangesPage(state_, services_, PageControl1);

@@ -32,7 +32,7 @@ namespace vesklar::ui {
 class GeneralDataPage;
 class FileHandlingPage;
 class GeneralChangesPage;
-class GranskaPage;
+class ReviewListsPage;
 class CalculationPage;
 class SectionInputPage;
 class FolderDialog;
@@ -67,7 +67,7 @@ public:
     GeneralDataPage* AllmIndata = nullptr;
     SectionInputPage* StrackInMatning = nullptr;
     CalculationPage* Kalkyl = nullptr;
-    GranskaPage* Granska = nullptr;
+    ReviewListsPage* Granska = nullptr;
     GeneralChangesPage* Generellt = nullptr;
     ErrorListWindow* Form2 = nullptr;
     FileListDialog* MyFilDlg = nullptr;

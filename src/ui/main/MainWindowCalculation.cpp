@@ -28,10 +28,10 @@
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PrintOutcome.h"
 #include "ui/main/ProjectRecords.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/SectionInputPage.h"
 
 namespace vesklar::ui {

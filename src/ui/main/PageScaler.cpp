@@ -24,9 +24,9 @@
 #include "ui/common/TextFit.h"
 #include "ui/main/FileHandlingPage.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProportionalLayout.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/SectionInputPage.h"
 
 namespace vesklar::ui {

@@ -12,9 +12,9 @@
 #include "reports/ResultsReport.h"
 #include "reports/ValveListReport.h"
 #include "ui/main/Controls.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PrintOutcome.h"
+#include "ui/main/ReviewListsPage.h"
 
 namespace vesklar::ui {
 namespace {
@@ -50,7 +50,7 @@ void MainWindow::wirePrintHandlers() {
 }
 
 void MainWindow::UtskriftButtonClick() {
-    GranskaPage& page = *Granska;
+    ReviewListsPage& page = *Granska;
     page.UtskriftButton->repaint();
     // Cancelled, the dialog leaves the printer chosen before, and the report still prints. The
     // dialog offers the file the report of the view shown would be written to.

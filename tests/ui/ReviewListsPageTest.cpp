@@ -17,11 +17,11 @@
 #include "model/RecordFile.h"
 #include "reports/ReviewLists.h"
 #include "support/ThreeSectionNetwork.h"
-#include "ui/MainWindowFixture.h"
 #include "ui/main/CalculationPage.h"
-#include "ui/main/GranskaPage.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/SectionInputPage.h"
 #include "ui/main/SectionSearchDialog.h"
+#include "ui/MainWindowFixture.h"
 
 namespace vesklar::test {
 namespace {
@@ -86,7 +86,7 @@ protected:
         showPage(MainWindow::ReviewPage);
     }
 
-    ui::GranskaPage& page() { return *form->Granska; }
+    ui::ReviewListsPage& page() { return *form->Granska; }
     QTableView* grid() { return page().StringGrid1; }
 
     QString cell(int row, int column) { return grid()->model()->index(row, column).data().toString(); }

@@ -9,15 +9,15 @@
 #include "platform/BusyCursor.h"
 #include "ui/main/Controls.h"
 #include "ui/main/GeneralDataPage.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/ProgramState.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/TextGridModel.h"
 
 namespace vesklar::ui {
 
 using reports::ReviewList;
 
-void GranskaPage::VentilFortButtonClick() {
+void ReviewListsPage::VentilFortButtonClick() {
     if (!state_.FileOpenFlag)
         return;
     {
@@ -38,7 +38,7 @@ void GranskaPage::VentilFortButtonClick() {
     PrintHint();
 }
 
-void GranskaPage::VisaVentilFortGrid() {
+void ReviewListsPage::VisaVentilFortGrid() {
     // Clicks and searches find no section in this list.
     shown_ = reports::ReviewGrid{};
     valveRows_.clear();
@@ -57,12 +57,12 @@ void GranskaPage::VisaVentilFortGrid() {
     showValveRows();
 }
 
-void GranskaPage::SorteraVentilFortGrid() {
+void ReviewListsPage::SorteraVentilFortGrid() {
     reports::sortValveList(valveRows_);
     showValveRows();
 }
 
-void GranskaPage::SortCheckBoxClick() {
+void ReviewListsPage::SortCheckBoxClick() {
     // Outside the valve list the box only keeps its state for the next build.
     if (!VentilFortButton->isChecked() || !state_.FileOpenFlag)
         return;
@@ -73,7 +73,7 @@ void GranskaPage::SortCheckBoxClick() {
         VisaVentilFortGrid();
 }
 
-void GranskaPage::showValveRows() {
+void ReviewListsPage::showValveRows() {
     std::vector<TextGridModel::Row> rows(valveRows_.size());
     for (std::size_t i = 0; i < valveRows_.size(); ++i)
         std::copy(valveRows_[i].begin(), valveRows_[i].end(), rows[i].begin());

@@ -1,4 +1,4 @@
-#include "ui/main/GranskaPage.h"
+#include "ui/main/ReviewListsPage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -33,8 +33,8 @@ namespace vesklar::ui {
 
 using reports::ReviewList;
 
-GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
-                         SectionInputPage& sectionPage, QWidget* parent)
+ReviewListsPage::ReviewListsPage(ProgramState& state, platform::AppServices& services,
+                                 GeneralDataPage& generalPage, SectionInputPage& sectionPage, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), generalPage_(generalPage),
       sectionPage_(sectionPage) {
     setObjectName("Granska");
@@ -133,15 +133,15 @@ GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, G
             [this] { guarded([this] { SoekSpeedButton1Click(); }); });
 }
 
-bool GranskaPage::guarded(const std::function<void()>& handler) {
+bool ReviewListsPage::guarded(const std::function<void()>& handler) {
     return platform::runGuarded(services_.prompter, handler);
 }
 
-bool GranskaPage::viewChosen() const {
+bool ReviewListsPage::viewChosen() const {
     return IndatListButton->isChecked() || ResultListButton->isChecked() || VentilFortButton->isChecked();
 }
 
-ReviewList GranskaPage::shownList() const {
+ReviewList ReviewListsPage::shownList() const {
     if (IndatListButton->isChecked())
         return ReviewList::Input;
     if (ResultListButton->isChecked())
@@ -153,7 +153,7 @@ ReviewList GranskaPage::shownList() const {
 
 // --- The grid in the list's own row numbers ---------------------------------------------------
 
-void GranskaPage::setFixedRows(int count) {
+void ReviewListsPage::setFixedRows(int count) {
     const int previous = fixedRows_;
     fixedRows_ = count;
     list_->setHeaderRows(count);
@@ -163,7 +163,7 @@ void GranskaPage::setFixedRows(int count) {
         StringGrid1->setRowHidden(r, r < count);
 }
 
-void GranskaPage::setCell(int row, int column, const QString& text) {
+void ReviewListsPage::setCell(int row, int column, const QString& text) {
     const std::string stored = toStd(text);
     if (list_->cell(row, column) == stored)
         return;
@@ -171,16 +171,16 @@ void GranskaPage::setCell(int row, int column, const QString& text) {
     list_->setCell(row, column, stored);
 }
 
-QString GranskaPage::cell(int row, int column) const {
+QString ReviewListsPage::cell(int row, int column) const {
     return toQt(list_->cell(row, column));
 }
 
-int GranskaPage::topRow() const {
+int ReviewListsPage::topRow() const {
     const int row = StringGrid1->rowAt(0);
     return row < 0 ? fixedRows_ : row;
 }
 
-void GranskaPage::setTopRow(int row) {
+void ReviewListsPage::setTopRow(int row) {
     if (row < fixedRows_ || row >= list_->rowCount())
         return;
     // The scroll range follows the new row count only after the pending layout.
@@ -188,13 +188,13 @@ void GranskaPage::setTopRow(int row) {
     StringGrid1->scrollTo(StringGrid1->model()->index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
-void GranskaPage::writeHeaderRows(const reports::ReviewHeader& header) {
+void ReviewListsPage::writeHeaderRows(const reports::ReviewHeader& header) {
     for (int r = 0; r < reports::ReviewFixedRows; ++r)
         for (int c = 0; c < list_->columnCount(); ++c)
             setCell(r, c, toQt(header[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
 }
 
-void GranskaPage::NollstaelGrid1() {
+void ReviewListsPage::NollstaelGrid1() {
     list_->replaceRowsFrom(fixedRows_, std::vector<TextGridModel::Row>(1));
     cellWidthsDirty_ = true;
     shown_ = reports::ReviewGrid{};
@@ -203,45 +203,45 @@ void GranskaPage::NollstaelGrid1() {
 
 // --- Header rows and column widths ------------------------------------------------------------
 
-void GranskaPage::checkWidthsFont() const {
+void ReviewListsPage::checkWidthsFont() const {
     if (widthsFont_ != StringGrid1->font() || widths_.size() > 200000) {
         widths_.clear();
         widthsFont_ = StringGrid1->font();
     }
 }
 
-int GranskaPage::measured(const std::string& text) const {
+int ReviewListsPage::measured(const std::string& text) const {
     checkWidthsFont();
     return cachedWidth(text);
 }
 
-int GranskaPage::cachedWidth(const std::string& text) const {
+int ReviewListsPage::cachedWidth(const std::string& text) const {
     auto [at, added] = widths_.try_emplace(text, 0);
     if (added)
         at->second = shownTextWidth(widthsFont_, toQt(text));
     return at->second;
 }
 
-reports::TextWidth GranskaPage::textWidth() const {
+reports::TextWidth ReviewListsPage::textWidth() const {
     return [this](const std::string& text) { return measured(text); };
 }
 
-void GranskaPage::writeListHeader(ReviewList list) {
+void ReviewListsPage::writeListHeader(ReviewList list) {
     headerList_ = list;
     header_ = reports::reviewHeader(list, generalPage_.flowUnit());
     writeHeaderRows(header_);
     KolumnBredd();
 }
 
-void GranskaPage::VisaIndataGrid() {
+void ReviewListsPage::VisaIndataGrid() {
     writeListHeader(ReviewList::Input);
 }
 
-void GranskaPage::VisaResultatGrid() {
+void ReviewListsPage::VisaResultatGrid() {
     writeListHeader(ReviewList::Result);
 }
 
-const reports::CellWidths& GranskaPage::cellWidths() {
+const reports::CellWidths& ReviewListsPage::cellWidths() {
     if (!cellWidthsDirty_)
         return cellWidths_;
     cellWidths_.fill(0);
@@ -271,7 +271,7 @@ const reports::CellWidths& GranskaPage::cellWidths() {
     return cellWidths_;
 }
 
-void GranskaPage::KolumnBredd() {
+void ReviewListsPage::KolumnBredd() {
     if (headerList_ == ReviewList::None)
         return;
     reports::GridGeometry geometry;
@@ -295,7 +295,7 @@ void GranskaPage::KolumnBredd() {
 
 // --- The fill ---------------------------------------------------------------------------------
 
-void GranskaPage::GranskaFiler() {
+void ReviewListsPage::GranskaFiler() {
     reports::ReviewSettings settings;
     settings.list = shownList();
     settings.dimPathView = state_.DimPathView;
@@ -320,7 +320,7 @@ void GranskaPage::GranskaFiler() {
     KolumnBredd();
 }
 
-void GranskaPage::showRows(reports::ReviewGrid& grid) {
+void ReviewListsPage::showRows(reports::ReviewGrid& grid) {
     const auto first = static_cast<std::ptrdiff_t>(std::min(reports::FirstDataRow, grid.rowCount()));
     // The cells move into the model; the grid keeps its row map for clicks and searches.
     list_->replaceRowsFrom(static_cast<int>(first),
@@ -330,7 +330,7 @@ void GranskaPage::showRows(reports::ReviewGrid& grid) {
     setFixedRows(fixedRows_);
 }
 
-void GranskaPage::setViewBoxes(bool resultsValid) {
+void ReviewListsPage::setViewBoxes(bool resultsValid) {
     if (resultsValid) {
         DimWayCheckBox->setEnabled(true);
         MtrlCheckBoxVal->setEnabled(true);
@@ -346,7 +346,7 @@ void GranskaPage::setViewBoxes(bool resultsValid) {
     MtrlCheckBoxVal->setEnabled(false);
 }
 
-void GranskaPage::fillShown() {
+void ReviewListsPage::fillShown() {
     {
         const platform::BusyCursor busy;
         GranskaFiler();
@@ -355,18 +355,18 @@ void GranskaPage::fillShown() {
     applyTopRow();
 }
 
-void GranskaPage::applyTopRow() {
+void ReviewListsPage::applyTopRow() {
     setTopRow(reports::topRowAfterFill(state_.DimPathView, state_.ReviewTopRow, list_->rowCount()));
 }
 
-void GranskaPage::PrintHint() {
+void ReviewListsPage::PrintHint() {
     UtskriftButton->setToolTip(
         toQt(reports::printHint(shownList(), state_.DimPathView, MtrlCheckBoxVal->isChecked())));
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
 
-void GranskaPage::showList(ReviewList list) {
+void ReviewListsPage::showList(ReviewList list) {
     UtskriftButton->setEnabled(true);
     SoekSpeedButton1->setEnabled(true);
     SortCheckBox->setEnabled(false);
@@ -382,15 +382,15 @@ void GranskaPage::showList(ReviewList list) {
         fillShown();
 }
 
-void GranskaPage::IndatListButtonClick() {
+void ReviewListsPage::IndatListButtonClick() {
     showList(ReviewList::Input);
 }
 
-void GranskaPage::ResultListButtonClick() {
+void ReviewListsPage::ResultListButtonClick() {
     showList(ReviewList::Result);
 }
 
-void GranskaPage::refillView() {
+void ReviewListsPage::refillView() {
     const ReviewList list = shownList();
     if (list == ReviewList::Valve) {
         {
@@ -406,7 +406,7 @@ void GranskaPage::refillView() {
     fillShown();
 }
 
-void GranskaPage::DimWayCheckBoxClick() {
+void ReviewListsPage::DimWayCheckBoxClick() {
     state_.DimPathView = DimWayCheckBox->isChecked();
     SoekSpeedButton1->setEnabled(!state_.DimPathView);
     // Unchecked when the page is shown without a project: there is nothing to fill.
@@ -416,7 +416,7 @@ void GranskaPage::DimWayCheckBoxClick() {
         PrintHint();
 }
 
-void GranskaPage::StringGrid1DblClick(int row) {
+void ReviewListsPage::StringGrid1DblClick(int row) {
     if (VentilFortButton->isChecked() || !state_.FileOpenFlag)
         return;
     if (DimWayCheckBox->isChecked())
@@ -431,17 +431,17 @@ void GranskaPage::StringGrid1DblClick(int row) {
         showSectionPage();
 }
 
-void GranskaPage::StringGrid1Click(int row) {
+void ReviewListsPage::StringGrid1Click(int row) {
     if (const std::optional<std::string> line = shown_.infoLine(row))
         Info->setText(toQt(*line));
 }
 
-void GranskaPage::StringGrid1Exit() {
+void ReviewListsPage::StringGrid1Exit() {
     state_.ReviewTopRow =
         reports::reviewTopRowOnExit(shownList(), state_.DimPathView, topRow(), state_.ReviewTopRow);
 }
 
-void GranskaPage::SoekSpeedButton1Click() {
+void ReviewListsPage::SoekSpeedButton1Click() {
     if (sectionPage_.KodBox)
         sectionPage_.KodBox->hide();
     if (!state_.FileOpenFlag) {
@@ -459,7 +459,7 @@ void GranskaPage::SoekSpeedButton1Click() {
         setTopRow(*row);
 }
 
-bool GranskaPage::eventFilter(QObject* watched, QEvent* event) {
+bool ReviewListsPage::eventFilter(QObject* watched, QEvent* event) {
     // The columns follow the grid's width, as after a fill, and its font, which grows with the window.
     if (watched == StringGrid1 && event->type() == QEvent::FontChange)
         cellWidthsDirty_ = true;

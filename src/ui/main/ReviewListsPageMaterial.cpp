@@ -17,8 +17,8 @@
 #include "platform/BusyCursor.h"
 #include "reports/MaterialReport.h"
 #include "ui/main/Controls.h"
-#include "ui/main/GranskaPage.h"
 #include "ui/main/ProgramState.h"
+#include "ui/main/ReviewListsPage.h"
 #include "ui/main/TextGridModel.h"
 
 namespace vesklar::ui {
@@ -62,7 +62,7 @@ public:
 // Follows the list's size and takes double-clicks anywhere on the view.
 class MaterialViewFilter : public QObject {
 public:
-    explicit MaterialViewFilter(GranskaPage* page)
+    explicit MaterialViewFilter(ReviewListsPage* page)
         : QObject(page), page_(page), list_(page->StringGrid1), view_(page->StringGrid2->viewport()) {}
 
     // The watched widgets are compared as kept here: while the page is being destroyed, its
@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    GranskaPage* page_;
+    ReviewListsPage* page_;
     const QObject* list_;
     const QObject* view_;
 };
@@ -109,7 +109,7 @@ void setColumnWidths(QTableView* grid, int column0, int column1) {
 
 } // namespace
 
-void GranskaPage::setUpMaterialView() {
+void ReviewListsPage::setUpMaterialView() {
     // It lies over the list, outside the page's layout.
     material_ = new TextGridModel(2, 0, this);
     material_->setHeaderLabels({QStringLiteral("Material"), QStringLiteral("Mängd")},
@@ -144,7 +144,7 @@ void GranskaPage::setUpMaterialView() {
             [this] { guarded([this] { MtrlCheckBoxValClick(); }); });
 }
 
-void GranskaPage::MtrlCheckBoxValClick() {
+void ReviewListsPage::MtrlCheckBoxValClick() {
     if (!MtrlCheckBoxVal->isChecked() || !state_.FileOpenFlag) {
         StringGrid2->hide();
         PrintHint();
@@ -173,14 +173,14 @@ void GranskaPage::MtrlCheckBoxValClick() {
     PrintHint();
 }
 
-void GranskaPage::StringGrid2DblClick() {
+void ReviewListsPage::StringGrid2DblClick() {
     QPalette palette = StringGrid2->palette();
     const QColor window = QApplication::palette(StringGrid2).color(QPalette::Base);
     palette.setColor(QPalette::Base, palette.color(QPalette::Base) == Aqua ? window : Aqua);
     StringGrid2->setPalette(palette);
 }
 
-void GranskaPage::layoutMaterialView() {
+void ReviewListsPage::layoutMaterialView() {
     const QRect list = StringGrid1->geometry();
     const bool scrollBar = StringGrid2->verticalHeader()->length() > StringGrid2->viewport()->height();
     const int chrome =

@@ -32,11 +32,11 @@ class TextGridModel;
 // The grid keeps its header rows as rows 0 to FixedRows - 1, hidden, and shows them as the column
 // header, so they stay in view while the list scrolls; grid row r is the list's row r. Both grids
 // show their texts through models: a cell becomes a display text only when it is painted.
-class GranskaPage : public QWidget {
+class ReviewListsPage : public QWidget {
     Q_OBJECT
 public:
-    GranskaPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
-                SectionInputPage& sectionPage, QWidget* parent);
+    ReviewListsPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
+                    SectionInputPage& sectionPage, QWidget* parent);
 
     QRadioButton* IndatListButton = nullptr;
     QRadioButton* ResultListButton = nullptr;
@@ -76,7 +76,7 @@ public:
     // Places the material view over the list and fits its width and columns to the list's width.
     void layoutMaterialView();
 
-    // The valve list (GranskaValveList.cpp).
+    // The valve list (ReviewListsPageValveList.cpp).
     void VentilFortButtonClick();
     // Builds the valve list from the section file, sorted when "Sorterad" is ticked.
     void VisaVentilFortGrid();
