@@ -19,9 +19,9 @@
 #include "platform/MemoryReuse.h"
 #include "platform/QtServices.h"
 #include "ui/main/ErrorListModel.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/TForm1.h"
-#include "ui/main/TForm2.h"
+#include "ui/main/MainWindow.h"
 
 using namespace vesklar;
 
@@ -37,11 +37,11 @@ double peakResidentMB() {
 struct Window {
     platform::QtServices qt;
     platform::AppServices services;
-    std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<ui::MainWindow> form;
 
     Window(const std::filesystem::path& programDir, const std::filesystem::path& base)
         : services(qt.services(programDir, true)) {
-        form = std::make_unique<ui::TForm1>(services);
+        form = std::make_unique<ui::MainWindow>(services);
         form->FormCreate(
             {QStringLiteral("vesklar"), QString::fromStdString(ProjectFiles{base}.general().string())});
         form->resize(1024, 768);
@@ -116,14 +116,14 @@ void BM_EnterReviewPage1000(benchmark::State& state) {
     CalculatedProject project;
     Window window(project.programDir, project.base);
     auto* pages = window.form->PageControl1;
-    pages->setCurrentIndex(ui::TForm1::ReviewPage);
+    pages->setCurrentIndex(ui::MainWindow::ReviewPage);
     window.form->Granska->IndatListButton->click();
     for (auto _ : state) {
         state.PauseTiming();
-        pages->setCurrentIndex(ui::TForm1::CalcPage);
+        pages->setCurrentIndex(ui::MainWindow::CalcPage);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        pages->setCurrentIndex(ui::TForm1::ReviewPage);
+        pages->setCurrentIndex(ui::MainWindow::ReviewPage);
         paint(window.form.get());
     }
     state.counters["rows"] = window.form->Granska->StringGrid1->model()->rowCount();
@@ -133,7 +133,7 @@ BENCHMARK(BM_EnterReviewPage1000)->Unit(benchmark::kMillisecond);
 void BM_SwitchToResultList1000(benchmark::State& state) {
     CalculatedProject project;
     Window window(project.programDir, project.base);
-    window.form->PageControl1->setCurrentIndex(ui::TForm1::ReviewPage);
+    window.form->PageControl1->setCurrentIndex(ui::MainWindow::ReviewPage);
     auto* page = window.form->Granska;
     for (auto _ : state) {
         state.PauseTiming();
@@ -152,7 +152,7 @@ BENCHMARK(BM_SwitchToResultList1000)->Unit(benchmark::kMillisecond);
 void BM_FillListsWithoutPainting1000(benchmark::State& state) {
     CalculatedProject project;
     Window window(project.programDir, project.base);
-    window.form->PageControl1->setCurrentIndex(ui::TForm1::ReviewPage);
+    window.form->PageControl1->setCurrentIndex(ui::MainWindow::ReviewPage);
     auto* page = window.form->Granska;
     bool result = false;
     for (auto _ : state) {

@@ -3,13 +3,13 @@
 #include <clocale>
 #include <filesystem>
 
+#include "app/AboutBox.h"
 #include "app/PrintDialogSwedish.h"
-#include "app/TAboutBox.h"
 #include "app/Translations.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/MemoryReuse.h"
 #include "platform/QtServices.h"
-#include "ui/main/TForm1.h"
+#include "ui/main/MainWindow.h"
 
 int main(int argc, char** argv) {
     vesklar::platform::ignoreFileSizeSignal();
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     vesklar::app::SwedishPrintDialog printDialogSwedish;
     QCoreApplication::installTranslator(&printDialogSwedish);
 
-    auto splash = std::make_unique<vesklar::app::TSplashForm>();
+    auto splash = std::make_unique<vesklar::app::SplashScreen>();
     splash->show();
     splash->repaint();
 
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     auto services = qt.services(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()),
                                 vesklar::platform::systemDecimalPointFlag());
     // Every window exists before the start-up steps run.
-    vesklar::ui::TForm1 form(services);
-    vesklar::app::TAboutBox about(&form);
+    vesklar::ui::MainWindow form(services);
+    vesklar::app::AboutBox about(&form);
     form.setAboutBox(&about);
     form.FormCreate(QCoreApplication::arguments(), [&splash] { splash.reset(); });
     form.show();

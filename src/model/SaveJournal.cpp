@@ -20,22 +20,28 @@ namespace vesklar {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::string_view Magic = "vesklar-journal 1\n";
+constexpr std::string_view Magic = "vesklar-journal 2\n";
+// Written before files carried their size and time in the journal; still carried out.
+constexpr std::string_view FirstMagic = "vesklar-journal 1\n";
 constexpr std::string_view End = "end\n";
 // A journal names a handful of files; anything larger at its name is not one of ours.
 constexpr std::uintmax_t LargestJournal = 1 << 20;
 
-// A file as it was when the journal was written: the same name may hold another file later.
+// A file as it was when the journal was written: the same name may hold another file later, and
+// a removed file's inode number is soon given to a new one, so size and time are compared too.
 struct Identity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::optional<std::uint64_t> size;     // not in a first-version removal line
+    std::optional<std::uint64_t> modified; // nanoseconds; not in a first-version line
+
+    bool matches(const struct stat& st) const;
 };
 
 struct RenameEntry {
     fs::path from; // the synced temporary
     fs::path to;   // the file it replaces (a symbolic link's target, never the link)
     Identity id;   // the temporary's, which its target has once it is renamed
-    std::uint64_t size = 0;
 };
 
 struct RemoveEntry {
@@ -61,13 +67,26 @@ std::optional<struct stat> statOwn(const fs::path& path) {
     return st;
 }
 
+std::uint64_t modifiedOf(const struct stat& st) {
+    return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+           static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+}
+
 Identity identityOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), modifiedOf(st)};
+}
+
+bool Identity::matches(const struct stat& st) const {
+    return static_cast<std::uint64_t>(st.st_dev) == device &&
+           static_cast<std::uint64_t>(st.st_ino) == inode &&
+           (!size || *size == static_cast<std::uint64_t>(st.st_size)) &&
+           (!modified || *modified == modifiedOf(st));
 }
 
 bool isFile(const fs::path& path, const Identity& id) {
     const auto st = statOwn(path);
-    return st && identityOf(*st).device == id.device && identityOf(*st).inode == id.inode;
+    return st && id.matches(*st);
 }
 
 fs::path folderOf(const fs::path& file) {
@@ -83,21 +102,25 @@ void addField(std::string& out, std::uint64_t number) {
     out += ' ' + std::to_string(number);
 }
 
+void addIdentity(std::string& out, const Identity& id) {
+    addField(out, id.device);
+    addField(out, id.inode);
+    addField(out, id.size.value_or(0));
+    addField(out, id.modified.value_or(0));
+}
+
 std::string journalText(const Journal& journal) {
     std::string out(Magic);
     for (const auto& r : journal.renames) {
         out += "rename";
-        addField(out, r.id.device);
-        addField(out, r.id.inode);
-        addField(out, r.size);
+        addIdentity(out, r.id);
         addField(out, r.from);
         addField(out, r.to);
         out += '\n';
     }
     for (const auto& r : journal.removals) {
         out += "remove";
-        addField(out, r.id.device);
-        addField(out, r.id.inode);
+        addIdentity(out, r.id);
         addField(out, r.path);
         out += '\n';
     }
@@ -133,6 +156,21 @@ public:
         rest_.remove_prefix(length);
         return true;
     }
+    bool optionalNumber(std::optional<std::uint64_t>& value) {
+        std::uint64_t number = 0;
+        if (!this->number(number))
+            return false;
+        value = number;
+        return true;
+    }
+    // Device, inode, size and time; a first-version line has no time, and its removals no size.
+    bool identity(Identity& id, bool first, bool withSize) {
+        if (!number(id.device) || !number(id.inode))
+            return false;
+        if (first)
+            return !withSize || optionalNumber(id.size);
+        return optionalNumber(id.size) && optionalNumber(id.modified);
+    }
     bool atEnd() const { return rest_.empty(); }
 
 private:
@@ -147,7 +185,8 @@ std::optional<Journal> readJournal(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Reader reader(text);
-    if (!reader.take(Magic))
+    const bool first = reader.take(FirstMagic);
+    if (!first && !reader.take(Magic))
         return std::nullopt;
     Journal journal;
     for (;;) {
@@ -157,14 +196,13 @@ std::optional<Journal> readJournal(const fs::path& file) {
         }
         if (reader.take("rename")) {
             RenameEntry r;
-            if (!reader.number(r.id.device) || !reader.number(r.id.inode) || !reader.number(r.size) ||
-                !reader.path(r.from) || !reader.path(r.to) || !reader.take("\n"))
+            if (!reader.identity(r.id, first, true) || !reader.path(r.from) || !reader.path(r.to) ||
+                !reader.take("\n"))
                 return journal;
             journal.renames.push_back(std::move(r));
         } else if (reader.take("remove")) {
             RemoveEntry r;
-            if (!reader.number(r.id.device) || !reader.number(r.id.inode) || !reader.path(r.path) ||
-                !reader.take("\n"))
+            if (!reader.identity(r.id, first, false) || !reader.path(r.path) || !reader.take("\n"))
                 return journal;
             journal.removals.push_back(std::move(r));
         } else {
@@ -354,7 +392,6 @@ void replaceProjectFiles(const fs::path& base, const std::vector<FileContents>& 
                 throw IoError(name, reason);
             }
             r.id = identityOf(*st);
-            r.size = static_cast<std::uint64_t>(st->st_size);
             journal.renames.push_back(std::move(r));
             notify(hooks, SaveStep::Staged, i);
         }
@@ -396,8 +433,7 @@ SaveRecovery recoverInterruptedSave(const fs::path& base, const RenameFile& rena
         std::size_t done = 0;
         std::vector<fs::path> lost;
         for (const auto& r : journal->renames) {
-            const auto st = statOwn(r.from);
-            if (st && isFile(r.from, r.id) && static_cast<std::uint64_t>(st->st_size) == r.size)
+            if (isFile(r.from, r.id))
                 continue;
             if (isFile(r.to, r.id))
                 ++done;

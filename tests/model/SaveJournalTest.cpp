@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "model/SaveJournal.h"
 #include "support/DenyWrites.h"
@@ -213,6 +214,50 @@ TEST(SaveJournal, OldFileReplacedSinceTheJournalIsNeverRemoved) {
     Folder expected = t.after;
     expected["B.rf"] = {9, 9};
     EXPECT_EQ(contents(t.dir.path()), expected);
+}
+
+TEST(SaveJournal, FileWrittenSinceTheJournalUnderTheSameInodeIsNeverRemoved) {
+    // A removed file's inode number is soon given to the next new file, so a file written since
+    // may carry the number the journal noted; written in place it keeps it for certain.
+    Target t;
+    killedAfter(t, SaveStep::JournalWritten, 0);
+    const auto inodeOf = [](const fs::path& file) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(file.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto inode = inodeOf(t.dir / "B.rf");
+    test::writeBytes(t.dir / "B.rf", {9, 9});
+    ASSERT_EQ(inodeOf(t.dir / "B.rf"), inode) << "the file was not written in place";
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    Folder expected = t.after;
+    expected["B.rf"] = {9, 9};
+    EXPECT_EQ(contents(t.dir.path()), expected);
+}
+
+TEST(SaveJournal, JournalOfTheFirstVersionIsStillCarriedOut) {
+    // Its lines name a file by device and inode, a temporary also by size.
+    Target t;
+    killedAfter(t, SaveStep::JournalWritten, 0);
+    const fs::path journal = saveJournalPath(t.base);
+    const auto bytes = test::readBytes(journal);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string text, line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind, device, inode, size, modified;
+        if (line.rfind("vesklar-journal ", 0) == 0)
+            line = "vesklar-journal 1";
+        else if (fields >> kind >> device >> inode >> size >> modified &&
+                 (kind == "rename" || kind == "remove"))
+            line = kind + " " + device + " " + inode + (kind == "rename" ? " " + size : "") +
+                   line.substr(static_cast<std::size_t>(fields.tellg()));
+        text += line + "\n";
+    }
+    ASSERT_EQ(text.rfind("vesklar-journal 1\nrename ", 0), 0u) << text;
+    test::writeBytes(journal, std::vector<std::uint8_t>(text.begin(), text.end()));
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(contents(t.dir.path()), t.after);
 }
 
 TEST(SaveJournal, OpeningInAFolderThatCannotBeWrittenKeepsTheJournal) {

@@ -21,8 +21,8 @@
 #include <QTranslator>
 #include <functional>
 
+#include "app/AboutBox.h"
 #include "app/PrintDialogSwedish.h"
-#include "app/TAboutBox.h"
 #include "app/Translations.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
@@ -32,23 +32,23 @@
 #include "support/SampleData.h"
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/AllmIndataPage.h"
-#include "ui/main/FilhanteringPage.h"
-#include "ui/main/GenerelltPage.h"
+#include "ui/main/CalculationPage.h"
+#include "ui/main/ErrorListWindow.h"
+#include "ui/main/FileHandlingPage.h"
+#include "ui/main/GeneralChangesPage.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
-#include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm2.h"
-#include "ui/main/TStrakDlg.h"
-#include "ui/side/TChooseDirForm.h"
-#include "ui/side/TForm3.h"
-#include "ui/side/TMyFilDlg.h"
-#include "ui/side/TSubBox.h"
+#include "ui/main/SectionInputPage.h"
+#include "ui/main/SectionSearchDialog.h"
+#include "ui/side/FileListDialog.h"
+#include "ui/side/FolderDialog.h"
+#include "ui/side/MultiCopyDialog.h"
+#include "ui/side/RadiatorListWindow.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 // A node number of the example widened to the 10 characters a node number holds, each still
 // its own: "21" becomes "VS00000021".
@@ -86,10 +86,10 @@ protected:
         services->makeReportPrinter = [](QWidget*) -> std::unique_ptr<reports::ReportPrinter> {
             return std::make_unique<RecordingPrinter>();
         };
-        showPage(TForm1::CalcPage);
+        showPage(MainWindow::CalcPage);
         form->Kalkyl->Beraekna->click();
         form->Form2->close();
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         prompter.clear();
     }
 
@@ -150,14 +150,14 @@ public:
             form->resize(size);
             QApplication::processEvents();
             const std::string at = sizeText(size) + " ";
-            for (int p = TForm1::FilePage; p <= TForm1::ChangesPage; ++p) {
+            for (int p = MainWindow::FilePage; p <= MainWindow::ChangesPage; ++p) {
                 showPage(p);
                 expectReadable(form.get(), at + form->PageControl1->widget(p)->objectName().toStdString());
             }
             calculation(at);
             reviewViews(at);
             generalChanges(at);
-            showPage(TForm1::FilePage);
+            showPage(MainWindow::FilePage);
         }
     }
 
@@ -168,8 +168,8 @@ public:
             return std::make_unique<RecordingPrinter>();
         };
 
-        showPage(TForm1::CalcPage);
-        ui::KalkylPage* page = form->Kalkyl;
+        showPage(MainWindow::CalcPage);
+        ui::CalculationPage* page = form->Kalkyl;
         for (QCheckBox* box :
              {page->CheckBox1, page->CheckBox2, page->MtrlCheckBox, page->VentilFortCheckBox})
             box->setChecked(true);
@@ -182,7 +182,7 @@ public:
     }
 
     void reviewViews(const std::string& at) {
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         ui::GranskaPage* review = form->Granska;
         review->ResultListButton->setChecked(true);
         expectReadable(form.get(), at + "result list");
@@ -201,8 +201,8 @@ public:
     }
 
     void generalChanges(const std::string& at) {
-        showPage(TForm1::ChangesPage);
-        ui::GenerelltPage* changes = form->Generellt;
+        showPage(MainWindow::ChangesPage);
+        ui::GeneralChangesPage* changes = form->Generellt;
         const auto choose = [](QComboBox* box, int index) {
             box->setCurrentIndex(index);
             Q_EMIT box->activated(index);
@@ -250,7 +250,7 @@ public:
                                       {{"Kompakt C22 600x1800 höger", "12500", "10,5", "", "1234567890", 0},
                                        {"Kompakt C33 900x3000", "", "25,5", "4500", "", 0}}},
                                      {"1015 Badrum", {{"Handdukstork 500x1200", "350", "2,5", "", "", 0}}}});
-        showPage(TForm1::SectionPage);
+        showPage(MainWindow::SectionPage);
         form->StrackInMatning->VisaRadiatorCheckBox->setChecked(true);
         files.nextOpen(path(heatFile));
         form->Form3->SpeedButton1->click();
@@ -260,7 +260,7 @@ public:
     }
 
     void multiCopy() {
-        ui::TSubBox* box = form->SubBox;
+        ui::MultiCopyDialog* box = form->SubBox;
         box->Bokstav->setText(QStringLiteral("WWWWW"));
         box->StartNr->setText(QStringLiteral("WW12345678"));
         box->SlutNr->setText(QStringLiteral("1234567890"));
@@ -271,7 +271,7 @@ public:
     }
 
     void search() {
-        ui::TStrakDlg* dialog = form->StrakDlg;
+        ui::SectionSearchDialog* dialog = form->StrakDlg;
         for (QComboBox* box : dialog->findChildren<QComboBox*>())
             box->setEditText(QStringLiteral("WW12345678"));
         dialog->show();
@@ -289,7 +289,7 @@ public:
     }
 
     void folderDialog() {
-        ui::TChooseDirForm* dialog = form->ChooseDirForm;
+        ui::FolderDialog* dialog = form->ChooseDirForm;
         dialog->setDirectory(deepFolder());
         dialog->show();
         expectReadableAtSizes(dialog, "folder dialog");
@@ -297,7 +297,7 @@ public:
     }
 
     void fileListDialog() {
-        ui::TMyFilDlg* dialog = form->MyFilDlg;
+        ui::FileListDialog* dialog = form->MyFilDlg;
         dialog->setFileName(deepFolder() + QStringLiteral("/Ekbacken radiatorsystem etapp 2.rd1"));
         dialog->show();
         expectReadableAtSizes(dialog, "file-list dialog");
@@ -338,7 +338,7 @@ public:
             {"Kopiera In Fil", form->Filhantering->KopieraInFil},
             {"Radera Fil", form->Filhantering->RaderaFilButton},
         };
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         for (const auto& [name, button] : buttons) {
             QAbstractButton* clicked = button;
             expectModalReadable([clicked] { clicked->click(); }, std::string("file dialog ") + name, listed);
@@ -362,7 +362,7 @@ public:
     }
 
     void aboutBox() {
-        app::TAboutBox about(form.get());
+        app::AboutBox about(form.get());
         about.show();
         expectReadable(&about, "about box");
     }

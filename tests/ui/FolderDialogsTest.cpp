@@ -13,8 +13,8 @@
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/common/FolderTree.h"
-#include "ui/side/TChooseDirForm.h"
-#include "ui/side/TMyFilDlg.h"
+#include "ui/side/FileListDialog.h"
+#include "ui/side/FolderDialog.h"
 
 namespace vesklar::test {
 namespace {
@@ -27,7 +27,7 @@ protected:
     // "Radera Bibl" with the folder chosen in the dialog and "&Radera" clicked once.
     void deleteFolderFromDialog(const fs::path& folder) {
         dialogs.next([&](QDialog& dialog) {
-            auto& form = static_cast<ui::TChooseDirForm&>(dialog);
+            auto& form = static_cast<ui::FolderDialog&>(dialog);
             form.setDirectory(q(folder));
             EXPECT_EQ(form.Label1->text(), q(folder));
             form.RaderaButton->click();
@@ -122,7 +122,7 @@ TEST_F(FolderDialogs, LongFolderNamesShowWholeInTheTree) {
     // A sibling longer than the path the dialog shows above the tree.
     fs::create_directory(projects / "Arkiv äldre projekt 2019-2024 med radiatorsystem, undercentraler och "
                                     "fjärrvärmeväxlare för Brf Ekbackens Trädgårdsstad hus 1-22");
-    ui::TChooseDirForm* dialog = form->ChooseDirForm;
+    ui::FolderDialog* dialog = form->ChooseDirForm;
     dialog->setDirectory(q(folder));
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -138,7 +138,7 @@ TEST_F(FolderDialogs, LongFolderNamesShowWholeInTheTree) {
 
 class FileListDialog : public FolderDialogs {
 protected:
-    ui::TMyFilDlg& dialog() { return *form->MyFilDlg; }
+    ui::FileListDialog& dialog() { return *form->MyFilDlg; }
 };
 
 TEST_F(FileListDialog, RaderaDeletesExactlyTheListedProjectFilesAndClosesTheOpenProject) {

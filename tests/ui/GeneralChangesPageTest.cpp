@@ -12,12 +12,12 @@
 #include "support/RegisterRows.h"
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/GenerelltPage.h"
+#include "ui/main/GeneralChangesPage.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 QStringList itemsOf(const QComboBox* box) {
     QStringList out;
@@ -68,7 +68,7 @@ protected:
         const auto net = writeNet({a, b, c}, g);
         start();
         openProject(net.general());
-        showPage(TForm1::ChangesPage);
+        showPage(MainWindow::ChangesPage);
         page = form->Generellt;
         return net;
     }
@@ -86,7 +86,7 @@ protected:
         return readRecordAt<SectionRecord>(net.sections(), k);
     }
 
-    ui::GenerelltPage* page = nullptr;
+    ui::GeneralChangesPage* page = nullptr;
 };
 
 TEST_F(GeneralChangesPage, KindOffersItsRegistersAndTheSectionsTypes) {
@@ -121,12 +121,12 @@ TEST_F(GeneralChangesPage, DimensionGridsShowTheirHeadersWholeBeforeATypeIsChose
     // The page shown for the first time in the window as it opens, at the smallest window and
     // at a full screen; no kind or type chosen yet, then a type with its dimension rows.
     openOnPage();
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     showActive();
     const QSize sizes[] = {{740, 514}, {1000, 700}, {1920, 1080}};
     form->resize(sizes[0]);
     QApplication::processEvents();
-    showPage(TForm1::ChangesPage);
+    showPage(MainWindow::ChangesPage);
     for (const QSize& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         form->resize(size);
@@ -210,7 +210,7 @@ TEST_F(GeneralChangesPage, ChangeButtonRefusesIncompleteChoices) {
         QStringLiteral("Inga fullständiga val är gjorda.\rKontrollera material\rKryssruta lås till beräknad "
                        "dimension alternativt\rKryssruta ändra dimension till 0\rInga ändringar utförs");
     start();
-    showPage(TForm1::ChangesPage);
+    showPage(MainWindow::ChangesPage);
     page = form->Generellt;
     page->BytMtrlSpeedButton->click();
     EXPECT_EQ(prompter.messages().back(),

@@ -16,7 +16,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 namespace fs = std::filesystem;
 
 class InputPages : public MainWindowFixture {
@@ -37,13 +37,13 @@ protected:
 
 TEST_F(InputPages, InfoTextOnlyKeepsTheResultsValid) {
     const auto net = openValidNet();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_TRUE(state().CalcValidFlag) << "loading a section is no change";
     EXPECT_FALSE(state().SectionInputChanged);
     QTest::keyClicks(edit("StrakInfo"), "pump");
     EXPECT_TRUE(state().SectionInputChanged);
     EXPECT_TRUE(state().CalcValidFlag);
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(section(net, 2).InfoText, "pump");
     EXPECT_EQ(general(net).ResultsValid, 1);
     EXPECT_FALSE(state().SectionInputChanged);
@@ -51,11 +51,11 @@ TEST_F(InputPages, InfoTextOnlyKeepsTheResultsValid) {
 
 TEST_F(InputPages, LengthEditMarksTheResultsInvalid) {
     const auto net = openValidNet();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     edit("Langd")->clear();
     QTest::keyClicks(edit("Langd"), "12.5");
     EXPECT_FALSE(state().CalcValidFlag);
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(section(net, 2).Length, 12.5f);
     EXPECT_EQ(general(net).ResultsValid, 0);
 }
@@ -67,13 +67,13 @@ TEST_F(InputPages, SavedPagesAreOnTheDiskBeforeThePageChanges) {
         if (!isFolder)
             synced.push_back(p);
     });
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     edit("Langd")->clear();
     QTest::keyClicks(edit("Langd"), "12.5");
-    showPage(TForm1::GeneralPage);
+    showPage(MainWindow::GeneralPage);
     const auto afterSection = synced;
     QTest::keyClicks(edit("Sign"), "EK");
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     observeSyncs(previous);
     auto has = [](const std::vector<fs::path>& files, const fs::path& file) {
         return std::any_of(files.begin(), files.end(), [&](const fs::path& p) {
@@ -88,14 +88,14 @@ TEST_F(InputPages, SavedPagesAreOnTheDiskBeforeThePageChanges) {
 
 TEST_F(InputPages, BrowsingThenSavingKeepsTheResultsValid) {
     const auto net = openValidNet();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     control<QToolButton>("BlaeddraDown")->click();
     EXPECT_EQ(state().CurrentSection, 1);
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("1"));
     EXPECT_EQ(control<QComboBox>("RorMaterialBox")->currentText(), QStringLiteral("Stal"));
     EXPECT_TRUE(state().CalcValidFlag);
     QTest::keyClicks(edit("StrakInfo"), "x");
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(section(net, 1).InfoText, "x");
     EXPECT_EQ(general(net).ResultsValid, 1);
     // Only the info text changed; the results of the section stay too.
@@ -104,9 +104,9 @@ TEST_F(InputPages, BrowsingThenSavingKeepsTheResultsValid) {
 
 TEST_F(InputPages, SavedEditInAnOpenedProjectStampsTheRevisionDate) {
     const auto net = openValidNet();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     QTest::keyClicks(edit("StrakInfo"), "x");
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     const QString today = platform::shortDateText(clock.date);
     EXPECT_EQ(edit("RevDatum")->text(), today);
     EXPECT_EQ(general(net).RevisedDate, today.toStdString());
@@ -115,9 +115,9 @@ TEST_F(InputPages, SavedEditInAnOpenedProjectStampsTheRevisionDate) {
 TEST_F(InputPages, NewProjectIsNeverStamped) {
     start();
     openProject(projects / "New.rd1");
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     QTest::keyClicks(edit("StrakInfo"), "x");
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(readRecordAt<SectionRecord>(projects / "New.rd2", 1).InfoText, "x");
     EXPECT_EQ(ui::readGeneralLenient(projects / "New.rd1").RevisedDate, "");
     EXPECT_EQ(edit("RevDatum")->text(), QString());
@@ -142,10 +142,10 @@ TEST_P(Flows, ShownInTheChosenUnitAndSavedInCubicMetresPerHour) {
     g.UnitLitrePerSecond = std::string(c.unit) == "l/s";
     const auto net = writeNet({makeSection("1", "2", "Stal", 10.0f, c.stored)}, g);
     start({path(net.general())}, c.decimalPointFlag);
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(edit("Flode")->text(), QString::fromUtf8(c.shown));
     edit("Flode")->setText(QString::fromUtf8(c.typed));
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_FLOAT_EQ(readRecordAt<SectionRecord>(net.sections(), 1).Flow, static_cast<float>(c.expected));
     EXPECT_TRUE(prompter.log.empty());
 }
@@ -167,16 +167,16 @@ TEST_F(InputPages, NumbersShowWithTheSeparatorInUse) {
     s.FlowFactor = 0.9f;
     const auto net = writeNet({s});
     start({path(net.general())}, false);
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(edit("Langd")->text(), QStringLiteral("1234,6"));
     EXPECT_EQ(edit("RedFakt")->text(), QStringLiteral("0,90"));
     // Any other edit saves the length as shown.
     QTest::keyClicks(edit("StrakInfo"), "x");
-    showPage(TForm1::GeneralPage);
+    showPage(MainWindow::GeneralPage);
     EXPECT_FLOAT_EQ(section(net, 1).Length, 1234.6f);
     EXPECT_EQ(edit("TilloppsTemp")->text(), QStringLiteral("60"));
     // Typing is held to the field's five characters.
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     edit("Langd")->clear();
     QTest::keyClicks(edit("Langd"), "123456");
     EXPECT_EQ(edit("Langd")->text(), QStringLiteral("12345"));
@@ -184,34 +184,34 @@ TEST_F(InputPages, NumbersShowWithTheSeparatorInUse) {
 
 TEST_F(InputPages, TextThatIsNoNumberStopsTheSaveAndStaysPending) {
     const auto net = openValidNet();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     const auto before = readBytes(net.sections());
     edit("Langd")->setText(QStringLiteral("12a"));
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("Längd: '12a' är inget giltigt tal")});
     EXPECT_EQ(readBytes(net.sections()), before);
     EXPECT_TRUE(state().SectionInputChanged);
     // The page stays, so entering another page cannot drop the pending edit; mended, it is saved.
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
     edit("Langd")->setText(QStringLiteral("12"));
-    showPage(TForm1::FilePage);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::FilePage);
+    showPage(MainWindow::FilePage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::FilePage);
     EXPECT_EQ(section(net, 2).Length, 12.0f);
 }
 
 TEST_F(InputPages, GeneralPageWithNoNumberStaysUntilMended) {
     const auto net = openValidNet();
-    showPage(TForm1::GeneralPage);
+    showPage(MainWindow::GeneralPage);
     edit("Anl")->setText(QStringLiteral("Nytt namn"));
     edit("MinFlow")->setText(QStringLiteral("2.5"));
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(prompter.messages(),
               std::vector<QString>{QStringLiteral("Min. Flöde: '2.5' är inget giltigt tal")});
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::GeneralPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::GeneralPage);
     EXPECT_TRUE(state().GeneralInputChanged);
     edit("MinFlow")->setText(QStringLiteral("20"));
-    showPage(TForm1::SectionPage);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
     EXPECT_EQ(general(net).PlantName1, "Nytt namn"); // the edit beside the bad number is not lost
     EXPECT_EQ(general(net).MinFlow, 20);
 }
@@ -237,11 +237,11 @@ TEST_F(InputPages, SectionJustPastTheEndIsSavedByAppending) {
     const auto net = writeNet({});
     start({path(net.general())});
     EXPECT_EQ(state().SectionCount, 1);
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(edit("Startnr")->text(), QString());
     edit("Startnr")->setText(QStringLiteral("1"));
     edit("Slutnr")->setText(QStringLiteral("2"));
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     ASSERT_EQ(fs::file_size(net.sections()), 2 * SectionRecord::Size);
     EXPECT_EQ(section(net, 1).StartNode, "1");
     EXPECT_EQ(section(net, 1).EndNode, "2");
@@ -249,12 +249,12 @@ TEST_F(InputPages, SectionJustPastTheEndIsSavedByAppending) {
 
 TEST_F(InputPages, SaveThatFailsKeepsTheEditPending) {
     const auto net = openValidNet();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     edit("Langd")->setText(QStringLiteral("33"));
     // The general file can no longer be written.
     fs::remove(net.general());
     fs::create_directory(net.general());
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     const auto shown = prompter.messages();
     EXPECT_NE(std::find(shown.begin(), shown.end(),
                         QStringLiteral("Ett skrivfel uppstod för sträckdata.\rKan ej spara sista ändringen")),
@@ -269,14 +269,14 @@ TEST_F(InputPages, NewSectionOfferedBelowOneThousandSections) {
             sections.push_back(makeSection(std::to_string(i), std::to_string(i + 1)));
         const auto net = writeNet(sections);
         start({path(net.general())});
-        showPage(TForm1::SectionPage);
+        showPage(MainWindow::SectionPage);
         EXPECT_EQ(control<QPushButton>("NyStracka")->isEnabled(), count < 1000) << count;
     }
 }
 
 TEST_F(InputPages, ClosingAnsweredNoKeepsUnsavedEdits) {
     const auto net = openValidNet();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     const auto before = readBytes(net.sections());
     edit("Langd")->setText(QStringLiteral("44"));
     prompter.answer(QStringLiteral("Avsluta programmet ?"), false);
@@ -292,11 +292,11 @@ TEST_F(InputPages, ClosingAnsweredNoKeepsUnsavedEdits) {
 
 TEST_F(InputPages, ChangesPageReadsSectionsOnlyWithAProject) {
     start();
-    showPage(TForm1::ChangesPage);
+    showPage(MainWindow::ChangesPage);
     EXPECT_TRUE(prompter.log.empty());
     const auto net = writeNet({makeSection("1", "2", "Stal"), makeSection("2", "3", "Koppar")});
     openProject(net.general());
-    showPage(TForm1::ChangesPage);
+    showPage(MainWindow::ChangesPage);
     auto* existing = control<QComboBox>("BefRorComboBox");
     // The box is sorted.
     ASSERT_EQ(existing->count(), 2);
@@ -306,7 +306,8 @@ TEST_F(InputPages, ChangesPageReadsSectionsOnlyWithAProject) {
 
 TEST_F(InputPages, PagesThatNeedAProjectSaySo) {
     start();
-    for (int page : {TForm1::GeneralPage, TForm1::SectionPage, TForm1::CalcPage, TForm1::ReviewPage}) {
+    for (int page :
+         {MainWindow::GeneralPage, MainWindow::SectionPage, MainWindow::CalcPage, MainWindow::ReviewPage}) {
         prompter.clear();
         showPage(page);
         EXPECT_EQ(prompter.messages(),

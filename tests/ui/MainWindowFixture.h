@@ -13,8 +13,8 @@
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"
 #include "ui/Scripted.h"
-#include "ui/main/FilhanteringPage.h"
-#include "ui/main/TForm1.h"
+#include "ui/main/FileHandlingPage.h"
+#include "ui/main/MainWindow.h"
 
 namespace vesklar::test {
 
@@ -40,10 +40,10 @@ protected:
     }
 
     // Creates the window and runs the start-up with the given command-line arguments.
-    ui::TForm1& start(const QStringList& arguments = {}, bool decimalPointFlag = true) {
+    ui::MainWindow& start(const QStringList& arguments = {}, bool decimalPointFlag = true) {
         services = std::make_unique<platform::AppServices>(platform::AppServices{
             prompter, files, dialogs, shell, clock, programDir.path(), decimalPointFlag});
-        form = std::make_unique<ui::TForm1>(*services);
+        form = std::make_unique<ui::MainWindow>(*services);
         form->FormCreate(QStringList{QStringLiteral("vesklar")} + arguments);
         return *form;
     }
@@ -89,7 +89,7 @@ protected:
     RecordingShell shell;
     FixedClock clock;
     std::unique_ptr<platform::AppServices> services;
-    std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<ui::MainWindow> form;
 };
 
 } // namespace vesklar::test

@@ -10,12 +10,10 @@
 
 #include "model/UsersFile.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 
 namespace vesklar::test {
 namespace {
-
-using ui::TForm1;
 
 class MainWindow : public MainWindowFixture {};
 
@@ -32,7 +30,7 @@ TEST_F(MainWindow, CaptionAndSixPagesInOrder) {
         EXPECT_EQ(pages->tabText(i), captions[i]);
         EXPECT_EQ(pages->widget(i)->objectName(), names[i]);
     }
-    EXPECT_EQ(pages->currentIndex(), TForm1::FilePage);
+    EXPECT_EQ(pages->currentIndex(), ui::MainWindow::FilePage);
 }
 
 TEST_F(MainWindow, PrintSettingsAreLabelledBesideTheirSpinEdits) {
@@ -147,7 +145,7 @@ TEST_F(MainWindow, KeysAreConsumedByTheWindow) {
     start();
     showActive();
     auto* offset = control<QSpinBox>("RelativVentStorlek");
-    showPage(TForm1::SectionPage); // without a project: the page says so
+    showPage(ui::MainWindow::SectionPage); // without a project: the page says so
     offset->setFocus();
     prompter.clear();
     QTest::keyClick(offset, Qt::Key_PageDown);

@@ -13,7 +13,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 const QColor Aqua(0, 255, 255);
 
@@ -46,7 +46,7 @@ protected:
         start({}, true);
         showActive();
         openProject(project.general());
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
     }
 
     ui::GranskaPage& page() { return *form->Granska; }
@@ -150,7 +150,7 @@ TEST_F(MaterialView, CommaSeparatorOfTheLocale) {
     start({}, false);
     showActive();
     openProject(project.general());
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::ReviewPage);
     page().MtrlCheckBoxVal->click();
     EXPECT_EQ(rowCells(8), (QStringList{"   Dim 20, Kvs=2,50", "1,0 st"}));
 }
@@ -163,8 +163,8 @@ TEST_F(MaterialView, GoesWhenTheResultsAreNoLongerValid) {
     GeneralRecord g = readRecordAt<GeneralRecord>(general, 0);
     g.ResultsValid = 0;
     writeRecordAt(general, 0, g);
-    showPage(TForm1::FilePage);
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::FilePage);
+    showPage(MainWindow::ReviewPage);
     EXPECT_FALSE(page().MtrlCheckBoxVal->isChecked());
     EXPECT_FALSE(page().MtrlCheckBoxVal->isEnabled());
     EXPECT_FALSE(view()->isVisible());

@@ -12,17 +12,17 @@
 
 #include "support/DenyWrites.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/AllmIndataPage.h"
+#include "ui/main/ErrorListWindow.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/ProjectRecords.h"
-#include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm2.h"
-#include "ui/main/TStrakDlg.h"
+#include "ui/main/SectionInputPage.h"
+#include "ui/main/SectionSearchDialog.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 namespace fs = std::filesystem;
 
 const QString SectionWriteError = QStringLiteral("Ett skrivfel uppstod för sträckdata.\rKan ej spara sista ändringen");
@@ -69,16 +69,16 @@ TEST_F(PendingEdits, SectionSearchSavesOnlyTheSectionPagesOwnEdit) {
         if (c.otherProjectFirst) {
             files.nextOpen(path(other.general()));
             form->Filhantering->NyFilButton->click();
-            showPage(TForm1::SectionPage);
+            showPage(MainWindow::SectionPage);
             ASSERT_EQ(edit("Startnr")->text(), QStringLiteral("7"));
-            showPage(TForm1::FilePage);
+            showPage(MainWindow::FilePage);
         }
         openProject(net.general());
         if (c.otherProjectFirst)
             EXPECT_EQ(edit("Startnr")->text(), QString()) << "the page is emptied when a project is opened";
         else {
-            showPage(TForm1::SectionPage);
-            showPage(TForm1::FilePage);
+            showPage(MainWindow::SectionPage);
+            showPage(MainWindow::FilePage);
         }
         if (c.checkFirst) {
             form->SearchFelSpeedButton->click();
@@ -87,10 +87,10 @@ TEST_F(PendingEdits, SectionSearchSavesOnlyTheSectionPagesOwnEdit) {
         const auto sectionsBefore = readBytes(net.sections());
 
         form->Filhantering->TextStorlek->setValue(12);
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         EXPECT_EQ(general(net).PrintTextSize, 12) << "saved with the general record on leaving the page";
         dialogs.next([&](QDialog& d) {
-            static_cast<ui::TStrakDlg&>(d).StrackNr->setEditText(QStringLiteral("1"));
+            static_cast<ui::SectionSearchDialog&>(d).StrackNr->setEditText(QStringLiteral("1"));
             return c.confirm;
         });
         form->Granska->SoekSpeedButton1->click();
@@ -108,31 +108,31 @@ TEST_F(PendingEdits, SaveThatFailsStopsTheStepThatAskedForIt) {
         std::function<void()> step;
     };
     const Case cases[] = {
-        {"leaving the section page", TForm1::SectionPage, [this] { showPage(TForm1::FilePage); }},
-        {"leaving the general page", TForm1::GeneralPage, [this] { showPage(TForm1::SectionPage); }},
-        {"opening another project", TForm1::SectionPage,
+        {"leaving the section page", MainWindow::SectionPage, [this] { showPage(MainWindow::FilePage); }},
+        {"leaving the general page", MainWindow::GeneralPage, [this] { showPage(MainWindow::SectionPage); }},
+        {"opening another project", MainWindow::SectionPage,
          [this] { form->Filhantering->NyFilButton->click(); }},
-        {"closing, kept open", TForm1::SectionPage,
+        {"closing, kept open", MainWindow::SectionPage,
          [this] {
              prompter.answer(QStringLiteral("Avsluta programmet ?"), true);
              prompter.answer(QStringLiteral("Ändringen kunde inte sparas.\rAvsluta ändå ?"), false);
              EXPECT_FALSE(form->close());
          }},
-        {"opening a section from the error list", TForm1::SectionPage,
+        {"opening a section from the error list", MainWindow::SectionPage,
          [this] {
              form->Form2->StartNr = "2";
              form->Form2->SlutNr = "1";
              form->Form2->StrackNr = 1;
              form->FelAendra();
          }},
-        {"error search", TForm1::SectionPage, [this] { form->SearchFelSpeedButton->click(); }},
+        {"error search", MainWindow::SectionPage, [this] { form->SearchFelSpeedButton->click(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto net = writeReversedNet();
         start({path(net.general())});
         showPage(c.editedPage);
-        QLineEdit* edited = c.editedPage == TForm1::SectionPage ? edit("Langd") : edit("Anl");
+        QLineEdit* edited = c.editedPage == MainWindow::SectionPage ? edit("Langd") : edit("Anl");
         edited->setText(QStringLiteral("33"));
         const auto generalBefore = readBytes(net.general());
         const auto sectionsBefore = readBytes(net.sections());
@@ -141,20 +141,20 @@ TEST_F(PendingEdits, SaveThatFailsStopsTheStepThatAskedForIt) {
             DenyWrites deny(projects.path());
             c.step();
         }
-        EXPECT_TRUE(shown(c.editedPage == TForm1::SectionPage ? SectionWriteError : GeneralWriteError));
+        EXPECT_TRUE(shown(c.editedPage == MainWindow::SectionPage ? SectionWriteError : GeneralWriteError));
         EXPECT_EQ(page(), c.editedPage) << "the page stays";
         EXPECT_EQ(edited->text(), QStringLiteral("33"));
-        EXPECT_TRUE(c.editedPage == TForm1::SectionPage ? state().SectionInputChanged
-                                                        : state().GeneralInputChanged);
+        EXPECT_TRUE(c.editedPage == MainWindow::SectionPage ? state().SectionInputChanged
+                                                            : state().GeneralInputChanged);
         EXPECT_FALSE(state().RevisionStampPending) << "nothing reached the file";
         EXPECT_EQ(state().ProjectPath, projects / "Net");
         EXPECT_EQ(readBytes(net.general()), generalBefore);
         EXPECT_EQ(readBytes(net.sections()), sectionsBefore);
 
         // Once the folder can be written again the same step saves the edi
-        showPage(TForm1::ReviewPage);
-        EXPECT_EQ(page(), TForm1::ReviewPage);
-        if (c.editedPage == TForm1::SectionPage)
+        showPage(MainWindow::ReviewPage);
+        EXPECT_EQ(page(), MainWindow::ReviewPage);
+        if (c.editedPage == MainWindow::SectionPage)
             EXPECT_FLOAT_EQ(readRecordAt<SectionRecord>(net.sections(), 2).Length, 33.0f);
         else
             EXPECT_EQ(general(net).PlantName1, "33");
@@ -165,7 +165,7 @@ TEST_F(PendingEdits, SaveThatFailsStopsTheStepThatAskedForIt) {
 TEST_F(PendingEdits, ClosingGivesUpAnUnwritableEditOnlyWhenTheUserSaysSo) {
     const auto net = writeReversedNet();
     start({path(net.general())});
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     edit("Langd")->setText(QStringLiteral("33"));
     const auto sectionsBefore = readBytes(net.sections());
     DenyWrites deny(projects.path());
@@ -179,9 +179,9 @@ TEST_F(PendingEdits, ClosingGivesUpAnUnwritableEditOnlyWhenTheUserSaysSo) {
 TEST_F(PendingEdits, RevisionIsStampedOnlyAfterASavedEdit) {
     const auto net = writeReversedNet();
     start({path(net.general())});
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     edit("Langd")->setText(QStringLiteral("33"));
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     // 14 March 2026 in the short date form of the C locale the tests run in.
     EXPECT_EQ(general(net).RevisedDate, platform::shortDateText(clock.date).toStdString());
     EXPECT_FALSE(state().RevisionStampPending);
@@ -210,7 +210,7 @@ TEST_F(PendingEdits, DeletingMovesTheLaterSectionsAsStored) {
     writeBytes(net.sections(), bytes);
 
     start({path(net.general())});
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     form->StrackInMatning->BlaeddraDown->click();
     form->StrackInMatning->BlaeddraDown->click();
     ASSERT_EQ(state().CurrentSection, 1);
@@ -225,7 +225,7 @@ TEST_F(PendingEdits, DeletingMovesTheLaterSectionsAsStored) {
     EXPECT_FALSE(state().SectionInputChanged) << "the section moved in is no edit";
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("2"));
 
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(readBytes(net.sections()), expected) << "leaving the page rewrites nothing";
     EXPECT_EQ(general(net).ResultsValid, 0);
 }
@@ -235,7 +235,7 @@ TEST_F(PendingEdits, DeletingThatCannotBeWrittenChangesNothing) {
     g.ResultsValid = 1;
     const auto net = writeNet({makeSection("1", "2"), makeSection("2", "3")}, g);
     start({path(net.general())});
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     const auto generalBefore = readBytes(net.general());
     const auto sectionsBefore = readBytes(net.sections());
     prompter.clear();
@@ -262,35 +262,36 @@ TEST_F(PendingEdits, ValuesTheRecordCannotHoldAreRefusedWithThePageKept) {
     };
     const Case cases[] = {
         // 1e39 is a double but no float; 1e38 l/s is 3.6e38 m³/h, beyond the float range.
-        {TForm1::SectionPage, nullptr, "Langd", "1e39", "Längd: '1e39' är inget giltigt tal"},
-        {TForm1::SectionPage, "LiterSekButton", "Flode", "1e38", "Flöde: '1e38' är inget giltigt tal"},
-        {TForm1::SectionPage, nullptr, "KSI", "9e99", "Summa engångsmotstånd: '9e99' är inget giltigt tal"},
-        {TForm1::SectionPage, nullptr, "Langd", "-1", "Längden får inte vara negativ"},
-        {TForm1::SectionPage, nullptr, "Flode", "-500", "Effekten får inte vara negativ"},
-        {TForm1::SectionPage, "LiterButton", "Flode", "-5", "Flödet får inte vara negativt"},
-        {TForm1::SectionPage, nullptr, "SpecMotst", "-10", "Specifikt motstånd får inte vara negativt"},
-        {TForm1::SectionPage, nullptr, "VattenVolym", "-3", "Vattenvolymen får inte vara negativ"},
-        {TForm1::SectionPage, nullptr, "OvergKod", "7", "Felaktig övergångskod"},
-        {TForm1::SectionPage, nullptr, "OvergKod", "-1", "Felaktig övergångskod"},
-        {TForm1::GeneralPage, nullptr, "Sluttryck", "9e99", "Sluttryck: '9e99' är inget giltigt tal"},
-        {TForm1::GeneralPage, nullptr, "Densiteten", "1e39", "Densitet: '1e39' är inget giltigt tal"},
+        {MainWindow::SectionPage, nullptr, "Langd", "1e39", "Längd: '1e39' är inget giltigt tal"},
+        {MainWindow::SectionPage, "LiterSekButton", "Flode", "1e38", "Flöde: '1e38' är inget giltigt tal"},
+        {MainWindow::SectionPage, nullptr, "KSI", "9e99",
+         "Summa engångsmotstånd: '9e99' är inget giltigt tal"},
+        {MainWindow::SectionPage, nullptr, "Langd", "-1", "Längden får inte vara negativ"},
+        {MainWindow::SectionPage, nullptr, "Flode", "-500", "Effekten får inte vara negativ"},
+        {MainWindow::SectionPage, "LiterButton", "Flode", "-5", "Flödet får inte vara negativt"},
+        {MainWindow::SectionPage, nullptr, "SpecMotst", "-10", "Specifikt motstånd får inte vara negativt"},
+        {MainWindow::SectionPage, nullptr, "VattenVolym", "-3", "Vattenvolymen får inte vara negativ"},
+        {MainWindow::SectionPage, nullptr, "OvergKod", "7", "Felaktig övergångskod"},
+        {MainWindow::SectionPage, nullptr, "OvergKod", "-1", "Felaktig övergångskod"},
+        {MainWindow::GeneralPage, nullptr, "Sluttryck", "9e99", "Sluttryck: '9e99' är inget giltigt tal"},
+        {MainWindow::GeneralPage, nullptr, "Densiteten", "1e39", "Densitet: '1e39' är inget giltigt tal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.text);
         const auto net = writeReversedNet();
         start({path(net.general())});
         if (c.unitButton) {
-            showPage(TForm1::GeneralPage);
+            showPage(MainWindow::GeneralPage);
             control<QRadioButton>(c.unitButton)->setChecked(true);
         }
         showPage(c.page);
-        if (c.page == TForm1::GeneralPage)
+        if (c.page == MainWindow::GeneralPage)
             control<QCheckBox>("CheckBox4")->setChecked(true); // the water data may be typed
         const auto generalBefore = readBytes(net.general());
         const auto sectionsBefore = readBytes(net.sections());
         edit(c.edit)->setText(QString::fromUtf8(c.text));
         prompter.clear();
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         EXPECT_EQ(prompter.messages(), std::vector<QString>{QString::fromUtf8(c.message)});
         EXPECT_EQ(page(), c.page) << "the page stays to be mended";
         EXPECT_EQ(edit(c.edit)->text(), QString::fromUtf8(c.text));
@@ -322,15 +323,15 @@ TEST_F(PendingEdits, StoredValuesOutsideASpinBoxAreKeptUnlessThatBoxIsEdited) {
         g.PrintRowPitch = 2;
         const auto net = writeNet({s}, g);
         start({path(net.general())});
-        showPage(TForm1::SectionPage);
+        showPage(MainWindow::SectionPage);
         c.edit();
-        showPage(TForm1::GeneralPage);
+        showPage(MainWindow::GeneralPage);
         const auto stored = readRecordAt<SectionRecord>(net.sections(), 1);
         EXPECT_EQ(stored.ValveSizeOffset, c.offset);
         EXPECT_EQ(stored.Authority, c.authority);
         // The general record keeps its print settings when the general page alone is edited.
         edit("Anl")->setText(QStringLiteral("Ny anläggning"));
-        showPage(TForm1::FilePage);
+        showPage(MainWindow::FilePage);
         EXPECT_EQ(general(net).PlantName1, "Ny anläggning");
         EXPECT_EQ(general(net).PrintTextSize, 30);
         EXPECT_EQ(general(net).PrintRowPitch, 2);

@@ -19,12 +19,12 @@
 #include "support/DenyWrites.h"
 #include "support/LimitFileSize.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/TForm2.h"
+#include "ui/main/ErrorListWindow.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 namespace fs = std::filesystem;
 
 class Project : public MainWindowFixture {
@@ -125,7 +125,7 @@ TEST_F(Project, OpenedProjectShowsItsLastSection) {
     openProject(projects / "Net.rd2"); // any extension names the project
     EXPECT_EQ(state().ProjectPath, projects / "Net");
     EXPECT_EQ(state().SectionCount, 3);
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("3"));
     EXPECT_EQ(control<QLabel>("StrackNr")->text(), QStringLiteral("3"));
     EXPECT_TRUE(state().CalcValidFlag);
@@ -145,9 +145,9 @@ TEST_F(Project, ProjectOfAnotherVersionIsRefusedAndLeftUntouched) {
     EXPECT_EQ(readBytes(net.sections()), sections);
     // The pages then say there is no project, and write nothing.
     prompter.clear();
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     edit("Langd")->setText(QStringLiteral("12"));
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(readBytes(net.sections()), sections);
 }
 
@@ -452,9 +452,9 @@ TEST_F(Project, SaveAsOntoAnotherProjectReplacesItWhole) {
     EXPECT_EQ(readBytes(a.general()), aGeneral);
 
     // The next saved edit goes into the copy.
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     edit("Langd")->setText(QStringLiteral("7"));
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(readRecordAt<SectionRecord>(projects / "Q" / "B.rd2", 2).Length, 7.0f);
     EXPECT_EQ(readBytes(a.sections()), aSections);
 }

@@ -13,15 +13,15 @@
 #include "support/HeatLossFiles.h"
 #include "support/RecordingPrinter.h"
 #include "ui/CutTexts.h"
-#include "ui/SectionPageFixture.h"
-#include "ui/main/AllmIndataPage.h"
-#include "ui/main/FilhanteringPage.h"
-#include "ui/side/TForm3.h"
+#include "ui/SectionInputPageFixture.h"
+#include "ui/main/FileHandlingPage.h"
+#include "ui/main/GeneralDataPage.h"
+#include "ui/side/RadiatorListWindow.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 const QString NoData = QStringLiteral("Data saknas\rIngen kopiering sker");
 const QString FileChanged = QStringLiteral("Filen har ändrats sedan listan lästes in.\rIngen kopiering sker");
@@ -34,7 +34,7 @@ std::size_t numberOffset(int k, int i) {
     return static_cast<std::size_t>(k) * HeatLossRecordSize + LinkFileNumberOffset(i - 1);
 }
 
-class RadiatorList : public SectionPageFixture {
+class RadiatorList : public SectionInputPageFixture {
 protected:
     TempDir heatDir;
     std::filesystem::path heatFile = heatDir / "Plan1.tdi";
@@ -50,7 +50,7 @@ protected:
         state().CalcValidFlag = true;
         return net;
     }
-    ui::TForm3& list() { return *form->Form3; }
+    ui::RadiatorListWindow& list() { return *form->Form3; }
     QTableWidget* grid() { return list().StringGrid1; }
     QString cell(int row, int column) { return grid()->item(row, column)->text(); }
 
@@ -311,7 +311,7 @@ TEST_F(RadiatorList, NumbersBelongToTheOpenProject) {
 
     // Another project: the list is emptied but keeps its file, and a transfer takes the file's
     // number in that project's link file.
-    SectionPageFixture::openProject(other.general());
+    SectionInputPageFixture::openProject(other.general());
     EXPECT_EQ(grid()->rowCount(), 1);
     ASSERT_TRUE(list().HamtaRadiatorer());
     transfer(0);

@@ -13,13 +13,13 @@
 #include "RegisterTable.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 const std::filesystem::path SourceDir{VESKLAR_SOURCE_DIR};
 
@@ -103,10 +103,10 @@ protected:
         form->resize(1024, 768);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        showPage(TForm1::CalcPage);
+        showPage(MainWindow::CalcPage);
         form->Kalkyl->Beraekna->click();
         prompter.clear();
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         QCoreApplication::processEvents();
     }
 

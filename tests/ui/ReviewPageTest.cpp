@@ -18,16 +18,16 @@
 #include "reports/ReviewLists.h"
 #include "support/ThreeSectionNetwork.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
-#include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TStrakDlg.h"
+#include "ui/main/SectionInputPage.h"
+#include "ui/main/SectionSearchDialog.h"
 
 namespace vesklar::test {
 namespace {
 
 using reports::ReviewList;
-using ui::TForm1;
+using ui::MainWindow;
 
 // The three-section network of support/ThreeSectionNetwork.h, with start nodes holding "-", an
 // info text and an extra volume on B, calculated by the real calculation with water of
@@ -83,7 +83,7 @@ protected:
         start({}, decimalPointFlag);
         showActive();
         openProject(ProjectFiles{base}.general());
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
     }
 
     ui::GranskaPage& page() { return *form->Granska; }
@@ -226,7 +226,8 @@ TEST_F(ReviewPage, ListsOfACalculatedProjectInEachUnitAndSeparator) {
 // painted once, whole, with no part left for a later paint.
 TEST_F(ReviewPage, ChangingPagesLeavesTheWindowFullyPainted) {
     openOnReviewPage(writeCalculated(FlowUnit::LitrePerSecond));
-    for (int pageIndex : {TForm1::CalcPage, TForm1::ReviewPage, TForm1::GeneralPage, TForm1::ReviewPage}) {
+    for (int pageIndex :
+         {MainWindow::CalcPage, MainWindow::ReviewPage, MainWindow::GeneralPage, MainWindow::ReviewPage}) {
         SCOPED_TRACE(pageIndex);
         showPage(pageIndex);
         QCoreApplication::processEvents();
@@ -250,9 +251,10 @@ TEST_F(ReviewPage, ChangingPagesPaintsTheWindowOnce) {
         }
     } counter;
     form->PageControl1->installEventFilter(&counter);
-    for (int pageIndex : {TForm1::CalcPage, TForm1::ReviewPage, TForm1::GeneralPage, TForm1::ReviewPage,
-                          TForm1::FilePage, TForm1::ReviewPage, TForm1::SectionPage, TForm1::ReviewPage,
-                          TForm1::ChangesPage, TForm1::ReviewPage}) {
+    for (int pageIndex :
+         {MainWindow::CalcPage, MainWindow::ReviewPage, MainWindow::GeneralPage, MainWindow::ReviewPage,
+          MainWindow::FilePage, MainWindow::ReviewPage, MainWindow::SectionPage, MainWindow::ReviewPage,
+          MainWindow::ChangesPage, MainWindow::ReviewPage}) {
         SCOPED_TRACE(pageIndex);
         QCoreApplication::processEvents();
         counter.paints = 0;
@@ -327,20 +329,20 @@ TEST_F(ReviewPage, DoubleClickOpensTheSectionOfTheRow) {
     } cases[] = {{5, 2, "4-B"}, {6, 2, "4-B"}, {3, 1, "3-A"}, {8, 3, "2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         doubleClickRow(c.row);
-        EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
         EXPECT_EQ(state().CurrentSection, c.section);
         EXPECT_EQ(startNode->text(), QString::fromUtf8(c.start));
         EXPECT_FALSE(state().SectionInputChanged);
     }
 
     // Path view: the row's section, found without reading a node text back out of a cell.
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::ReviewPage);
     page().DimWayCheckBox->click();
     const int index = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0).IndexCircuitSection;
     doubleClickRow(4);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
     EXPECT_EQ(state().CurrentSection, index);
     EXPECT_EQ(startNode->text(), index == 1 ? QStringLiteral("3-A") : QStringLiteral("4-B"));
     EXPECT_TRUE(state().DimPathView);
@@ -350,20 +352,20 @@ TEST_F(ReviewPage, DoubleClickBeyondTheSectionsOpensNothing) {
     openOnReviewPage(writeCalculated(FlowUnit::LitrePerHour));
     state().CurrentSection = 3;
     doubleClickRow(9); // the empty last row
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::ReviewPage);
     EXPECT_EQ(state().CurrentSection, 3);
 
     // A section number above the section count opens nothing either.
     state().SectionCount = 2;
     doubleClickRow(7);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::ReviewPage);
     EXPECT_EQ(state().CurrentSection, 3);
     state().SectionCount = 3;
 
     // The valve list takes no double-click.
     page().VentilFortButton->setChecked(true);
     doubleClickRow(5);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::ReviewPage);
     EXPECT_EQ(state().CurrentSection, 3);
 }
 
@@ -390,8 +392,8 @@ TEST_F(ReviewPage, InvalidResultsDisableThePathAndMaterialViews) {
     GeneralRecord g = readRecordAt<GeneralRecord>(ProjectFiles{base}.general(), 0);
     g.ResultsValid = 0;
     writeRecordAt(ProjectFiles{base}.general(), 0, g);
-    showPage(TForm1::FilePage);
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::FilePage);
+    showPage(MainWindow::ReviewPage);
 
     EXPECT_EQ(memoLines(),
               (std::vector<std::string>{"Beräkning ej utförd efter ändrade indata", "Utskrift felaktig"}));
@@ -424,9 +426,9 @@ TEST_F(ReviewPage, TopRowIsRememberedWhenTheGridLosesTheFocus) {
     page().setTopRow(41);
     ASSERT_EQ(page().topRow(), 41);
     // Showing another page takes the focus from the grid.
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     EXPECT_EQ(state().ReviewTopRow, 41);
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::ReviewPage);
     EXPECT_EQ(page().topRow(), 41);
 
     // The other full list is scrolled to the remembered row too.
@@ -439,7 +441,7 @@ TEST_F(ReviewPage, SearchScrollsToTheSectionFound) {
     openOnReviewPage(writeChain());
     auto search = [&](const char* number, const char* start, const char* end, bool ok) {
         dialogs.next([=](QDialog& d) {
-            auto& dialog = static_cast<ui::TStrakDlg&>(d);
+            auto& dialog = static_cast<ui::SectionSearchDialog&>(d);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sök sträcka"));
             EXPECT_EQ(dialog.StrackNr->currentText(), QString()) << "the boxes start empty";
             EXPECT_EQ(dialog.StartNr->currentText(), QString());
@@ -465,7 +467,7 @@ TEST_F(ReviewPage, SearchScrollsToTheSectionFound) {
 TEST_F(ReviewPage, WithoutProjectOnlyTheHeaders) {
     start();
     showActive();
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::ReviewPage);
     EXPECT_TRUE(page().IndatListButton->isChecked());
     EXPECT_EQ(grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Längd\n\nm"));
     EXPECT_EQ(grid()->model()->rowCount(), 4);
@@ -494,7 +496,7 @@ TEST_F(ReviewPage, ClosingTheProjectEmptiesTheList) {
     EXPECT_EQ(grid()->model()->rowCount(), 4);
     EXPECT_EQ(rowCells(3), QStringList(12, QString()));
     doubleClickRow(3);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::ReviewPage);
 }
 
 // --- Reading every cell, following the file, the keys of the grid ---
@@ -531,7 +533,7 @@ TEST_F(ReviewPage, EveryCellTextFitsItsColumnAtTheSmallestWindow) {
     showActive();
     ASSERT_EQ(form->size(), QSize(740, 514));
     openProject(ProjectFiles{base}.general());
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::ReviewPage);
 
     // The item delegate keeps PM_FocusFrameHMargin + 1 free on each side; the grid line takes 1.
     const int margin =
@@ -570,7 +572,7 @@ TEST_F(ReviewPage, PageKeysScrollTheGridInsteadOfBrowsingSections) {
     EXPECT_GT(down, reports::FirstDataRow + 2) << "a page further down";
     QTest::keyClick(grid(), Qt::Key_PageUp);
     EXPECT_LT(grid()->currentIndex().row(), down);
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::ReviewPage);
     EXPECT_EQ(state().CurrentSection, shownSection);
     EXPECT_TRUE(prompter.log.empty());
 }
@@ -591,10 +593,10 @@ TEST_F(ReviewPage, ErrorSearchThatReordersTheFileLeavesTheListAndTheSectionPageF
     // A double-click opens the section its row shows.
     for (int row : {3, 5}) {
         SCOPED_TRACE(row);
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         const QString shown = cell(row, 0);
         doubleClickRow(row);
-        ASSERT_EQ(form->PageControl1->currentIndex(), TForm1::SectionPage);
+        ASSERT_EQ(form->PageControl1->currentIndex(), MainWindow::SectionPage);
         EXPECT_EQ(edit("Startnr")->text() + QStringLiteral(" - ") + edit("Slutnr")->text(), shown);
     }
 }
@@ -610,7 +612,7 @@ TEST_F(ReviewPage, ErrorSearchFollowsASectionWhoseNodesHoldSwedishLetters) {
     form->SearchFelSpeedButton->click();
     ASSERT_EQ(readRecordAt<SectionRecord>(ProjectFiles{base}.sections(), 1).StartNode, "Ö3") << "reordered";
     EXPECT_EQ(state().CurrentSection, 1) << "the section page follows its section, Ö3 - Å2";
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("Ö3"));
 }
 
@@ -623,14 +625,14 @@ TEST_F(ReviewPage, CalculationThatReordersTheFileKeepsTheSectionPageOnItsSection
     start({path(ProjectFiles{base}.general())});
     showActive();
     state().CurrentSection = 1;
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     ASSERT_EQ(edit("Startnr")->text(), QStringLiteral("2"));
-    showPage(TForm1::CalcPage);
+    showPage(MainWindow::CalcPage);
     form->Kalkyl->Beraekna->click();
     const auto stored = readAllRecords<SectionRecord>(ProjectFiles{base}.sections());
     ASSERT_EQ(stored.back().StartNode, "2") << "the root section is last now";
     EXPECT_EQ(state().CurrentSection, 3);
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(edit("Startnr")->text(), QStringLiteral("2"));
     EXPECT_EQ(edit("Slutnr")->text(), QStringLiteral("1"));
 }

@@ -13,13 +13,13 @@
 #include "support/RecordingPrinter.h"
 #include "support/ThreeSectionNetwork.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/main/ErrorListWindow.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/TForm2.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 const QString NothingToPrint = QStringLiteral("Det finns inget att skriva ut");
 const QString NoProject = QStringLiteral("Fil måste väljas före hantering av data");
@@ -67,7 +67,7 @@ protected:
         start({}, true);
         showActive();
         openProject(files.general());
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         prompter.clear();
     }
 
@@ -169,7 +169,7 @@ TEST_F(ReviewPrint, WithoutAProjectNothingPrintsWhateverTheSetUpAnswered) {
     for (bool confirmed : {true, false}) {
         SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
         start();
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         EXPECT_EQ(prompter.messages(), std::vector<QString>{NoProject});
         prompter.clear();
         ASSERT_TRUE(page().UtskriftButton->isEnabled());

@@ -8,16 +8,16 @@
 
 #include "model/Errors.h"
 #include "ui/CutTexts.h"
-#include "ui/SectionPageFixture.h"
-#include "ui/main/TStrakDlg.h"
+#include "ui/SectionInputPageFixture.h"
+#include "ui/main/SectionSearchDialog.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
-using ui::TStrakDlg;
+using ui::MainWindow;
+using ui::SectionSearchDialog;
 
-class SectionSearch : public SectionPageFixture {
+class SectionSearch : public SectionInputPageFixture {
 protected:
     // Sections 1..6: three end at 10, starting at 1, 11 and 21.
     std::vector<SectionRecord> net() {
@@ -25,9 +25,9 @@ protected:
                 makeSection("10", "20"), makeSection("Väst", "20"), makeSection("20", "30")};
     }
     // Queues one showing of the dialog: fill runs on it, then OK (true) or Cancel.
-    void showing(std::function<void(TStrakDlg&)> fill, bool ok = true) {
+    void showing(std::function<void(SectionSearchDialog&)> fill, bool ok = true) {
         dialogs.next([fill = std::move(fill), ok](QDialog& d) {
-            fill(static_cast<TStrakDlg&>(d));
+            fill(static_cast<SectionSearchDialog&>(d));
             return ok;
         });
     }
@@ -44,7 +44,7 @@ protected:
             out << box->itemText(i);
         return out;
     }
-    TStrakDlg& dialog() { return *form->StrakDlg; }
+    SectionSearchDialog& dialog() { return *form->StrakDlg; }
     void search() { control<QPushButton>("StrackSoek")->click(); }
 };
 
@@ -62,7 +62,7 @@ TEST_P(SearchByNumber, GoesToTheSectionOrSaysWhy) {
     openOnSectionPage(net());
     show(2);
     prompter.clear();
-    showing([&](TStrakDlg& d) { type(d.StrackNr, c.typed); });
+    showing([&](SectionSearchDialog& d) { type(d.StrackNr, c.typed); });
     search();
     EXPECT_EQ(state().CurrentSection, c.section);
     EXPECT_EQ(edit("Startnr")->text(), QString::fromStdString(net()[c.section - 1].StartNode));
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(SectionSearch, SearchByNumber,
 
 TEST_F(SectionSearch, NodeNumbersOfTenCharactersShowWhole) {
     start();
-    ui::TStrakDlg* dialog = form->StrakDlg;
+    ui::SectionSearchDialog* dialog = form->StrakDlg;
     dialog->StrackNr->setEditText(QStringLiteral("1000"));
     dialog->StartNr->setEditText(QStringLiteral("XY12345678"));
     dialog->SlutNr->setEditText(QStringLiteral("1234567890"));
@@ -105,10 +105,10 @@ TEST_F(SectionSearch, SearchSavesThePageFirstAndEmptiesTheBoxes) {
     dialog().StartNr->addItem(QStringLiteral("old"));
     dialog().StartNr->setEditText(QStringLiteral("old"));
     showing(
-        [&](TStrakDlg& d) {
+        [&](SectionSearchDialog& d) {
             EXPECT_EQ(d.StartNr->count(), 0);
             EXPECT_EQ(d.StartNr->currentText(), QString());
-            EXPECT_FALSE(TStrakDlg::isDropDown(d.StartNr));
+            EXPECT_FALSE(SectionSearchDialog::isDropDown(d.StartNr));
             EXPECT_EQ(stored(project)[1].InfoText, "x") << "saved before the dialog shows";
         },
         false);
@@ -118,7 +118,7 @@ TEST_F(SectionSearch, SearchSavesThePageFirstAndEmptiesTheBoxes) {
 
 TEST_F(SectionSearch, ExactPairGoesToItsSection) {
     openOnSectionPage(net());
-    showing([](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) {
         type(d.StartNr, "11");
         type(d.SlutNr, "10");
     });
@@ -129,7 +129,7 @@ TEST_F(SectionSearch, ExactPairGoesToItsSection) {
     EXPECT_EQ(dialogs.shown.size(), 1u);
 
     prompter.clear();
-    showing([](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) {
         type(d.StartNr, "11");
         type(d.SlutNr, "20");
     });
@@ -142,10 +142,10 @@ TEST_F(SectionSearch, ExactPairGoesToItsSection) {
 
 TEST_F(SectionSearch, EmptyStartOffersEverySectionEndingAtTheNode) {
     openOnSectionPage(net());
-    showing([](TStrakDlg& d) { type(d.SlutNr, "10"); });
-    showing([&](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) { type(d.SlutNr, "10"); });
+    showing([&](SectionSearchDialog& d) {
         EXPECT_EQ(items(d.StartNr), (QStringList{"1", "11", "21"}));
-        EXPECT_TRUE(TStrakDlg::isDropDown(d.StartNr));
+        EXPECT_TRUE(SectionSearchDialog::isDropDown(d.StartNr));
         EXPECT_EQ(d.StartNr->currentText(), QStringLiteral("1"));
         EXPECT_EQ(d.StrackNr->currentText(), QString());
         EXPECT_EQ(d.SlutNr->currentText(), QStringLiteral("10")) << "the search's own writes empty nothing";
@@ -160,10 +160,10 @@ TEST_F(SectionSearch, EmptyStartOffersEverySectionEndingAtTheNode) {
 TEST_F(SectionSearch, EmptyEndWithOneHitKeepsTheNumber) {
     openOnSectionPage(net());
     show(1);
-    showing([](TStrakDlg& d) { type(d.StartNr, "Väst"); });
-    showing([&](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) { type(d.StartNr, "Väst"); });
+    showing([&](SectionSearchDialog& d) {
         EXPECT_EQ(items(d.SlutNr), QStringList{"20"});
-        EXPECT_FALSE(TStrakDlg::isDropDown(d.SlutNr));
+        EXPECT_FALSE(SectionSearchDialog::isDropDown(d.SlutNr));
         EXPECT_EQ(d.SlutNr->currentText(), QStringLiteral("20"));
         EXPECT_EQ(d.StrackNr->currentText(), QStringLiteral("5"));
     });
@@ -173,14 +173,14 @@ TEST_F(SectionSearch, EmptyEndWithOneHitKeepsTheNumber) {
 
 TEST_F(SectionSearch, OneSidedNodeThatNothingMatches) {
     openOnSectionPage(net());
-    showing([](TStrakDlg& d) { type(d.SlutNr, "99"); });
+    showing([](SectionSearchDialog& d) { type(d.SlutNr, "99"); });
     search();
     EXPECT_EQ(prompter.messages().back(), QStringLiteral("Sträcka finns ej"));
     EXPECT_EQ(dialogs.shown.size(), 1u);
 
     // Both boxes empty: nothing is searched and nothing said.
     prompter.clear();
-    showing([](TStrakDlg&) {});
+    showing([](SectionSearchDialog&) {});
     search();
     EXPECT_TRUE(prompter.log.empty());
     EXPECT_FALSE(state().SearchDialogOk);
@@ -188,20 +188,20 @@ TEST_F(SectionSearch, OneSidedNodeThatNothingMatches) {
 
 TEST_F(SectionSearch, PartSearchWithSeveralHitsTakesThreeShowings) {
     openOnSectionPage(net());
-    showing([](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) {
         type(d.StartNr, "1");
         d.TestaString->setChecked(true);
     });
-    showing([&](TStrakDlg& d) {
+    showing([&](SectionSearchDialog& d) {
         EXPECT_EQ(items(d.StartNr), (QStringList{"1", "11", "21", "10"}));
-        EXPECT_TRUE(TStrakDlg::isDropDown(d.StartNr));
+        EXPECT_TRUE(SectionSearchDialog::isDropDown(d.StartNr));
         EXPECT_EQ(d.StartNr->currentText(), QStringLiteral("1"));
         EXPECT_EQ(d.StrackNr->currentText(), QString());
         EXPECT_FALSE(d.TestaString->isChecked());
         pick(d.StartNr, QStringLiteral("11"));
     });
     // The end node is still open: the sections starting at 11 are offered.
-    showing([&](TStrakDlg& d) {
+    showing([&](SectionSearchDialog& d) {
         EXPECT_EQ(items(d.SlutNr), QStringList{"10"});
         EXPECT_EQ(d.SlutNr->currentText(), QStringLiteral("10"));
     });
@@ -214,14 +214,14 @@ TEST_F(SectionSearch, PartSearchWithSeveralHitsTakesThreeShowings) {
 TEST_F(SectionSearch, PartSearchWithOneHitGoesToIt) {
     openOnSectionPage(net());
     show(1);
-    showing([](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) {
         type(d.StartNr, "väs");
         d.TestaString->setChecked(true);
     });
-    showing([&](TStrakDlg& d) {
+    showing([&](SectionSearchDialog& d) {
         EXPECT_EQ(d.StrackNr->currentText(), QStringLiteral("5"));
         EXPECT_EQ(d.StartNr->currentText(), QStringLiteral("väs")) << "a single hit keeps the text typed";
-        EXPECT_FALSE(TStrakDlg::isDropDown(d.StartNr));
+        EXPECT_FALSE(SectionSearchDialog::isDropDown(d.StartNr));
     });
     search();
     EXPECT_EQ(state().CurrentSection, 5);
@@ -231,7 +231,7 @@ TEST_F(SectionSearch, PartSearchWithOneHitGoesToIt) {
 TEST_F(SectionSearch, PartSearchWithoutHits) {
     openOnSectionPage(net());
     show(1);
-    showing([](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) {
         type(d.SlutNr, "ö");
         d.TestaString->setChecked(true);
     });
@@ -245,13 +245,13 @@ TEST_F(SectionSearch, PartSearchWithoutHits) {
 TEST_F(SectionSearch, CancelAtAnyShowingLeavesThePage) {
     openOnSectionPage(net());
     show(4);
-    auto partSearch = [](TStrakDlg& d) {
+    auto partSearch = [](SectionSearchDialog& d) {
         type(d.StartNr, "1");
         d.TestaString->setChecked(true);
     };
     for (int cancelAt = 1; cancelAt <= 3; ++cancelAt) {
         // A search that succeeds first, so a stale result would show.
-        showing([](TStrakDlg& d) {
+        showing([](SectionSearchDialog& d) {
             d.TestaString->setChecked(false);
             type(d.StrackNr, "4");
         });
@@ -259,9 +259,9 @@ TEST_F(SectionSearch, CancelAtAnyShowingLeavesThePage) {
         ASSERT_TRUE(state().SearchDialogOk);
         showing(partSearch, cancelAt != 1);
         if (cancelAt >= 2)
-            showing([](TStrakDlg&) {}, cancelAt != 2);
+            showing([](SectionSearchDialog&) {}, cancelAt != 2);
         if (cancelAt >= 3)
-            showing([](TStrakDlg&) {}, false);
+            showing([](SectionSearchDialog&) {}, false);
         search();
         EXPECT_FALSE(state().SearchDialogOk) << cancelAt;
         EXPECT_EQ(state().CurrentSection, 4) << cancelAt;
@@ -296,8 +296,8 @@ TEST_F(SectionSearch, RoutineWithoutAProject) {
 
 TEST_F(SectionSearch, RoutineLeavesTheNumberForTheCaller) {
     openOnSectionPage(net());
-    showing([](TStrakDlg& d) { type(d.SlutNr, "30"); });
-    showing([](TStrakDlg&) {});
+    showing([](SectionSearchDialog& d) { type(d.SlutNr, "30"); });
+    showing([](SectionSearchDialog&) {});
     form->DialogBoxRutin();
     EXPECT_TRUE(state().SearchDialogOk);
     EXPECT_EQ(dialog().StrackNr->currentText(), QStringLiteral("6"));
@@ -305,7 +305,7 @@ TEST_F(SectionSearch, RoutineLeavesTheNumberForTheCaller) {
     EXPECT_EQ(state().SearchEnd, "30");
     EXPECT_EQ(state().CurrentSection, 6) << "the routine itself moves nothing";
 
-    showing([](TStrakDlg& d) { type(d.StrackNr, "1x"); });
+    showing([](SectionSearchDialog& d) { type(d.StrackNr, "1x"); });
     EXPECT_THROW(form->DialogBoxRutin(), ConversionError);
     EXPECT_FALSE(state().SearchDialogOk);
 }
@@ -346,7 +346,7 @@ TEST_P(CopySection, InputFieldsInTheGeneralFormAndTheFlowUnit) {
     source.InfoText = "källare";
     const auto project = openOnSectionPage({source, makeSection("1", "2")}, c.decimalPointFlag, g);
     prompter.clear();
-    showing([](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Kopiera Sträcka"));
         type(d.StrackNr, "1");
     });
@@ -382,7 +382,7 @@ TEST_P(CopySection, InputFieldsInTheGeneralFormAndTheFlowUnit) {
     EXPECT_TRUE(prompter.messages().empty());
 
     // The next save stores the copy under the page's own nodes.
-    showPage(TForm1::FilePage);
+    showPage(MainWindow::FilePage);
     const SectionRecord saved = stored(project)[2];
     EXPECT_EQ(saved.StartNode, "1");
     EXPECT_FLOAT_EQ(saved.Length, 12.3f);
@@ -403,7 +403,7 @@ TEST_F(SectionSearch, CopyProposesTheSectionCopiedLast) {
     openOnSectionPage(net());
     prompter.clear();
     // A newly opened project proposes 0, which OK refuses.
-    showing([](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) {
         EXPECT_EQ(d.StrackNr->currentText(), QStringLiteral("0"));
         EXPECT_EQ(d.StartNr->currentText(), QString());
     });
@@ -411,14 +411,14 @@ TEST_F(SectionSearch, CopyProposesTheSectionCopiedLast) {
     EXPECT_EQ(prompter.messages(), strings({"Felaktigt nummer"}));
     EXPECT_FALSE(state().SectionInputChanged);
 
-    showing([](TStrakDlg& d) {
+    showing([](SectionSearchDialog& d) {
         type(d.StartNr, "Väst");
         type(d.SlutNr, "20");
     });
     control<QPushButton>("KopiaStracka")->click();
     EXPECT_EQ(state().CopySourceIndex, 5);
     showing(
-        [](TStrakDlg& d) {
+        [](SectionSearchDialog& d) {
             EXPECT_EQ(d.StrackNr->currentText(), QStringLiteral("5"));
             EXPECT_EQ(d.StartNr->currentText(), QStringLiteral("Väst"));
             EXPECT_EQ(d.SlutNr->currentText(), QStringLiteral("20"));
@@ -441,7 +441,7 @@ TEST_F(SectionSearch, CopyWaitsForTheNumberingCheck) {
     control<QPushButton>("KopiaStracka")->click();
     EXPECT_EQ(prompter.messages(), strings({"StartNr upptaget"}));
     EXPECT_TRUE(dialogs.shown.empty()) << "a failed check holds the copy";
-    showing([](TStrakDlg&) {}, false);
+    showing([](SectionSearchDialog&) {}, false);
     control<QPushButton>("KopiaStracka")->click();
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
@@ -450,7 +450,7 @@ TEST_F(SectionSearch, CopyNeedsNumbersOnTheGeneralPage) {
     openOnSectionPage(net());
     edit("TilloppsTemp")->setText(QStringLiteral("6o"));
     prompter.clear();
-    showing([](TStrakDlg& d) { type(d.StrackNr, "1"); });
+    showing([](SectionSearchDialog& d) { type(d.StrackNr, "1"); });
     control<QPushButton>("KopiaStracka")->click();
     EXPECT_EQ(prompter.messages(), strings({"Tillopp: '6o' är inget giltigt tal"}));
     EXPECT_EQ(edit("Langd")->text(), QStringLiteral("10.0")) << "nothing copied";
@@ -459,7 +459,7 @@ TEST_F(SectionSearch, CopyNeedsNumbersOnTheGeneralPage) {
 TEST_F(SectionSearch, EveryShowingStartsInTheSectionNumber) {
     openOnSectionPage(net());
     showActive();
-    TStrakDlg& d = dialog();
+    SectionSearchDialog& d = dialog();
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE(showing);
         d.show();

@@ -6,12 +6,12 @@
 #include "ui/MainWindowFixture.h"
 #include <QToolButton>
 
-#include "ui/side/TChooseDirForm.h"
+#include "ui/side/FolderDialog.h"
 
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 class UsersAndRegisters : public MainWindowFixture {
 protected:
@@ -122,7 +122,7 @@ TEST_F(UsersAndRegisters, NewRegistersShowAfterUpdate) {
 TEST_F(UsersAndRegisters, SectionOfAMissingMaterialWarnsAndOffersDimensionZero) {
     const auto net = writeNet({makeSection("1", "2", "Gjut")});
     start({path(net.general())});
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_EQ(prompter.messages(),
               std::vector<QString>{QStringLiteral("Detta material finns ej i register\rHittar inte filen ") +
                                    path(programDir.path() / "Gjut.rrm")});
@@ -136,7 +136,7 @@ TEST_F(UsersAndRegisters, SectionOfAKnownMaterialListsItsDimensions) {
     s.FixedDimension = 20;
     const auto net = writeNet({s});
     start({path(net.general())});
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     auto* dimensions = control<QComboBox>("RorDimValBox");
     QStringList items;
     for (int i = 0; i < dimensions->count(); ++i)
@@ -149,7 +149,7 @@ TEST_F(UsersAndRegisters, SectionOfAKnownMaterialListsItsDimensions) {
 TEST_F(UsersAndRegisters, DeleteFolderOpensTheFolderDialogForDeleting) {
     start();
     dialogs.next([](QDialog& dialog) {
-        auto& folders = static_cast<ui::TChooseDirForm&>(dialog);
+        auto& folders = static_cast<ui::FolderDialog&>(dialog);
         EXPECT_EQ(folders.windowTitle(), QStringLiteral("Bibliotekshantering - Radera bibliotek"));
         EXPECT_TRUE(folders.Edit1->isReadOnly());
         EXPECT_FALSE(folders.RaderaButton->isHidden());

@@ -20,16 +20,16 @@
 #include "support/SampleData.h"
 #include "support/TextFiles.h"
 #include "ui/MainWindowFixture.h"
-#include "ui/main/AllmIndataPage.h"
+#include "ui/main/CalculationPage.h"
 #include "ui/main/Controls.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/KalkylPage.h"
 
 namespace vesklar::test {
 namespace {
 
 using reports::ValveListRow;
-using ui::TForm1;
+using ui::MainWindow;
 using Rows = std::vector<ValveListRow>;
 
 // A printer that keeps the report name of every job and where its texts begin.
@@ -70,7 +70,7 @@ protected:
     }
 
     void calculate() {
-        showPage(TForm1::CalcPage);
+        showPage(MainWindow::CalcPage);
         form->Kalkyl->Beraekna->click();
     }
     template <class P = RecordingPrinter> P* usePrinter() {
@@ -86,7 +86,7 @@ protected:
     ui::GranskaPage& page() { return *form->Granska; }
     QTableView* grid() { return page().StringGrid1; }
     void showValveList() {
-        showPage(TForm1::ReviewPage);
+        showPage(MainWindow::ReviewPage);
         page().VentilFortButton->click();
     }
 
@@ -115,7 +115,7 @@ protected:
 
 TEST_F(ValveListPage, ChoosingTheListShowsEveryValveOfTheCalculatedProject) {
     calculate();
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::ReviewPage);
     page().DimWayCheckBox->setChecked(true);
     ASSERT_TRUE(state().DimPathView);
     page().VentilFortButton->click();
@@ -198,7 +198,7 @@ TEST_F(ValveListPage, ClicksOnTheListOpenNothing) {
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(page().Info->text(), QStringLiteral("kvar"));
-    EXPECT_EQ(form->PageControl1->currentIndex(), TForm1::ReviewPage);
+    EXPECT_EQ(form->PageControl1->currentIndex(), MainWindow::ReviewPage);
     EXPECT_EQ(state().CurrentSection, section);
 }
 
@@ -214,8 +214,8 @@ TEST_F(ValveListPage, ShowingThePageAgainRebuildsTheList) {
     throttle->ThrottleKvSetting = 7.77f;
     writeAllRecords(ProjectFiles{base}.sections(), sections);
     EXPECT_FALSE(anyCell(shownRows(), 3, "7.77"));
-    showPage(TForm1::FilePage);
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::FilePage);
+    showPage(MainWindow::ReviewPage);
     EXPECT_TRUE(anyCell(shownRows(), 3, "7.77"));
     EXPECT_EQ(shownRows(), listFromFile(false));
 }
@@ -245,12 +245,12 @@ TEST_F(ValveListPage, CalculationPrintsTheNewListNotTheStaleGrid) {
     }
 
     // Back on the review page the grid shows what was printed.
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::ReviewPage);
     EXPECT_EQ(shownRows(), calculated);
 }
 
 TEST_F(ValveListPage, CalculationPrintsTheValveListWhateverTheGridShowsAndAfterTheResults) {
-    showPage(TForm1::ReviewPage);
+    showPage(MainWindow::ReviewPage);
     page().IndatListButton->click();
     page().SortCheckBox->setChecked(true); // disabled for the user here, yet its state counts
     form->Kalkyl->CheckBox1->setChecked(true);

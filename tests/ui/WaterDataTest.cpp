@@ -8,7 +8,7 @@
 namespace vesklar::test {
 namespace {
 
-using ui::TForm1;
+using ui::MainWindow;
 
 const QString RescaleQuestion =
     QStringLiteral("Vattendata är ändrade.\rSkall flöde räknas om för att effekten skall behållas ?");
@@ -23,7 +23,7 @@ protected:
         auto net = writeNet({first, second}, g);
         start({path(net.general())});
         showActive();
-        showPage(TForm1::GeneralPage);
+        showPage(MainWindow::GeneralPage);
         return net;
     }
     // Moves the focus as a click would: into the group, and out of it again.
@@ -60,7 +60,7 @@ TEST_F(WaterData, LeavingThePageLeavesTheGroupFirst) {
     enterGroup();
     edit("TilloppsTemp")->setText(QStringLiteral("50"));
     prompter.answer(RescaleQuestion, true);
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     EXPECT_FLOAT_EQ(section(net, 1).Flow, 0.2f);
     // The page left was saved with the new temperature, and the section page shows the new flow.
     EXPECT_EQ(readRecordAt<GeneralRecord>(net.general(), 0).SupplyTemp, 50.0f);
@@ -126,9 +126,9 @@ TEST_F(WaterData, NewProjectWithoutFlowAsksNothing) {
     start();
     showActive();
     openProject(projects / "New.rd1");
-    showPage(TForm1::SectionPage);
+    showPage(MainWindow::SectionPage);
     ASSERT_EQ(edit("Flode")->text(), QStringLiteral("0"));
-    showPage(TForm1::GeneralPage);
+    showPage(MainWindow::GeneralPage);
     enterGroup();
     edit("TilloppsTemp")->setText(QStringLiteral("80"));
     edit("ReturTemp")->setText(QStringLiteral("60"));

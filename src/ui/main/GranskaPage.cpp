@@ -21,18 +21,18 @@
 #include "platform/AppServices.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorGuard.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/ProgramState.h"
-#include "ui/main/StrackInMatningPage.h"
+#include "ui/main/SectionInputPage.h"
 #include "ui/main/TextGridModel.h"
 
 namespace vesklar::ui {
 
 using reports::ReviewList;
 
-GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, AllmIndataPage& generalPage,
-                         StrackInMatningPage& sectionPage, QWidget* parent)
+GranskaPage::GranskaPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
+                         SectionInputPage& sectionPage, QWidget* parent)
     : QWidget(parent), state_(state), services_(services), generalPage_(generalPage),
       sectionPage_(sectionPage) {
     setObjectName("Granska");

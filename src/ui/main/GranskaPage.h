@@ -23,8 +23,8 @@ struct AppServices;
 namespace vesklar::ui {
 
 struct ProgramState;
-class AllmIndataPage;
-class StrackInMatningPage;
+class GeneralDataPage;
+class SectionInputPage;
 class TextGridModel;
 
 // The review page: input list, result list, valve list and material view.
@@ -35,8 +35,8 @@ class TextGridModel;
 class GranskaPage : public QWidget {
     Q_OBJECT
 public:
-    GranskaPage(ProgramState& state, platform::AppServices& services, AllmIndataPage& generalPage,
-                StrackInMatningPage& sectionPage, QWidget* parent);
+    GranskaPage(ProgramState& state, platform::AppServices& services, GeneralDataPage& generalPage,
+                SectionInputPage& sectionPage, QWidget* parent);
 
     QRadioButton* IndatListButton = nullptr;
     QRadioButton* ResultListButton = nullptr;
@@ -139,8 +139,8 @@ private:
     mutable QFont widthsFont_;
     ProgramState& state_;
     platform::AppServices& services_;
-    AllmIndataPage& generalPage_;
-    StrackInMatningPage& sectionPage_;
+    GeneralDataPage& generalPage_;
+    SectionInputPage& sectionPage_;
     int fixedRows_ = reports::ReviewFixedRows;
     reports::ReviewList headerList_ = reports::ReviewList::None;
     reports::ReviewHeader header_{};

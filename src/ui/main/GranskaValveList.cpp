@@ -7,8 +7,8 @@
 #include <QToolButton>
 
 #include "platform/BusyCursor.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
 #include "ui/main/ProgramState.h"
 #include "ui/main/TextGridModel.h"

@@ -17,17 +17,17 @@
 #include "model/Win1252.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
-#include "ui/main/FilhanteringPage.h"
+#include "ui/main/ErrorListWindow.h"
+#include "ui/main/FileHandlingPage.h"
+#include "ui/main/GeneralDataPage.h"
 #include "ui/main/GranskaPage.h"
-#include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm1.h"
-#include "ui/main/TForm2.h"
-#include "ui/side/TChooseDirForm.h"
-#include "ui/side/TForm3.h"
-#include "ui/side/TMyFilDlg.h"
-#include "ui/side/TSubBox.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SectionInputPage.h"
+#include "ui/side/FileListDialog.h"
+#include "ui/side/FolderDialog.h"
+#include "ui/side/MultiCopyDialog.h"
+#include "ui/side/RadiatorListWindow.h"
 
 namespace vesklar::ui {
 namespace fs = std::filesystem;
@@ -121,7 +121,7 @@ std::vector<fs::path> filesReplacedBySaveAs(const fs::path& base) {
 
 } // namespace
 
-bool TForm1::refuseUnusableName(const fs::path& path, bool wholeProject) {
+bool MainWindow::refuseUnusableName(const fs::path& path, bool wholeProject) {
     const bool unusable = withoutExtension(path).filename().empty() || occupiedByNonFile(path) ||
                           occupiedByNonFile(withExtension(withoutExtension(path), ".rd1")) ||
                           (wholeProject && projectSetHoldsNonFile(withoutExtension(path)));
@@ -134,7 +134,7 @@ bool TForm1::refuseUnusableName(const fs::path& path, bool wholeProject) {
     return unusable;
 }
 
-void TForm1::closeProject(const QString& pathLabel) {
+void MainWindow::closeProject(const QString& pathLabel) {
     state_.FileOpenFlag = false;
     emptySectionPage();
     // No list of a closed project stays on the review page to be clicked.
@@ -146,7 +146,7 @@ void TForm1::closeProject(const QString& pathLabel) {
     VisaFilNamn->setText(pathLabel);
 }
 
-void TForm1::emptySectionPage() {
+void MainWindow::emptySectionPage() {
     // The page's widgets belong to the project they were loaded from: nothing of them may be
     // saved into another one.
     const bool calcValid = state_.CalcValidFlag;
@@ -156,7 +156,7 @@ void TForm1::emptySectionPage() {
     state_.NumberCheckPending = false;
 }
 
-void TForm1::NyFilButtonClick() {
+void MainWindow::NyFilButtonClick() {
     // A pending edit that could not be saved keeps the project open.
     if (!SkallSparaTest())
         return;
@@ -188,7 +188,7 @@ void TForm1::NyFilButtonClick() {
     PageControl1Change();
 }
 
-bool TForm1::recoverInterruptedSave(const fs::path& base) {
+bool MainWindow::recoverInterruptedSave(const fs::path& base) {
     const SaveRecovery recovery = vesklar::recoverInterruptedSave(base);
     const QString start = QStringLiteral("Ett avbrutet \"Spara som\" till ") + toQt(base.string());
     switch (recovery.outcome) {
@@ -218,7 +218,7 @@ bool TForm1::recoverInterruptedSave(const fs::path& base) {
     return false;
 }
 
-void TForm1::FilValKontroll() {
+void MainWindow::FilValKontroll() {
     // Every file of the set is looked at before any is opened: a FIFO would stop the program.
     if (refuseUnusableName(state_.ProjectPath, true) ||
         !recoverInterruptedSave(withoutExtension(state_.ProjectPath))) {
@@ -276,7 +276,7 @@ void TForm1::FilValKontroll() {
     }
 }
 
-bool TForm1::refuseDamagedFile(const fs::path& file, std::size_t recordSize) {
+bool MainWindow::refuseDamagedFile(const fs::path& file, std::size_t recordSize) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     // A missing file is the runtime's error further on; only a short one is refused here.
@@ -290,7 +290,7 @@ bool TForm1::refuseDamagedFile(const fs::path& file, std::size_t recordSize) {
     return true;
 }
 
-bool TForm1::createProject() {
+bool MainWindow::createProject() {
     const ProjectFiles files = state_.project();
     // Files of a project whose general file is gone are never emptied by a new one.
     for (const char* extension : {".rd2", ".rf", ".rmd"}) {
@@ -345,7 +345,7 @@ bool TForm1::createProject() {
     return true;
 }
 
-void TForm1::pointSideWindowsAtProject() {
+void MainWindow::pointSideWindowsAtProject() {
     if (state_.ProjectPath.empty())
         return;
     const fs::path general = withExtension(state_.ProjectPath, ".rd1");
@@ -353,7 +353,7 @@ void TForm1::pointSideWindowsAtProject() {
     ChooseDirForm->setDirectory(toQt(general.parent_path().string()));
 }
 
-void TForm1::ResetDialog() {
+void MainWindow::ResetDialog() {
     state_.CopySourceIndex = 0;
     state_.CopySourceStart.clear();
     state_.CopySourceEnd.clear();
@@ -364,7 +364,7 @@ void TForm1::ResetDialog() {
     pointSideWindowsAtProject();
 }
 
-void TForm1::SaveAsButtonClick() {
+void MainWindow::SaveAsButtonClick() {
     if (!state_.FileOpenFlag) {
         noProjectMessage();
         return;
@@ -439,7 +439,7 @@ void TForm1::SaveAsButtonClick() {
     openDialogFileName_ = toQt(state_.ProjectPath.string());
 }
 
-void TForm1::RaderaFilButtonClick() {
+void MainWindow::RaderaFilButtonClick() {
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Radera");
     options.acceptLabel = QStringLiteral("Radera");
@@ -472,7 +472,7 @@ void TForm1::RaderaFilButtonClick() {
     }
 }
 
-bool TForm1::closeIfOpenProject(const fs::path& base) {
+bool MainWindow::closeIfOpenProject(const fs::path& base) {
     if (!state_.FileOpenFlag || !sameProject(base, state_.ProjectPath))
         return false;
     StrackInMatning->clearAsBlank();
@@ -481,7 +481,7 @@ bool TForm1::closeIfOpenProject(const fs::path& base) {
     return true;
 }
 
-void TForm1::RaderBiblButtonClick() {
+void MainWindow::RaderBiblButtonClick() {
     std::vector<std::pair<fs::path, QString>> kept{
         {state_.ProgramDir, QStringLiteral("programmets katalog")}};
     if (state_.FileOpenFlag)

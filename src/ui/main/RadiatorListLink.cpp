@@ -6,16 +6,16 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include "ui/main/AllmIndataPage.h"
 #include "ui/main/Controls.h"
-#include "ui/main/FilhanteringPage.h"
-#include "ui/main/StrackInMatningPage.h"
-#include "ui/main/TForm1.h"
-#include "ui/side/TForm3.h"
+#include "ui/main/FileHandlingPage.h"
+#include "ui/main/GeneralDataPage.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SectionInputPage.h"
+#include "ui/side/RadiatorListWindow.h"
 
 namespace vesklar::ui {
 
-void TForm1::wireRadiatorList() {
+void MainWindow::wireRadiatorList() {
     StrackInMatning->showRadiatorList = [this](bool shown) {
         if (!shown) {
             Form3->close();

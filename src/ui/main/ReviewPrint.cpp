@@ -13,8 +13,8 @@
 #include "reports/ValveListReport.h"
 #include "ui/main/Controls.h"
 #include "ui/main/GranskaPage.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/PrintOutcome.h"
-#include "ui/main/TForm1.h"
 
 namespace vesklar::ui {
 namespace {
@@ -44,12 +44,12 @@ void setMemoLine(QPlainTextEdit* memo, int line, const QString& text) {
 
 } // namespace
 
-void TForm1::wirePrintHandlers() {
+void MainWindow::wirePrintHandlers() {
     connect(Granska->UtskriftButton, &QToolButton::clicked, this,
             [this] { guarded([this] { UtskriftButtonClick(); }); });
 }
 
-void TForm1::UtskriftButtonClick() {
+void MainWindow::UtskriftButtonClick() {
     GranskaPage& page = *Granska;
     page.UtskriftButton->repaint();
     // Cancelled, the dialog leaves the printer chosen before, and the report still prints. The

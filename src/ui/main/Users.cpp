@@ -7,12 +7,12 @@
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
 #include "ui/main/Controls.h"
-#include "ui/main/FilhanteringPage.h"
-#include "ui/main/TForm1.h"
+#include "ui/main/FileHandlingPage.h"
+#include "ui/main/MainWindow.h"
 
 namespace vesklar::ui {
 
-void TForm1::NyAnvButtonClick() {
+void MainWindow::NyAnvButtonClick() {
     QComboBox* box = Filhantering->UserComboBox;
     const std::string folder =
         state_.FileOpenFlag ? state_.ProjectPath.parent_path().string() : std::string();
@@ -36,7 +36,7 @@ void TForm1::NyAnvButtonClick() {
     setItems(box, names, true);
 }
 
-void TForm1::UserInfoUpDate() {
+void MainWindow::UserInfoUpDate() {
     const QString name = Filhantering->UserComboBox->currentText();
     if (name.isEmpty())
         return;
@@ -48,7 +48,7 @@ void TForm1::UserInfoUpDate() {
     }
 }
 
-void TForm1::usersFileMessage(const IoError& error) {
+void MainWindow::usersFileMessage(const IoError& error) {
     services_.prompter.beep();
     services_.prompter.message(QStringLiteral("Användarfilen kunde inte läsas eller skrivas; senast använda "
                                               "bibliotek sparas inte.\r") +
@@ -56,7 +56,7 @@ void TForm1::usersFileMessage(const IoError& error) {
                                platform::MessageKind::Warning);
 }
 
-void TForm1::UserComboBoxClick() {
+void MainWindow::UserComboBoxClick() {
     openDialogFolder_ = toQt(state_.ProgramDir.string());
     const QString name = Filhantering->UserComboBox->currentText();
     if (name.isEmpty())
@@ -76,7 +76,7 @@ void TForm1::UserComboBoxClick() {
     NyFilButtonClick();
 }
 
-void TForm1::UserComboBoxDblClick() {
+void MainWindow::UserComboBoxDblClick() {
     const QString name = Filhantering->UserComboBox->currentText();
     if (name.isEmpty())
         return;
