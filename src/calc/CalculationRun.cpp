@@ -1,8 +1,10 @@
 #include "calc/CalculationRun.h"
 
 #include "calc/InputCheck.h"
+#include "calc/StoredSections.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
+#include "model/Win1252.h"
 
 namespace vesklar::calc {
 
@@ -28,17 +30,41 @@ int errorRecordCount(const std::filesystem::path& errorFile) {
         RecordFile::open(errorFile, ErrorRecord::Size, RecordFile::Mode::ReadOnly).count());
 }
 
-std::optional<int> findErrorSection(const std::vector<SectionRecord>& sections, const ErrorRecord& error) {
-    auto matches = [&error](const SectionRecord& s) {
-        return s.StartNode == error.StartNode && s.EndNode == error.EndNode;
-    };
-    int n = static_cast<int>(sections.size()) - 1;
-    if (error.SectionNumber >= 1 && error.SectionNumber <= n && matches(sections[error.SectionNumber]))
+namespace {
+
+// matches(k): section k has the error's start and end node.
+template <class Matches> std::optional<int> findSection(int n, const ErrorRecord& error, Matches matches) {
+    if (error.SectionNumber >= 1 && error.SectionNumber <= n && matches(error.SectionNumber))
         return error.SectionNumber;
     for (int k = 1; k <= n; ++k)
-        if (matches(sections[k]))
+        if (matches(k))
             return k;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> findErrorSection(const std::vector<SectionRecord>& sections, const ErrorRecord& error) {
+    return findSection(static_cast<int>(sections.size()) - 1, error, [&](int k) {
+        const SectionRecord& s = sections[static_cast<std::size_t>(k)];
+        return s.StartNode == error.StartNode && s.EndNode == error.EndNode;
+    });
+}
+
+ErrorSectionSearch findErrorSection(const std::filesystem::path& sectionFile, const ErrorRecord& error) {
+    const StoredSections sections = StoredSections::read(sectionFile);
+    // Compared as the decoded records would compare them: the node texts decoded, a text at a time.
+    std::string text;
+    auto sameNode = [&text](std::string_view stored, const std::string& node) {
+        win1252::assignDecoded(text, stored);
+        return text == node;
+    };
+    return {findSection(sections.count(), error,
+                        [&](int k) {
+                            return sameNode(sections.startNode(k), error.StartNode) &&
+                                   sameNode(sections.endNode(k), error.EndNode);
+                        }),
+            sections.count()};
 }
 
 CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& defaultValve,

@@ -52,4 +52,11 @@ int errorRecordCount(const std::filesystem::path& errorFile);
 // start and end node, else the first section with those nodes.
 std::optional<int> findErrorSection(const std::vector<SectionRecord>& sections, const ErrorRecord& error);
 
+struct ErrorSectionSearch {
+    std::optional<int> section;
+    int sectionCount = 0; // N, as the file holds it
+};
+// The same search in the stored section file: only the node texts are read, no record is decoded.
+ErrorSectionSearch findErrorSection(const std::filesystem::path& sectionFile, const ErrorRecord& error);
+
 } // namespace vesklar::calc

@@ -110,6 +110,12 @@ void CalcFlowsAndPipeSizes(CalcState& state) {
     std::optional<NodeIds> ownIds;
     const NodeIds& ids = state.nodeIds(ownIds);
     const SectionsByNode feedersOf = sectionsByNode(ids.end, ids.count);
+    // The flows the sums read, beside the records: a feeder is any record, and on a large network
+    // reading it from its record waits on memory. A feeder stored after its section still gives
+    // the flow it holds from before.
+    std::vector<float> calcFlow(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k)
+        calcFlow[static_cast<std::size_t>(k)] = state.sections[static_cast<std::size_t>(k)].CalcFlow;
 
     for (int i = 1; i <= n; ++i) {
         SectionRecord& s = state.section(i);
@@ -121,7 +127,7 @@ void CalcFlowsAndPipeSizes(CalcState& state) {
         } else {
             float sum = 0.0f;
             for (int j : feedersOf.of(ids.start[static_cast<std::size_t>(i)]))
-                sum = storedFloat(static_cast<double>(sum) + state.section(j).CalcFlow, "flöde");
+                sum = storedFloat(static_cast<double>(sum) + calcFlow[static_cast<std::size_t>(j)], "flöde");
             q = storedFloat(static_cast<double>(sum) * s.FlowFactor, "flöde");
             s.Flow = sum;
         }
@@ -139,6 +145,7 @@ void CalcFlowsAndPipeSizes(CalcState& state) {
                 "engångsmotstånd");
         }
         s.CalcFlow = q;
+        calcFlow[static_cast<std::size_t>(i)] = q;
         s.FrictionDrop =
             storedFloat(static_cast<double>(s.Length) * s.FrictionGradient, "friktionstryckfall");
         s.FlowStatus.clear();

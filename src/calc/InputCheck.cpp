@@ -26,17 +26,25 @@ public:
 
     bool exists(std::string_view stored, RegisterType type) {
         auto& known = type == RegisterType::Pipe ? pipes_ : valves_;
+        // Neighbouring sections mostly name the same register.
+        auto& last = type == RegisterType::Pipe ? lastPipe_ : lastValve_;
+        if (last && last->first == stored)
+            return last->second;
         auto it = known.find(stored);
         if (it == known.end())
             it = known.emplace(std::string(stored), folder_.find(win1252::decode(stored), type).has_value())
                      .first;
+        last = &*it;
         return it->second;
     }
 
 private:
+    using Known = std::map<std::string, bool, std::less<>>;
     RegisterFolder& folder_;
-    std::map<std::string, bool, std::less<>> pipes_;
-    std::map<std::string, bool, std::less<>> valves_;
+    Known pipes_;
+    Known valves_;
+    const Known::value_type* lastPipe_ = nullptr;
+    const Known::value_type* lastValve_ = nullptr;
 };
 
 struct Network {

@@ -1,7 +1,9 @@
 #include "calc/MaterialQuantities.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -46,28 +48,19 @@ public:
         rows_.push_back(std::move(r));
     }
 
-    bool listed(const std::string& unit, const std::string& name) {
-        return names_.count(typeKey(unit, keyOf(name))) != 0;
-    }
+    bool listed(const std::string& unit, int key) const { return names_.count(typeKey(unit, key)) != 0; }
 
-    // The first row in file order of that unit, name and dimension (and Kv, when given).
-    MaterialQuantityRecord* find(const std::string& unit, const std::string& name, std::int16_t dimension,
+    // The first row in file order of that unit, name (by its key) and dimension (and Kv, when
+    // given).
+    MaterialQuantityRecord* find(const std::string& unit, int key, std::int16_t dimension,
                                  std::optional<float> kv) {
-        auto it = bySize_.find(sizeKey(unit, keyOf(name), dimension));
+        auto it = bySize_.find(sizeKey(unit, key, dimension));
         if (it == bySize_.end())
             return nullptr;
         for (std::size_t i : it->second)
             if (!kv || rows_[i].Kv == *kv)
                 return &rows_[i];
         return nullptr;
-    }
-
-private:
-    static std::uint64_t typeKey(const std::string& unit, int key) {
-        return (static_cast<std::uint64_t>(unit == UnitPipe ? 0 : 1) << 32) | static_cast<std::uint32_t>(key);
-    }
-    static std::uint64_t sizeKey(const std::string& unit, int key, std::int16_t dimension) {
-        return (typeKey(unit, key) << 16) | static_cast<std::uint16_t>(dimension);
     }
 
     // Every section names a few types over and over, mostly the same as the section before:
@@ -77,12 +70,21 @@ private:
             return lastKey_;
         auto it = keys_.find(name);
         if (it == keys_.end()) {
-            const auto numbered = numbers_.try_emplace(nameKey(name), static_cast<int>(numbers_.size())).first;
+            const auto numbered =
+                numbers_.try_emplace(nameKey(name), static_cast<int>(numbers_.size())).first;
             it = keys_.emplace(name, numbered->second).first;
         }
         lastName_ = name;
         lastKey_ = it->second;
         return lastKey_;
+    }
+
+private:
+    static std::uint64_t typeKey(const std::string& unit, int key) {
+        return (static_cast<std::uint64_t>(unit == UnitPipe ? 0 : 1) << 32) | static_cast<std::uint32_t>(key);
+    }
+    static std::uint64_t sizeKey(const std::string& unit, int key, std::int16_t dimension) {
+        return (typeKey(unit, key) << 16) | static_cast<std::uint16_t>(dimension);
     }
 
     std::vector<MaterialQuantityRecord>& rows_;
@@ -135,38 +137,46 @@ struct Slot {
     bool countsLength;     // pipes add their length, valves count one each
 };
 
+// What one slot holds in every section, taken in one sweep over the records for all slots: on a
+// large network each sweep over the records waits on memory.
+struct SlotColumn {
+    std::vector<int> key; // the name's key, -1 for no name
+    std::vector<std::int16_t> dimension;
+    std::vector<float> kv;
+};
+
 // Lists the types named in one slot: the first naming section's register at once, without looking
 // at the rows already listed; then every type not yet listed under the slot's unit.
-void addRegisterRows(CalcState& state, MaterialList& list, const Slot& slot) {
+void addRegisterRows(CalcState& state, MaterialList& list, const Slot& slot, const SlotColumn& column) {
     const int n = state.sectionCount();
     int last = slot.firstSectionOnly ? std::min(n, 1) : n;
     for (int k = 1; k <= last; ++k) {
-        const std::string& name = state.section(k).*slot.name;
-        if (!name.empty()) {
-            slot.append(state, list, name);
+        if (column.key[static_cast<std::size_t>(k)] >= 0) {
+            slot.append(state, list, state.section(k).*slot.name);
             break;
         }
     }
     for (int k = 1; k <= n; ++k) {
-        const std::string& name = state.section(k).*slot.name;
-        if (!name.empty() && !list.listed(slot.unit, name))
-            slot.append(state, list, name);
+        const int key = column.key[static_cast<std::size_t>(k)];
+        if (key >= 0 && !list.listed(slot.unit, key))
+            slot.append(state, list, state.section(k).*slot.name);
     }
 }
 
 // Each section counts into the first row that matches; a size or Kv no row has is not counted.
-void countSlot(CalcState& state, MaterialList& list, const Slot& slot) {
+void countSlot(CalcState& state, MaterialList& list, const Slot& slot, const SlotColumn& column,
+               const std::vector<float>& lengths) {
     const int n = state.sectionCount();
     for (int k = 1; k <= n; ++k) {
-        const SectionRecord& s = state.section(k);
-        const std::string& name = s.*slot.name;
-        if (name.empty())
+        const auto at = static_cast<std::size_t>(k);
+        const int key = column.key[at];
+        if (key < 0)
             continue;
         std::optional<float> kv;
         if (slot.kv)
-            kv = s.*slot.kv;
-        if (auto* row = list.find(slot.unit, name, s.*slot.dimension, kv))
-            addQuantity(*row, slot.countsLength ? static_cast<double>(s.Length) : 1.0);
+            kv = column.kv[at];
+        if (auto* row = list.find(slot.unit, key, column.dimension[at], kv))
+            addQuantity(*row, slot.countsLength ? static_cast<double>(lengths[at]) : 1.0);
     }
 }
 
@@ -183,10 +193,42 @@ void CalcMaterialQuantities(CalcState& state) {
         {&SectionRecord::ControlValve, &SectionRecord::ControlValveDimension, &SectionRecord::ControlValveKvs,
          UnitValve, appendValveRows, false, false},
     };
+    constexpr std::size_t SlotCount = std::size(slots);
     MaterialList list(state.materials);
-    for (const Slot& slot : slots) {
-        addRegisterRows(state, list, slot);
-        countSlot(state, list, slot);
+    const auto records = static_cast<std::size_t>(state.sectionCount()) + 1;
+    std::array<SlotColumn, SlotCount> columns;
+    for (std::size_t c = 0; c < SlotCount; ++c) {
+        columns[c].key.assign(records, -1);
+        columns[c].dimension.resize(records);
+        if (slots[c].kv)
+            columns[c].kv.resize(records);
+    }
+    std::vector<float> lengths(records);
+    // Keys numbered in another order than the listing's only tell names apart: the rows and
+    // their order stay those of the listing.
+    // Each slot mostly names what it named in the section before.
+    std::array<const std::string*, SlotCount> lastName{};
+    std::array<int, SlotCount> lastKey{};
+    for (std::size_t k = 1; k < records; ++k) {
+        const SectionRecord& s = state.sections[k];
+        lengths[k] = s.Length;
+        for (std::size_t c = 0; c < SlotCount; ++c) {
+            const std::string& name = s.*slots[c].name;
+            if (name.empty())
+                continue;
+            if (!lastName[c] || name != *lastName[c]) {
+                lastName[c] = &name;
+                lastKey[c] = list.keyOf(name);
+            }
+            columns[c].key[k] = lastKey[c];
+            columns[c].dimension[k] = s.*slots[c].dimension;
+            if (slots[c].kv)
+                columns[c].kv[k] = s.*slots[c].kv;
+        }
+    }
+    for (std::size_t c = 0; c < SlotCount; ++c) {
+        addRegisterRows(state, list, slots[c], columns[c]);
+        countSlot(state, list, slots[c], columns[c], lengths);
     }
 }
 

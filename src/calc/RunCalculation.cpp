@@ -10,6 +10,8 @@
 #include "model/Paths.h"
 #include "model/RecordFile.h"
 
+#include <stdexcept>
+
 namespace vesklar::calc {
 
 // Each pass runs to its end before the next begins and builds on what the earlier ones stored.
@@ -42,6 +44,8 @@ int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedPro
         RunPasses(state, inputs);
         state.general.ResultsValid = 1;
         checkResultsFinite(state);
+        if (state.sections.size() != checked.sections.records())
+            throw std::logic_error("the passes changed the number of sections");
     } catch (...) {
         // What the check changed stands whatever became of the calculation.
         try {
@@ -52,7 +56,14 @@ int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedPro
         throw;
     }
 
-    const EncodedRecords sections(state.sections);
+    // The sections go back over the bytes they were decoded from (no pass adds or removes one),
+    // only what the passes changed: no record is encoded anew, and an unchanged file needs no
+    // comparison.
+    bool sectionsChanged = checked.sectionsChanged;
+    for (std::size_t k = 0; k < state.sections.size(); ++k)
+        sectionsChanged =
+            codec::encodeChanges(state.sections[k], checked.sections.record(static_cast<int>(k))) ||
+            sectionsChanged;
     const EncodedRecords materials(state.materials);
     // The general file as stored with its first record replaced: whatever follows it stays.
     std::vector<std::uint8_t> generalBytes = [&] {
@@ -62,15 +73,13 @@ int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedPro
     codec::encodeInto(state.general, std::span<std::uint8_t>(generalBytes).first(GeneralRecord::Size));
     for (const ErrorRecord& warning : state.warnings)
         checked.errors.add(warning);
-    // Unchanged by the check, the sections as read are what the file holds.
-    NewFile sectionFile{checked.files.sections(), sections.bytes()};
-    if (checked.sectionsChanged)
-        sectionFile.changed = true;
-    else
-        sectionFile.stored = checked.sections.bytes();
+    std::vector<NewFile> changed;
+    if (sectionsChanged)
+        changed.push_back({checked.files.sections(), checked.sections.bytes(), std::nullopt, true});
+    changed.push_back({checked.files.materials(), materials.bytes()});
     // The general record, results valid, takes its place last: until then it says not valid.
     const NewFile generalFile{checked.files.general(), generalBytes};
-    commitFiles({sectionFile, {checked.files.materials(), materials.bytes()}}, &checked.errors, &generalFile);
+    commitFiles(changed, &checked.errors, &generalFile);
 
     if (inputs.status)
         inputs.status(StatusCalculated);

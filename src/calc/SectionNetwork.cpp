@@ -83,6 +83,11 @@ public:
         }
     }
 
+    // Asks the memory for the slot a text starts its search at, some lookups ahead: on a large
+    // network the table is larger than the caches and each lookup would wait on it.
+    void prefetch(std::string_view text) const { __builtin_prefetch(&slots_[hashOf(keyOf(text)) >> shift_]); }
+    bool outgrowsCaches() const { return slots_.size() * sizeof(Slot) > (std::size_t{1} << 20); }
+
     int count() const { return static_cast<int>(texts_.size()); }
 
 private:
@@ -116,7 +121,13 @@ NodeIds numberNodes(std::size_t records, const std::function<std::string_view(in
     ids.end.assign(records, -1);
     // A network has about one node per section.
     TextNumbers numbers(records);
+    constexpr std::size_t Ahead = 8;
+    const bool prefetch = numbers.outgrowsCaches();
     for (std::size_t k = 1; k < records; ++k) {
+        if (prefetch && k + Ahead < records) {
+            numbers.prefetch(startOf(static_cast<int>(k + Ahead)));
+            numbers.prefetch(endOf(static_cast<int>(k + Ahead)));
+        }
         ids.start[k] = numbers.idOf(startOf(static_cast<int>(k)));
         ids.end[k] = numbers.idOf(endOf(static_cast<int>(k)));
     }

@@ -140,8 +140,12 @@ void CalcTransitionLossesAndTotals(CalcState& state) {
     const NodeIds& ids = state.nodeIds(ownIds);
     // Largest velocity of the code-2 sections at each end node; 0 where there is none.
     std::vector<float> branchVelocity(static_cast<std::size_t>(ids.count), 0.0f);
+    // Each section's velocity beside the records, for the continuation's: on a large network
+    // reading it from a record elsewhere waits on memory.
+    std::vector<float> velocity(static_cast<std::size_t>(n) + 1);
     for (int j = 1; j <= n; ++j) {
         const SectionRecord& s = state.section(j);
+        velocity[static_cast<std::size_t>(j)] = s.Velocity;
         if (s.TransitionCode == 2) {
             float& vmax = branchVelocity[static_cast<std::size_t>(ids.end[static_cast<std::size_t>(j)])];
             if (s.Velocity > vmax)
@@ -157,12 +161,12 @@ void CalcTransitionLossesAndTotals(CalcState& state) {
         if (s.TransitionCode == 1)
             va = branchVelocity[static_cast<std::size_t>(endNode)];
         // The continuation is the first section from i onward that starts at i's end node.
-        const SectionRecord* next = nullptr;
+        std::optional<float> next;
         const auto starting = sectionsStartingAt.of(endNode);
         if (auto k = std::lower_bound(starting.begin(), starting.end(), i); k != starting.end())
-            next = &state.section(*k);
-        if (next && va != 0.0 && next->Velocity != 0.0) {
-            float loss = CalcTransitionLoss(s.TransitionCode, va, next->Velocity, state.density);
+            next = velocity[static_cast<std::size_t>(*k)];
+        if (next && va != 0.0 && *next != 0.0) {
+            float loss = CalcTransitionLoss(s.TransitionCode, va, *next, state.density);
             s.SingleResistanceDrop =
                 storedFloat(static_cast<double>(s.SingleResistanceDrop) + loss, "engångsmotstånd");
         }

@@ -60,6 +60,44 @@ struct Encoder {
     void u8(std::size_t offset, std::uint8_t value) const { bytes[offset] = value; }
 };
 
+// Encodes over the very bytes the record was decoded from (its raw bytes), writing only what
+// differs, and tells whether any byte changed: the bytes come out as encodeInto gives them. A text
+// equal to its stored ASCII characters keeps them; only its length byte is capped.
+struct ChangeEncoder {
+    std::span<std::uint8_t> bytes;
+    bool changed = false;
+
+    void text(std::size_t offset, std::size_t capacity, const std::string& value) {
+        const std::uint8_t stored = bytes[offset];
+        const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(stored, capacity));
+        const std::uint8_t* chars = bytes.data() + offset + 1;
+        std::uint8_t high = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            high |= chars[i];
+        if (value.size() == length && (high & 0x80) == 0 && std::memcmp(value.data(), chars, length) == 0) {
+            if (stored != length) {
+                bytes[offset] = length;
+                changed = true;
+            }
+            return;
+        }
+        std::array<std::uint8_t, 256> before;
+        std::copy_n(bytes.data() + offset, capacity + 1, before.begin());
+        Encoder{bytes}.text(offset, capacity, value);
+        changed = changed || std::memcmp(before.data(), bytes.data() + offset, capacity + 1) != 0;
+    }
+    void put(std::size_t offset, const void* value, std::size_t size) {
+        if (std::memcmp(bytes.data() + offset, value, size) != 0) {
+            std::memcpy(bytes.data() + offset, value, size);
+            changed = true;
+        }
+    }
+    void i16(std::size_t offset, std::int16_t value) { put(offset, &value, 2); }
+    void f32(std::size_t offset, float value) { put(offset, &value, 4); }
+    void i32(std::size_t offset, std::int32_t value) { put(offset, &value, 4); }
+    void u8(std::size_t offset, std::uint8_t value) { put(offset, &value, 1); }
+};
+
 // Into a record that is still as default-constructed.
 template <class R> void decodeInto(R& record, std::span<const std::uint8_t> bytes) {
     std::size_t n = std::min(bytes.size(), R::Size);
@@ -77,6 +115,13 @@ template <class R> R decode(std::span<const std::uint8_t> bytes) {
 template <class R> void encodeInto(const R& record, std::span<std::uint8_t> out) {
     std::copy(record.raw.begin(), record.raw.end(), out.begin());
     R::fields(record, Encoder{out});
+}
+
+// Over the R::Size bytes `record` was decoded from; true when a byte changed.
+template <class R> bool encodeChanges(const R& record, std::span<std::uint8_t> bytes) {
+    ChangeEncoder encoder{bytes};
+    R::fields(record, encoder);
+    return encoder.changed;
 }
 
 template <class R> std::array<std::uint8_t, R::Size> encode(const R& record) {

@@ -176,10 +176,11 @@ TEST(CalculationRun, ErrorRecordCountAndSectionLookup) {
     test::TempDir dir;
     EXPECT_EQ(errorRecordCount(dir / "none.rf"), 0);
 
-    std::vector<SectionRecord> s(4);
+    std::vector<SectionRecord> s(5);
     s[1] = test::makeSection("A", "B");
     s[2] = test::makeSection("C", "B");
-    s[3] = test::makeSection("A", "B"); // doubled numbering
+    s[3] = test::makeSection("A", "B");   // doubled numbering
+    s[4] = test::makeSection("Ö1", "Å2"); // stored as Windows-1252 letters
     auto error = [](int number, const char* start, const char* end) {
         ErrorRecord e;
         e.SectionNumber = static_cast<std::int16_t>(number);
@@ -197,9 +198,19 @@ TEST(CalculationRun, ErrorRecordCountAndSectionLookup) {
         {error(0, "C", "B"), 2},  // record 0 is no section
         {error(-1, "A", "B"), 1}, // a negative number is no section
         {error(2, "X", "Y"), std::nullopt},
+        {error(1, "Ö1", "Å2"), 4},
+        {error(4, "O1", "A2"), std::nullopt},
     };
-    for (const auto& c : cases)
+    // The search in the stored file finds what the search in the decoded records finds.
+    const auto file = dir / "net.rd2";
+    writeAllRecords(file, s);
+    for (const auto& c : cases) {
         EXPECT_EQ(findErrorSection(s, c.e), c.expected) << c.e.SectionNumber << c.e.StartNode;
+        const ErrorSectionSearch stored = findErrorSection(file, c.e);
+        EXPECT_EQ(stored.section, c.expected) << c.e.SectionNumber << c.e.StartNode;
+        EXPECT_EQ(stored.sectionCount, 4);
+    }
+    EXPECT_THROW(findErrorSection(dir / "none.rd2", error(1, "A", "B")), IoError);
 }
 
 namespace {

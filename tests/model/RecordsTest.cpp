@@ -488,3 +488,56 @@ TEST(RecordText, RecordsEncodeAsThroughWholeStrings) {
         EXPECT_EQ(encodeRecord(general), expectedGeneral);
     }
 }
+
+// Encoding only what changed, over the bytes a record was decoded from, gives the bytes a whole
+// encode gives, and says whether any byte changed.
+TEST(RecordText, ChangesOnlyEncodingMatchesTheWholeEncode) {
+    std::array<std::uint8_t, SectionRecord::Size> stored{};
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i] = static_cast<std::uint8_t>(i * 37 + 11); // bytes past every text, too
+    auto putText = [&](std::size_t offset, std::initializer_list<std::uint8_t> bytes, int lengthByte = -1) {
+        stored[offset] = static_cast<std::uint8_t>(lengthByte < 0 ? bytes.size() : lengthByte);
+        std::copy(bytes.begin(), bytes.end(), stored.begin() + static_cast<std::ptrdiff_t>(offset) + 1);
+    };
+    putText(0, {'1', '2'});              // start node, plain ASCII
+    putText(11, {'1'});                  // end node
+    putText(22, {'I', 'n', 'j'});        // throttle valve
+    putText(33, {0xD6, 'r', 'e', 0x81}); // pipe material: Ö and an undefined byte
+    putText(192, {'a', 'b'}, 200);       // valve status: length byte past its capacity 14
+    putText(207, {}, 0);                 // flow status empty
+
+    struct Case {
+        const char* what;
+        void (*change)(SectionRecord&);
+        bool changes;
+    };
+    const Case cases[] = {
+        {"nothing", [](SectionRecord&) {}, true}, // the valve status' length byte is capped
+        {"a float", [](SectionRecord& r) { r.Velocity = 1.25f; }, true},
+        {"a text shorter", [](SectionRecord& r) { r.ThrottleValve = "I"; }, true},
+        {"a text with a Swedish letter", [](SectionRecord& r) { r.FlowStatus = "Flöde > max"; }, true},
+        {"a text over its capacity", [](SectionRecord& r) { r.StartNode = "12345678901234"; }, true},
+        {"the same non-ASCII text", [](SectionRecord& r) { r.PipeMaterial = std::string(r.PipeMaterial); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SectionRecord r = codec::decode<SectionRecord>(stored);
+        c.change(r);
+        const auto whole = codec::encode(r);
+        auto over = stored;
+        EXPECT_EQ(codec::encodeChanges(r, over), c.changes);
+        EXPECT_EQ(over, whole);
+    }
+
+    // Once capped, a record encoded again over its own bytes changes none of them.
+    auto capped = codec::encode(codec::decode<SectionRecord>(stored));
+    SectionRecord r = codec::decode<SectionRecord>(capped);
+    auto over = capped;
+    EXPECT_FALSE(codec::encodeChanges(r, over));
+    EXPECT_EQ(over, capped);
+    // A number changed back to what it was stored as changes nothing either.
+    r.Velocity = 2.0f;
+    r.Velocity = codec::decode<SectionRecord>(capped).Velocity;
+    EXPECT_FALSE(codec::encodeChanges(r, over));
+}

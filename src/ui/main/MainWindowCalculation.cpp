@@ -357,14 +357,15 @@ void MainWindow::FelAendra() {
     error.StartNode = Form2->StartNr;
     error.EndNode = Form2->SlutNr;
     error.SectionNumber = Form2->StrackNr;
-    const auto sections = readAllRecords<SectionRecord>(state_.project().sections());
-    if (const auto found = calc::findErrorSection(sections, error)) {
-        state_.CurrentSection = *found;
+    // Only the node texts are read: the whole section file is not decoded.
+    const auto search = calc::findErrorSection(state_.project().sections(), error);
+    if (search.section) {
+        state_.CurrentSection = *search.section;
     } else {
         services_.prompter.beep();
         services_.prompter.message(QStringLiteral("Sträckan är borttagen"));
     }
-    state_.SectionCount = std::max(static_cast<int>(sections.size()) - 1, 1);
+    state_.SectionCount = std::max(search.sectionCount, 1);
     state_.CurrentSection = std::clamp(state_.CurrentSection, 1, state_.SectionCount);
     showSectionPageQuietly();
 }
