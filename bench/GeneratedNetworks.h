@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/CalculationRun.h"
+#include "calc/CheckAndCalculate.h"
 #include "calc/InputCheck.h"
 #include "calc/RunCalculation.h"
 #include "model/Registers.h"

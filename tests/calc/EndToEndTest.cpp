@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "ProjectTable.h"
-#include "calc/CalculationRun.h"
+#include "calc/CheckAndCalculate.h"
 #include "calc/InputCheck.h"
 #include "model/RecordFile.h"
 #include "model/Registers.h"

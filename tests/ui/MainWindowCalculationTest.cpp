@@ -13,7 +13,7 @@
 
 #include "ProjectTable.h"
 #include "RegisterTable.h"
-#include "calc/CalculationRun.h"
+#include "calc/CheckAndCalculate.h"
 #include "model/RecordCodec.h"
 #include "platform/QtReportPrinter.h"
 #include "reports/InputDataReport.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <limits>
 
-#include "calc/CalculationRun.h"
+#include "calc/CheckAndCalculate.h"
 #include "calc/InputCheck.h"
 #include "model/RecordFile.h"
 #include "model/Win1252.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "calc/CalculationRun.h"
+#include "calc/CheckAndCalculate.h"
 #include "calc/InputCheck.h"
 #include "model/Durability.h"
 #include "model/Errors.h"

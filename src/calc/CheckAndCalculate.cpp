@@ -1,4 +1,4 @@
-#include "calc/CalculationRun.h"
+#include "calc/CheckAndCalculate.h"
 
 #include "calc/InputCheck.h"
 #include "calc/StoredSections.h"
