@@ -14,7 +14,7 @@
 
 #include "calc/CheckAndCalculate.h"
 #include "calc/InputCheck.h"
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 #include "model/Registers.h"
 #include "support/ProjectFixture.h"
 #include "support/RegisterRows.h"

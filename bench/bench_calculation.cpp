@@ -5,7 +5,7 @@
 #include "BenchMain.h"
 
 #include "calc/FlowsAndPipes.h"
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 #include "calc/ValveSizing.h"
 #include "support/ProjectFixture.h"
 #include "support/TempDir.h"

@@ -12,7 +12,7 @@
 #include "FuzzSupport.h"
 #include "RegisterTable.h"
 #include "calc/InputCheck.h"
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 #include "model/Errors.h"
 #include "model/Paths.h"
 #include "model/Records.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 #include "model/Records.h"
 
 namespace vesklar::calc {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 #include "model/Errors.h"
 #include "model/RecordFile.h"
 #include "model/Win1252.h"

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 #include "model/RecordFile.h"
 #include "reports/ReviewLists.h"
 #include "support/ThreeSectionNetwork.h"

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <fstream>
 
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
 #include "support/FakePrintQueues.h"

@@ -1,4 +1,4 @@
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 
 #include "calc/Balancing.h"
 #include "calc/FlowsAndPipes.h"

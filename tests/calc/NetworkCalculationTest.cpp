@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "calc/RunCalculation.h"
+#include "calc/NetworkCalculation.h"
 #include "calc/StoredValues.h"
 #include "model/Errors.h"
 #include "model/RecordFile.h"
