@@ -29,12 +29,9 @@ std::vector<SectionRecord> treeSections(int n, bool rootFirst) {
     return bench::sectionsOf(parent, nodes);
 }
 
+// checkAndCalculate() is the button's run: one commit of every changed file.
 struct TreeProject : bench::StoredProject {
     TreeProject(int n, bool rootFirst) : StoredProject(treeSections(n, rootFirst)) {}
-    void checkAndCalculate() const {
-        check();
-        calculate();
-    }
 };
 
 // A project calculated again: the check finds it in order and rewrites nothing.

@@ -6,7 +6,13 @@
 
 #include "BenchMain.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "GeneratedNetworks.h"
+#include "model/RecordFile.h"
 
 using namespace vesklar;
 
@@ -79,11 +85,16 @@ void BM_CheckAndCalculate(benchmark::State& state) {
     label(state);
 }
 
-// Stores the project as entered, without the material file of an earlier run, untimed.
-void enter(benchmark::State& state, const Project& p) {
-    state.PauseTiming();
+// Stores the project as entered, without the material file of an earlier run.
+void enter(const Project& p) {
     p.write();
     std::filesystem::remove(ProjectFiles{p.base}.materials());
+}
+
+// The same, untimed.
+void enter(benchmark::State& state, const Project& p) {
+    state.PauseTiming();
+    enter(p);
     state.ResumeTiming();
 }
 
@@ -104,30 +115,55 @@ void BM_EnteredAndCalculated(benchmark::State& state) {
     label(state);
 }
 
+// Every byte of a file, in one read.
+std::vector<std::uint8_t> wholeFile(const std::filesystem::path& path) {
+    auto file = RecordFile::open(path, 1, RecordFile::Mode::ReadOnly);
+    return file.read(file.count());
+}
+
+// Every file of the folder (not of its subfolders) with its bytes.
+std::map<std::filesystem::path, std::vector<std::uint8_t>> filesIn(const std::filesystem::path& folder) {
+    std::map<std::filesystem::path, std::vector<std::uint8_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path()] = wholeFile(entry.path());
+    return files;
+}
+
 // The floor of the run above: what no run can do without. The general record, the sections and
-// every register are read once; the files the run changes (sections and material quantities,
-// taken from a real run) are replaced once each, together, with a sync; the general record is
-// written in place.
+// every register are read once; every file the run changes (found by comparing the project folder
+// before and after a real run) is replaced once, all together, with a sync, as the run replaces
+// them: the general record, which says whether the results are valid, last.
 void BM_FilesFloor(benchmark::State& state) {
     Project p(shapeOf(state), static_cast<int>(state.range(1)), state.range(2) != 0);
     const ProjectFiles files{p.base};
+    // The first run makes the files every later run finds (the empty error file).
     p.checkAndCalculate();
-    const auto newSections = test::readBytes(files.sections());
-    const auto newMaterials = test::readBytes(files.materials());
-    const auto general = readRecordAt<GeneralRecord>(files.general(), 0);
-    std::vector<std::filesystem::path> registers;
-    for (const auto& e : std::filesystem::directory_iterator(p.programDir))
-        registers.push_back(e.path());
+    enter(p);
+    const auto before = filesIn(p.base.parent_path());
+    p.checkAndCalculate();
+    std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> changed;
+    for (auto& [path, bytes] : filesIn(p.base.parent_path())) {
+        const auto old = before.find(path);
+        if (old == before.end() || old->second != bytes)
+            changed.emplace_back(path, std::move(bytes));
+    }
+    std::stable_partition(changed.begin(), changed.end(),
+                          [&](const auto& f) { return f.first != files.general(); });
+    std::vector<FileContents> replacements;
+    for (const auto& [path, bytes] : changed)
+        replacements.push_back({path, bytes});
+    state.counters["files_replaced"] = static_cast<double>(replacements.size());
+
     for (auto _ : state) {
         enter(state, p);
         std::size_t read = 0;
-        read += test::readBytes(files.general()).size();
-        read += test::readBytes(files.sections()).size();
+        read += wholeFile(files.general()).size();
+        read += wholeFile(files.sections()).size();
         for (const auto& entry : std::filesystem::directory_iterator(p.programDir))
-            read += test::readBytes(entry.path()).size();
+            read += wholeFile(entry.path()).size();
         benchmark::DoNotOptimize(read);
-        replaceFilesContents({{files.sections(), newSections}, {files.materials(), newMaterials}});
-        writeRecordAt(files.general(), 0, general);
+        replaceFilesContents(replacements);
     }
     label(state);
 }
