@@ -77,7 +77,7 @@ void BM_Passes1To3(benchmark::State& bench) {
     state.general = test::defaultGeneral();
     for (auto _ : bench) {
         bench.PauseTiming();
-        state.sections = tree.sections;
+        state.sections.assign(tree.sections.begin(), tree.sections.end());
         bench.ResumeTiming();
         calc::CalcFlowsAndPipeSizes(state);
         calc::SelectValveSizes(state);

@@ -20,7 +20,7 @@ BalancingState::BalancingState(CalcState& state) : calc(state), n(state.sectionC
     touched.assign(size / 64 + 1, 0);
     for (int k = 1; k <= n; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        const SectionRecord& s = section(k);
+        const SectionValues& s = section(k);
         throttleKinds[i] = throttleKindOf(s);
         terminals[i] = s.TerminalFlag == 1;
         controlValves[i] = !s.ControlValve.empty();
@@ -48,7 +48,7 @@ BalancingState::BalancingState(CalcState& state) : calc(state), n(state.sectionC
 }
 
 // "Stryp", "Diff" and "FastKv" compared exactly; any other register kind counts as no valve.
-ThrottleKind throttleKindOf(const SectionRecord& s) {
+ThrottleKind throttleKindOf(const SectionValues& s) {
     if (s.ThrottleValve.empty())
         return ThrottleKind::None;
     if (s.ThrottleValveKind == KindThrottle)

@@ -53,8 +53,8 @@ struct BalancingState {
     // pass works again on those only (and on what their changes reach).
     std::vector<std::uint64_t> touched;
 
-    const SectionRecord& section(int k) const { return calc.sections[static_cast<std::size_t>(k)]; }
-    SectionRecord& section(int k) { return calc.sections[static_cast<std::size_t>(k)]; }
+    const SectionValues& section(int k) const { return calc.sections[static_cast<std::size_t>(k)]; }
+    SectionValues& section(int k) { return calc.sections[static_cast<std::size_t>(k)]; }
     float& V(int k) {
         const auto i = static_cast<std::size_t>(k);
         touched[i / 64] |= std::uint64_t{1} << (i % 64);
@@ -68,6 +68,6 @@ struct BalancingState {
     bool hasControlValve(int k) const { return controlValves[static_cast<std::size_t>(k)] != 0; }
 };
 
-ThrottleKind throttleKindOf(const SectionRecord& s);
+ThrottleKind throttleKindOf(const SectionValues& s);
 
 } // namespace vesklar::calc

@@ -96,7 +96,7 @@ struct CalcState {
 
     GeneralRecord general;
     // Index k is record k of the section file: [0] holds no section, [1..N] the sections.
-    std::vector<SectionRecord> sections;
+    std::vector<SectionValues> sections;
     // Warning records of this run, in the order written.
     std::vector<ErrorRecord> warnings;
     // Rows of the material quantity file this run builds.
@@ -121,7 +121,7 @@ struct CalcState {
     }
 
     int sectionCount() const { return sections.empty() ? 0 : static_cast<int>(sections.size()) - 1; }
-    SectionRecord& section(int k) { return sections.at(static_cast<std::size_t>(k)); }
+    SectionValues& section(int k) { return sections.at(static_cast<std::size_t>(k)); }
 
     void warn(int k, const std::string& message) {
         warnings.push_back(sectionError(sections, k, message, 0));

@@ -9,7 +9,7 @@
 namespace vesklar::calc {
 namespace {
 
-const std::vector<RegisterRecord>& controlValveRows(BalancingState& b, const SectionRecord& s) {
+const std::vector<RegisterRecord>& controlValveRows(BalancingState& b, const SectionValues& s) {
     const auto& rows = b.calc.registers.valve(s.ControlValve);
     if (rows.empty())
         throw CalcError("styrventilregistret " + s.ControlValve + " har inga rader");

@@ -43,7 +43,7 @@ float frictionGradient(const CalcState& state, float q, float k, float d, float&
 }
 
 // The pipe fields of one register row for flow q; the velocity is the one the gradient used.
-void takePipeRow(const CalcState& state, SectionRecord& s, const RegisterRecord& row, float q) {
+void takePipeRow(const CalcState& state, SectionValues& s, const RegisterRecord& row, float q) {
     float v = 0.0f;
     s.FrictionGradient = frictionGradient(state, q, row.Roughness, row.InnerDiameter, v);
     s.Velocity = v;
@@ -52,7 +52,7 @@ void takePipeRow(const CalcState& state, SectionRecord& s, const RegisterRecord&
 }
 
 // Sizes the pipe of a section with flow q > 0; returns the bend coefficient of the last row read.
-float sizePipe(CalcState& state, SectionRecord& s, float q) {
+float sizePipe(CalcState& state, SectionValues& s, float q) {
     const auto& rows = state.registers.pipe(s.PipeMaterial);
     if (rows.empty())
         throw CalcError("rörregistret " + s.PipeMaterial + " har inga rader");
@@ -118,7 +118,7 @@ void CalcFlowsAndPipeSizes(CalcState& state) {
         calcFlow[static_cast<std::size_t>(k)] = state.sections[static_cast<std::size_t>(k)].CalcFlow;
 
     for (int i = 1; i <= n; ++i) {
-        SectionRecord& s = state.section(i);
+        SectionValues& s = state.section(i);
         float q = 0.0f;
         if (s.TerminalFlag == 1) {
             q = storedFloat(static_cast<double>(s.Flow) * s.FlowFactor, "flöde");

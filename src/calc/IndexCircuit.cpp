@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t IndexCircuitTextCapacity = 23;
 
 // What a section on the way to the root takes beyond its fully open throttle valve.
-double throttlingBeyondOpen(const SectionRecord& s) {
+double throttlingBeyondOpen(const SectionValues& s) {
     return static_cast<double>(s.ThrottlePressure) - ValvePressureDrop(s.CalcFlow, s.ThrottleKvMax);
 }
 
@@ -59,7 +59,7 @@ void FindIndexCircuit(CalcState& state) {
     float lowest = state.section(n).RequiredPressure;
     int index = 1;
     for (int k = 1; k <= n; ++k) {
-        const SectionRecord& terminal = state.section(k);
+        const SectionValues& terminal = state.section(k);
         if (terminal.TerminalFlag != 1)
             continue;
         float score = terminal.ThrottleValve.empty() ? terminal.ThrottlePressure
@@ -74,7 +74,7 @@ void FindIndexCircuit(CalcState& state) {
         }
     }
 
-    const SectionRecord& chosen = state.section(index);
+    const SectionValues& chosen = state.section(index);
     state.general.IndexCircuitText =
         win1252::fit(chosen.StartNode + " - " + chosen.EndNode, IndexCircuitTextCapacity);
     state.general.IndexCircuitSection = static_cast<std::int16_t>(index);
@@ -84,7 +84,7 @@ void CalcWaterVolume(CalcState& state) {
     float volume = 0.0f;
     const int n = state.sectionCount();
     for (int k = 1; k <= n; ++k) {
-        const SectionRecord& s = state.section(k);
+        const SectionValues& s = state.section(k);
         // Metres times 10 are decimetres, so the pipe term is in litres.
         double d = 10.0 * static_cast<double>(s.InnerDiameter);
         double pipe = (d * d * Pi / 4.0) * (10.0 * static_cast<double>(s.Length));

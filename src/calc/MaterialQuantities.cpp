@@ -128,9 +128,9 @@ void appendValveRows(CalcState& state, MaterialList& list, const std::string& na
 // One slot of a section (pipe material, throttle, shut-off or control valve): where its type
 // name, chosen size and Kv stand, how its register is listed and what a section counts.
 struct Slot {
-    std::string SectionRecord::*name;
-    std::int16_t SectionRecord::*dimension;
-    float SectionRecord::*kv; // nullptr: the count matches on name and dimension only
+    std::string SectionValues::*name;
+    std::int16_t SectionValues::*dimension;
+    float SectionValues::*kv; // nullptr: the count matches on name and dimension only
     const std::string& unit;
     void (*append)(CalcState&, MaterialList&, const std::string&);
     bool firstSectionOnly; // pipes list the first type from section 1 only
@@ -184,13 +184,13 @@ void countSlot(CalcState& state, MaterialList& list, const Slot& slot, const Slo
 
 void CalcMaterialQuantities(CalcState& state) {
     const Slot slots[] = {
-        {&SectionRecord::PipeMaterial, &SectionRecord::PipeDimension, nullptr, UnitPipe, appendPipeRows, true,
+        {&SectionValues::PipeMaterial, &SectionValues::PipeDimension, nullptr, UnitPipe, appendPipeRows, true,
          true},
-        {&SectionRecord::ThrottleValve, &SectionRecord::ThrottleValveDimension,
-         &SectionRecord::ThrottleKvFixed, UnitValve, appendValveRowsByKind, false, false},
-        {&SectionRecord::ShutOffValve, &SectionRecord::ShutOffValveDimension, nullptr, UnitValve,
+        {&SectionValues::ThrottleValve, &SectionValues::ThrottleValveDimension,
+         &SectionValues::ThrottleKvFixed, UnitValve, appendValveRowsByKind, false, false},
+        {&SectionValues::ShutOffValve, &SectionValues::ShutOffValveDimension, nullptr, UnitValve,
          appendValveRowsByKind, false, false},
-        {&SectionRecord::ControlValve, &SectionRecord::ControlValveDimension, &SectionRecord::ControlValveKvs,
+        {&SectionValues::ControlValve, &SectionValues::ControlValveDimension, &SectionValues::ControlValveKvs,
          UnitValve, appendValveRows, false, false},
     };
     constexpr std::size_t SlotCount = std::size(slots);
@@ -210,7 +210,7 @@ void CalcMaterialQuantities(CalcState& state) {
     std::array<const std::string*, SlotCount> lastName{};
     std::array<int, SlotCount> lastKey{};
     for (std::size_t k = 1; k < records; ++k) {
-        const SectionRecord& s = state.sections[k];
+        const SectionValues& s = state.sections[k];
         lengths[k] = s.Length;
         for (std::size_t c = 0; c < SlotCount; ++c) {
             const std::string& name = s.*slots[c].name;

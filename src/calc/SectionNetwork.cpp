@@ -154,11 +154,4 @@ NodeIds inOrder(const NodeIds& ids, const std::vector<int>& order) {
     return moved;
 }
 
-NodeIds numberNodes(const std::vector<SectionRecord>& sections) {
-    return numberNodes(
-        sections.size(),
-        [&sections](int k) -> std::string_view { return sections[static_cast<std::size_t>(k)].StartNode; },
-        [&sections](int k) -> std::string_view { return sections[static_cast<std::size_t>(k)].EndNode; });
-}
-
 } // namespace vesklar::calc

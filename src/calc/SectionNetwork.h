@@ -21,11 +21,17 @@ struct NodeIds {
 
 // Two texts get the same id exactly when they are equal byte for byte: case and leading zeros count.
 // Ids are given in order of first appearance: start node, then end node, of sections 1 to N.
-NodeIds numberNodes(const std::vector<SectionRecord>& sections);
-// The same from texts given as views of records 1..N (records = N + 1); each view must stay valid
-// until the call returns.
+// From texts given as views of records 1..N (records = N + 1); each view must stay valid until the
+// call returns.
 NodeIds numberNodes(std::size_t records, const std::function<std::string_view(int)>& startOf,
                     const std::function<std::string_view(int)>& endOf);
+// The same from records (SectionRecord) or the calculation's values (SectionValues).
+template <class Section> NodeIds numberNodes(const std::vector<Section>& sections) {
+    return numberNodes(
+        sections.size(),
+        [&sections](int k) -> std::string_view { return sections[static_cast<std::size_t>(k)].StartNode; },
+        [&sections](int k) -> std::string_view { return sections[static_cast<std::size_t>(k)].EndNode; });
+}
 
 // The numbers of sections moved as `order` says (order[m] is the section position m gets), given
 // anew in order of first appearance: what numberNodes gives for the sections in their new order.
@@ -33,8 +39,9 @@ NodeIds inOrder(const NodeIds& ids, const std::vector<int>& order);
 
 // An error record for section k with its own node texts: kind 1 for the checks' faults, 0 for the
 // calculation's warnings.
-inline ErrorRecord sectionError(const std::vector<SectionRecord>& sections, int k, const std::string& message,
-                                std::uint8_t kind = 1) {
+template <class Section>
+ErrorRecord sectionError(const std::vector<Section>& sections, int k, const std::string& message,
+                         std::uint8_t kind = 1) {
     ErrorRecord e;
     e.Kind = kind;
     e.SectionNumber = static_cast<std::int16_t>(k);

@@ -30,21 +30,21 @@ struct FieldPlace {
     void u8(std::size_t o, const std::uint8_t& v) { at(&v, o, 0); }
 };
 
-template <class T> FieldPlace placeOf(T SectionRecord::*member) {
-    static const SectionRecord probe;
+template <class T> FieldPlace placeOf(T SectionValues::*member) {
+    static const SectionValues probe;
     FieldPlace place{&(probe.*member)};
-    SectionRecord::fields(probe, place);
+    SectionValues::fields(probe, place);
     return place;
 }
 
-const FieldPlace StartNodeField = placeOf(&SectionRecord::StartNode);
-const FieldPlace EndNodeField = placeOf(&SectionRecord::EndNode);
-const FieldPlace ThrottleValveField = placeOf(&SectionRecord::ThrottleValve);
-const FieldPlace PipeMaterialField = placeOf(&SectionRecord::PipeMaterial);
-const FieldPlace ControlValveField = placeOf(&SectionRecord::ControlValve);
-const FieldPlace FlowField = placeOf(&SectionRecord::Flow);
-const FieldPlace TerminalFlagField = placeOf(&SectionRecord::TerminalFlag);
-const FieldPlace ValveSizeOffsetField = placeOf(&SectionRecord::ValveSizeOffset);
+const FieldPlace StartNodeField = placeOf(&SectionValues::StartNode);
+const FieldPlace EndNodeField = placeOf(&SectionValues::EndNode);
+const FieldPlace ThrottleValveField = placeOf(&SectionValues::ThrottleValve);
+const FieldPlace PipeMaterialField = placeOf(&SectionValues::PipeMaterial);
+const FieldPlace ControlValveField = placeOf(&SectionValues::ControlValve);
+const FieldPlace FlowField = placeOf(&SectionValues::Flow);
+const FieldPlace TerminalFlagField = placeOf(&SectionValues::TerminalFlag);
+const FieldPlace ValveSizeOffsetField = placeOf(&SectionValues::ValveSizeOffset);
 
 // What a decode and encode of a record changes: the length of a text is read capped at its
 // capacity and written back so.
@@ -127,16 +127,10 @@ bool StoredSections::cutBlankLast() {
     return true;
 }
 
-std::vector<SectionRecord> StoredSections::decodeAll() const {
-    // Each record made and filled in one go: its raw bytes are copied over as soon as they are
-    // zeroed, so the compiler drops the zeroing.
-    std::vector<SectionRecord> out;
-    out.reserve(records());
-    for (std::size_t k = 0; k < records(); ++k) {
-        SectionRecord& r = out.emplace_back();
-        std::memcpy(r.raw.data(), bytes_.data() + k * SectionRecord::Size, SectionRecord::Size);
-        SectionRecord::fields(r, codec::Decoder{r.raw});
-    }
+std::vector<SectionValues> StoredSections::decodeAll() const {
+    std::vector<SectionValues> out(records());
+    for (std::size_t k = 0; k < out.size(); ++k)
+        SectionValues::fields(out[k], codec::Decoder{record(static_cast<int>(k))});
     return out;
 }
 

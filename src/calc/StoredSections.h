@@ -76,8 +76,9 @@ public:
     // least two sections (the only section is never cut: none could be entered again). Returns
     // true when it cut.
     bool cutBlankLast();
-    // Every record decoded.
-    std::vector<SectionRecord> decodeAll() const;
+    // Every record's values; they go back over these bytes (codec::encodeChanges), so no copy of
+    // the bytes is kept per section.
+    std::vector<SectionValues> decodeAll() const;
 
     // Node ids from the stored node texts, as numberNodes gives them from decoded records.
     NodeIds numberNodes() const;

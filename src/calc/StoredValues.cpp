@@ -51,15 +51,15 @@ const std::map<std::size_t, const char*> SectionFloatNames = {{84, "längden"},
 // the rest of the check.
 struct InputField {
     std::size_t offset;
-    float SectionRecord::*value;
+    float SectionValues::*value;
 };
-constexpr InputField SectionInputs[] = {{84, &SectionRecord::Length},
-                                        {88, &SectionRecord::Flow},
-                                        {92, &SectionRecord::ExtraPressureDrop},
-                                        {96, &SectionRecord::ZetaSum},
-                                        {136, &SectionRecord::Bends},
-                                        {180, &SectionRecord::FlowFactor},
-                                        {188, &SectionRecord::ControlValveKvsWanted}};
+constexpr InputField SectionInputs[] = {{84, &SectionValues::Length},
+                                        {88, &SectionValues::Flow},
+                                        {92, &SectionValues::ExtraPressureDrop},
+                                        {96, &SectionValues::ZetaSum},
+                                        {136, &SectionValues::Bends},
+                                        {180, &SectionValues::FlowFactor},
+                                        {188, &SectionValues::ControlValveKvsWanted}};
 
 std::string sectionName(const CalcState& state, int k) {
     const auto& s = state.sections[static_cast<std::size_t>(k)];
@@ -113,7 +113,7 @@ void checkResultsFinite(const CalcState& state) {
                                       notFinite("Allmänna data", GeneralFloatNames.at(offset), value));
                           }});
     for (int k = 1; k <= state.sectionCount(); ++k)
-        SectionRecord::fields(
+        SectionValues::fields(
             state.sections[static_cast<std::size_t>(k)], FloatVisitor{[&](std::size_t offset, float value) {
                 if (!std::isfinite(value))
                     throw CalcError(notFinite(sectionName(state, k), SectionFloatNames.at(offset), value));

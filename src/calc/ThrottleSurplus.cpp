@@ -91,7 +91,7 @@ void ThrottleSurplus(BalancingState& b) {
     } while (b.surplus > SurplusThreshold);
 }
 
-void ReselectThrottleValve(CalcState& state, SectionRecord& s) {
+void ReselectThrottleValve(CalcState& state, SectionValues& s) {
     const bool fixedKv = s.ThrottleValveKind == KindFixedKv;
     if (!fixedKv && s.ThrottleValveKind != KindThrottle)
         return;

@@ -11,7 +11,6 @@ namespace vesklar::calc {
 // Surpluses of this size (Pa) or less are left alone.
 inline constexpr double SurplusThreshold = 0.02;
 
-
 // Places b.surplus into the branch that begins at b.surplusSection, walking towards the
 // consumers past valves that reach their cap. Leaves surplus at 0.02 Pa or less, surplusSection
 // at the last section handled, and clears `stable` when it placed anything.
@@ -27,6 +26,6 @@ int FindFeedingSection(const BalancingState& b, int c);
 // Chooses another register row for the "Stryp" or "FastKv" throttle valve of section s, whose
 // ThrottlePressure and ThrottleKvSetting the caller has just set; keeps the sum of throttle
 // pressure, fixed-Kv drop and connection loss.
-void ReselectThrottleValve(CalcState& state, SectionRecord& s);
+void ReselectThrottleValve(CalcState& state, SectionValues& s);
 
 } // namespace vesklar::calc

@@ -22,7 +22,7 @@ const std::vector<RegisterRecord>& valveRows(CalcState& state, const std::string
 
 // Loss of the connection between the pipe and a valve of connection diameter dc. Without flow,
 // or with a row that gives no diameter, there is no connection velocity and so no loss.
-void addConnectionLoss(const CalcState& state, SectionRecord& s, float dc) {
+void addConnectionLoss(const CalcState& state, SectionValues& s, float dc) {
     float q = s.CalcFlow;
     if (!(q > 0.0) || !(dc > 0.0))
         return;
@@ -32,7 +32,7 @@ void addConnectionLoss(const CalcState& state, SectionRecord& s, float dc) {
         storedFloat(static_cast<double>(s.SingleResistanceDrop) + loss, "engångsmotstånd");
 }
 
-void clearThrottleValve(SectionRecord& s) {
+void clearThrottleValve(SectionValues& s) {
     s.ThrottleValveDimension = 0;
     s.ThrottleKvMin = 0;
     s.ThrottleKvMax = 0;
@@ -45,7 +45,7 @@ void clearThrottleValve(SectionRecord& s) {
     s.ThrottlePressure = 0;
 }
 
-void sizeThrottleValve(CalcState& state, SectionRecord& s) {
+void sizeThrottleValve(CalcState& state, SectionValues& s) {
     const auto& rows = valveRows(state, s.ThrottleValve);
     const std::string& kind = rows.front().ValveKind;
     const float kvDrop = rows.front().KvDrop;
@@ -79,7 +79,7 @@ void sizeThrottleValve(CalcState& state, SectionRecord& s) {
     addConnectionLoss(state, s, r.InnerDiameter);
 }
 
-void sizeShutOffValve(CalcState& state, SectionRecord& s) {
+void sizeShutOffValve(CalcState& state, SectionValues& s) {
     if (s.ShutOffValve.empty()) {
         s.ShutOffValveDimension = 0;
         s.ShutOffKv = 0;
@@ -118,7 +118,7 @@ std::size_t offsetRow(std::size_t chosen, int offset, std::size_t rowCount) {
 
 void SelectValveSizes(CalcState& state) {
     for (int i = 1; i <= state.sectionCount(); ++i) {
-        SectionRecord& s = state.section(i);
+        SectionValues& s = state.section(i);
         s.ControlValveDimension = 0; // the balancing chooses the control valve
         if (s.ControlValve.empty()) {
             s.ControlValveKvs = 0;
@@ -144,7 +144,7 @@ void CalcTransitionLossesAndTotals(CalcState& state) {
     // reading it from a record elsewhere waits on memory.
     std::vector<float> velocity(static_cast<std::size_t>(n) + 1);
     for (int j = 1; j <= n; ++j) {
-        const SectionRecord& s = state.section(j);
+        const SectionValues& s = state.section(j);
         velocity[static_cast<std::size_t>(j)] = s.Velocity;
         if (s.TransitionCode == 2) {
             float& vmax = branchVelocity[static_cast<std::size_t>(ids.end[static_cast<std::size_t>(j)])];
@@ -155,7 +155,7 @@ void CalcTransitionLossesAndTotals(CalcState& state) {
     const SectionsByNode sectionsStartingAt = sectionsByNode(ids.start, ids.count);
 
     for (int i = 1; i <= n; ++i) {
-        SectionRecord& s = state.section(i);
+        SectionValues& s = state.section(i);
         float va = s.Velocity;
         const int endNode = ids.end[static_cast<std::size_t>(i)];
         if (s.TransitionCode == 1)

@@ -23,6 +23,11 @@ struct Decoder {
 
     void text(std::size_t offset, std::size_t capacity, std::string& value) const {
         std::size_t len = std::min<std::size_t>(bytes[offset], capacity);
+        // Most of a section's texts are empty (no valve, no status, no info).
+        if (len == 0) {
+            value.clear();
+            return;
+        }
         win1252::assignDecoded(
             value, std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), len));
     }

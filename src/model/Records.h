@@ -45,8 +45,7 @@ struct GeneralRecord {
 
     std::array<std::uint8_t, Size> raw{};
 
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.i16(0, r.FileVersion);
         v.text(2, 60, r.PlantName1);
         v.text(63, 60, r.PlantName2);
@@ -75,9 +74,9 @@ struct GeneralRecord {
     }
 };
 
-struct SectionRecord {
-    static constexpr std::size_t Size = 291;
-
+// A section's values, as the calculation works on them: it writes them back over the bytes it
+// read, so it keeps no copy of them per section.
+struct SectionValues {
     std::string StartNode;
     std::string EndNode;
     std::string ThrottleValve;
@@ -127,20 +126,7 @@ struct SectionRecord {
     std::string ControlValve;
     std::string InfoText;
 
-    std::array<std::uint8_t, Size> raw{};
-
-    // The record a new section starts with: empty texts, zeros, flow factor 1, basic throttling on.
-    static SectionRecord blank(const std::string& pipeMaterial, std::int16_t authority) {
-        SectionRecord r;
-        r.PipeMaterial = pipeMaterial;
-        r.Authority = authority;
-        r.FlowFactor = 1.0f;
-        r.BasicThrottlingFlag = 1;
-        return r;
-    }
-
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.text(0, 10, r.StartNode);
         v.text(11, 10, r.EndNode);
         v.text(22, 10, r.ThrottleValve);
@@ -192,6 +178,22 @@ struct SectionRecord {
     }
 };
 
+struct SectionRecord : SectionValues {
+    static constexpr std::size_t Size = 291;
+
+    std::array<std::uint8_t, Size> raw{};
+
+    // The record a new section starts with: empty texts, zeros, flow factor 1, basic throttling on.
+    static SectionRecord blank(const std::string& pipeMaterial, std::int16_t authority) {
+        SectionRecord r;
+        r.PipeMaterial = pipeMaterial;
+        r.Authority = authority;
+        r.FlowFactor = 1.0f;
+        r.BasicThrottlingFlag = 1;
+        return r;
+    }
+};
+
 struct ErrorRecord {
     static constexpr std::size_t Size = 66;
 
@@ -203,8 +205,7 @@ struct ErrorRecord {
 
     std::array<std::uint8_t, Size> raw{};
 
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.u8(0, r.Kind);
         v.i16(1, r.SectionNumber);
         v.text(3, 10, r.StartNode);
@@ -224,8 +225,7 @@ struct MaterialQuantityRecord {
 
     std::array<std::uint8_t, Size> raw{};
 
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.text(0, 10, r.Name);
         v.i16(11, r.Dimension);
         v.f32(13, r.Kv);
@@ -257,8 +257,7 @@ struct RegisterRecord {
 
     std::array<std::uint8_t, Size> raw{};
 
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.i16(2, r.Dimension);
         v.f32(4, r.InnerDiameter);
         v.f32(8, r.Kvs);
@@ -287,20 +286,17 @@ struct UserRecord {
 
     std::array<std::uint8_t, Size> raw{};
 
-    template <class Self, class V>
-    static void fields(Self& r, V&& v) {
+    template <class Self, class V> static void fields(Self& r, V&& v) {
         v.text(0, 20, r.UserName);
         v.text(21, 255, r.LastFolder);
     }
 };
 
-template <class R>
-R decodeRecord(std::span<const std::uint8_t> bytes) {
+template <class R> R decodeRecord(std::span<const std::uint8_t> bytes) {
     return codec::decode<R>(bytes);
 }
 
-template <class R>
-std::array<std::uint8_t, R::Size> encodeRecord(const R& record) {
+template <class R> std::array<std::uint8_t, R::Size> encodeRecord(const R& record) {
     return codec::encode(record);
 }
 

@@ -61,7 +61,7 @@ struct PassFixture {
         test::writeRegisterFile(dir.path(), "Ror.rrm", std::move(rows));
         state.general = simpleWater();
     }
-    SectionRecord& run(const SectionRecord& s) {
+    SectionValues& run(const SectionRecord& s) {
         state.sections = {SectionRecord{}, s};
         CalcFlowsAndPipeSizes(state);
         return state.section(1);

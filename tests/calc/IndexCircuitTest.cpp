@@ -178,10 +178,11 @@ namespace {
 
 // The index circuit as first written: from each terminal section, every later section is looked
 // at in turn, and the one starting at the current end node continues the walk.
-int walkedIndexSection(const std::vector<SectionRecord>& s) {
+int walkedIndexSection(const std::vector<SectionValues>& s) {
     const int n = static_cast<int>(s.size()) - 1;
     auto beyondOpen = [&](int k) {
-        return static_cast<double>(s[k].ThrottlePressure) - ValvePressureDrop(s[k].CalcFlow, s[k].ThrottleKvMax);
+        return static_cast<double>(s[k].ThrottlePressure) -
+               ValvePressureDrop(s[k].CalcFlow, s[k].ThrottleKvMax);
     };
     float lowest = s[n].RequiredPressure;
     int index = 1;

@@ -243,8 +243,10 @@ TEST(RunCalculation, ADamagedValueEndsTheRunNamingIt) {
          "sträcka 1 (3 - 2): flödesfaktorn är inget ändligt tal (nan)"},
         {[&](auto&, auto& s) { s[3].ExtraPressureDrop = inf; },
          "sträcka 3 (2 - 1): extra tryckfallet är inget ändligt tal (inf)"},
-        {[&](auto&, auto& s) { s[2].ZetaSum = nan; }, "sträcka 2 (4 - 2): zeta-summan är inget ändligt tal (nan)"},
-        {[&](auto&, auto& s) { s[2].Bends = -inf; }, "sträcka 2 (4 - 2): antalet böjar är inget ändligt tal (inf)"},
+        {[&](auto&, auto& s) { s[2].ZetaSum = nan; },
+         "sträcka 2 (4 - 2): zeta-summan är inget ändligt tal (nan)"},
+        {[&](auto&, auto& s) { s[2].Bends = -inf; },
+         "sträcka 2 (4 - 2): antalet böjar är inget ändligt tal (inf)"},
         {[&](auto&, auto& s) { s[1].ControlValveKvsWanted = inf; },
          "sträcka 1 (3 - 2): önskat Kvs för styrventilen är inget ändligt tal (inf)"},
         // Two damaged fields: the first in the record is named.
@@ -303,7 +305,8 @@ TEST(RunCalculation, AValueOutOfRangeIsNeverStored) {
     // The last guard before the files are written names any value that is not finite.
     CalcState state(n.programDir);
     state.general = Network::water();
-    state.sections = readAllRecords<SectionRecord>(n.files.sections());
+    const auto stored = readAllRecords<SectionRecord>(n.files.sections());
+    state.sections.assign(stored.begin(), stored.end());
     EXPECT_NO_THROW(checkResultsFinite(state));
     state.sections[2].RequiredPressure = std::numeric_limits<float>::infinity();
     try {

@@ -50,7 +50,7 @@ struct ValveFixture {
         s.Velocity = q > 0 ? velocity(q, d) : 0.0f;
         return s;
     }
-    SectionRecord& select(const SectionRecord& s) {
+    SectionValues& select(const SectionRecord& s) {
         state.sections = {SectionRecord{}, s};
         SelectValveSizes(state);
         return state.section(1);

@@ -54,7 +54,7 @@ protected:
         state.sections.push_back(s);
         return state.sectionCount();
     }
-    SectionRecord& sec(int k) { return state.section(k); }
+    SectionValues& sec(int k) { return state.section(k); }
     void writeValveRegister(const std::string& name, std::vector<RegisterRecord> rows,
                             const std::string& kind) {
         writeRegisterFile(dir.path(), name + ".rvm", std::move(rows), kind);
