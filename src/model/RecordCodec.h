@@ -74,6 +74,9 @@ struct ChangeEncoder {
 
     void text(std::size_t offset, std::size_t capacity, const std::string& value) {
         const std::uint8_t stored = bytes[offset];
+        // An empty text that stays empty, the most common case, changes nothing.
+        if (stored == 0 && value.empty())
+            return;
         const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(stored, capacity));
         const std::uint8_t* chars = bytes.data() + offset + 1;
         std::uint8_t high = 0;
