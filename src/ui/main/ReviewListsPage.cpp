@@ -321,11 +321,10 @@ void ReviewListsPage::GranskaFiler() {
 }
 
 void ReviewListsPage::showRows(reports::ReviewGrid& grid) {
-    const auto first = static_cast<std::ptrdiff_t>(std::min(reports::FirstDataRow, grid.rowCount()));
+    const int first = std::min(reports::FirstDataRow, grid.rowCount());
     // The cells move into the model; the grid keeps its row map for clicks and searches.
-    list_->replaceRowsFrom(static_cast<int>(first),
-                           std::vector<TextGridModel::Row>(std::make_move_iterator(grid.rows.begin() + first),
-                                                           std::make_move_iterator(grid.rows.end())));
+    list_->replaceRowsAfter(first, std::move(grid.rows));
+    grid.rows.clear();
     cellWidthsDirty_ = true;
     setFixedRows(fixedRows_);
 }
