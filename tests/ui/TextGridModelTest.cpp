@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 
+#include "ui/common/TextFit.h"
 #include "ui/main/TextGridModel.h"
+#include "ui/main/TextGridWidths.h"
 
 using namespace vesklar;
 using ui::TextGridModel;
@@ -69,4 +72,27 @@ TEST(TextGridModel, RowsAfterTheKeptOnesReplaceAsFromTheKeptRow) {
         ASSERT_GT(shown->rowCount(), 0);
         EXPECT_EQ(shown->rowCount(), kept + c.gridRows - c.first);
     }
+}
+
+// The widths found again equal the measured ones through the table's growth, each distinct text
+// is kept once, and another font forgets them.
+TEST(TextGridWidths, FindsEachTextsMeasuredWidthThroughGrowth) {
+    QFont font = QApplication::font();
+    ui::TextGridWidths widths;
+    widths.useFont(font);
+    std::vector<std::string> texts{"",        "W",   "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+                                   "Sträcka", "1.5", "1,5"};
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(std::to_string(i * 37) + " - " + std::to_string(i));
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& text : texts)
+            ASSERT_EQ(widths.width(text), ui::shownTextWidth(font, QString::fromStdString(text))) << text;
+    EXPECT_EQ(widths.size(), texts.size());
+    widths.useFont(font);
+    EXPECT_EQ(widths.size(), texts.size());
+    font.setPointSize(font.pointSize() + 4);
+    widths.useFont(font);
+    EXPECT_EQ(widths.size(), 0u);
+    EXPECT_EQ(widths.width("WWW"), ui::shownTextWidth(font, QStringLiteral("WWW")));
+    EXPECT_GT(widths.width("WWW"), widths.width("W"));
 }
