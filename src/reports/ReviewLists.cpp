@@ -31,18 +31,17 @@ std::string fixed(double value, int decimals, bool dp) {
 
 // The columns both lists begin with: the node text, in the first row, or split over both rows
 // when too wide for column 0; the length; the pipe material and the given dimension.
-SectionRows firstColumns(const SectionRecord& s, std::int16_t dimension, const ReviewSettings& settings) {
-    SectionRows rows;
+void writeFirstColumns(const SectionRecord& s, std::int16_t dimension, const ReviewSettings& settings,
+                       ReviewRow& r1, ReviewRow& r2) {
     std::string whole = s.StartNode + " - " + s.EndNode;
     if (settings.textWidth && settings.textWidth(whole) > settings.column0Width) {
-        rows.first[0] = s.StartNode + " -";
-        rows.second[0] = "- " + s.EndNode;
+        r1[0] = s.StartNode + " -";
+        r2[0] = "- " + s.EndNode;
     } else {
-        rows.first[0] = std::move(whole);
+        r1[0] = std::move(whole);
     }
-    rows.first[1] = fixed(s.Length, 1, settings.decimalPointFlag);
-    rows.first[2] = lower(s.PipeMaterial) + "-" + std::to_string(dimension);
-    return rows;
+    r1[1] = fixed(s.Length, 1, settings.decimalPointFlag);
+    r1[2] = lower(s.PipeMaterial) + "-" + std::to_string(dimension);
 }
 
 // Throttle pressure of a terminal section without throttle valve: whole, at most five
@@ -63,8 +62,7 @@ bool hasValveBlock(const std::string& kind) {
     return kind == "Stryp" || kind == "Diff" || kind == "FastKv";
 }
 
-void writeThrottleValve(const SectionRecord& s, bool dp, SectionRows& rows) {
-    ReviewRow& r2 = rows.second;
+void writeThrottleValve(const SectionRecord& s, bool dp, ReviewRow& r2) {
     const std::string name = lower(s.ThrottleValve);
     const std::string dimension = std::to_string(s.ThrottleValveDimension);
     if (s.ThrottleValveKind == "FastKv")
@@ -140,11 +138,14 @@ ReviewHeader reviewHeader(ReviewList list, FlowUnit unit) {
     }
 }
 
-SectionRows inputListRows(int section, const SectionRecord& s, const ReviewSettings& settings,
-                          double supplyTemp, double returnTemp, double heatCapacity) {
+namespace {
+
+// The cells of a section written into its two rows, which are empty.
+void writeInputListRows(int section, const SectionRecord& s, const ReviewSettings& settings,
+                        double supplyTemp, double returnTemp, double heatCapacity, ReviewRow& r1,
+                        ReviewRow& r2) {
     const bool dp = settings.decimalPointFlag;
-    SectionRows rows = firstColumns(s, s.FixedDimension, settings);
-    ReviewRow &r1 = rows.first, &r2 = rows.second;
+    writeFirstColumns(s, s.FixedDimension, settings, r1, r2);
     r2[InMaterial] = s.ShutOffValve;
     switch (settings.flowUnit) {
     case FlowUnit::Watt:
@@ -177,13 +178,12 @@ SectionRows inputListRows(int section, const SectionRecord& s, const ReviewSetti
                         (s.ControlValveKvsWanted != 0.0f ? "-" : std::to_string(s.Authority) + "%");
     }
     r1[InSection] = r2[InSection] = std::to_string(section);
-    return rows;
 }
 
-SectionRows resultListRows(const SectionRecord& s, const ReviewSettings& settings) {
+void writeResultListRows(const SectionRecord& s, const ReviewSettings& settings, ReviewRow& r1,
+                         ReviewRow& r2) {
     const bool dp = settings.decimalPointFlag;
-    SectionRows rows = firstColumns(s, s.PipeDimension, settings);
-    ReviewRow &r1 = rows.first, &r2 = rows.second;
+    writeFirstColumns(s, s.PipeDimension, settings, r1, r2);
     r1[ResFlow] = settings.flowUnit == FlowUnit::LitrePerSecond ? gridFlowTextLitresPerSecond(s.CalcFlow, dp)
                                                                 : flowTextLitresPerHour(s.CalcFlow);
     r1[ResVelocity] = fixed(s.Velocity, s.Velocity >= 1.0f ? 1 : 2, dp);
@@ -194,7 +194,7 @@ SectionRows resultListRows(const SectionRecord& s, const ReviewSettings& setting
     r1[ResTotal] = pressureText(s.RequiredPressure, dp);
     if (!s.ThrottleValve.empty()) {
         r1[ResThrottle] = pressureText(s.ThrottlePressure, dp);
-        writeThrottleValve(s, dp, rows);
+        writeThrottleValve(s, dp, r2);
     } else {
         if (s.TerminalFlag != 0)
             r1[ResThrottle] = fiveDigitPressure(s.ThrottlePressure, dp);
@@ -208,6 +208,20 @@ SectionRows resultListRows(const SectionRecord& s, const ReviewSettings& setting
                          authorityText(dpc, s.RequiredPressure);
         r2[ResControl] = s.ControlValve + "-" + std::to_string(s.ControlValveDimension);
     }
+}
+
+} // namespace
+
+SectionRows inputListRows(int section, const SectionRecord& s, const ReviewSettings& settings,
+                          double supplyTemp, double returnTemp, double heatCapacity) {
+    SectionRows rows;
+    writeInputListRows(section, s, settings, supplyTemp, returnTemp, heatCapacity, rows.first, rows.second);
+    return rows;
+}
+
+SectionRows resultListRows(const SectionRecord& s, const ReviewSettings& settings) {
+    SectionRows rows;
+    writeResultListRows(s, settings, rows.first, rows.second);
     return rows;
 }
 
@@ -242,16 +256,14 @@ ReviewGrid fillReviewGrid(const GeneralRecord& general, std::vector<SectionRecor
         const std::size_t k = listed[i];
         const std::size_t r1 = FirstDataRow + 2 * i;
         grid.rowSection[r1] = grid.rowSection[r1 + 1] = static_cast<int>(k);
-        SectionRows rows;
-        if (settings.list == ReviewList::Input)
-            rows = inputListRows(static_cast<int>(k), records[k], settings, supplyTemp, returnTemp,
-                                 heatCapacity);
-        else if (settings.list == ReviewList::Result)
-            rows = resultListRows(records[k], settings);
-        else
+        if (settings.list != ReviewList::Input && settings.list != ReviewList::Result)
             continue;
-        grid.rows[r1] = std::move(rows.first);
-        grid.rows[r1 + 1] = std::move(rows.second);
+        // Written in place into the grid's empty rows.
+        if (settings.list == ReviewList::Input)
+            writeInputListRows(static_cast<int>(k), records[k], settings, supplyTemp, returnTemp,
+                               heatCapacity, grid.rows[r1], grid.rows[r1 + 1]);
+        else
+            writeResultListRows(records[k], settings, grid.rows[r1], grid.rows[r1 + 1]);
     }
     grid.records = std::move(records);
     return grid;
