@@ -73,6 +73,8 @@ const TextGridDelegate::Laid& TextGridDelegate::laidOut(const QString& text, con
     textOption.setAlignment(QStyle::visualAlignment(Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter));
     laid.layout = std::make_unique<QTextLayout>(text, font);
     laid.layout->setTextOption(textOption);
+    // Without it the layout drops its shaped glyphs after each draw and shapes them again.
+    laid.layout->setCacheEnabled(true);
     laid.layout->beginLayout();
     QTextLine line = laid.layout->createLine();
     line.setLineWidth(lineWidth);
