@@ -1,8 +1,10 @@
 #include "reports/ReviewLists.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "calc/Hydraulics.h"
 #include "model/Errors.h"
@@ -26,7 +28,7 @@ std::string lower(const std::string& text) {
 }
 
 std::string fixed(double value, int decimals, bool dp) {
-    return formatFixed(value, decimals, dp);
+    return reviewFixedText(value, decimals, dp);
 }
 
 // The columns both lists begin with: the node text, in the first row, or split over both rows
@@ -96,6 +98,35 @@ std::string gradientText(float r, bool dp) {
 }
 
 } // namespace
+
+std::string reviewFixedText(double value, int decimals, bool decimalPointFlag) {
+    static constexpr std::array<double, 5> Scale{1, 10, 100, 1000, 10000};
+    if (decimals < 0 || decimals >= static_cast<int>(Scale.size()) || !std::isfinite(value))
+        return formatFixed(value, decimals, decimalPointFlag);
+    const double scaled = std::fabs(value) * Scale[static_cast<std::size_t>(decimals)];
+    if (!(scaled < 0x1p52))
+        return formatFixed(value, decimals, decimalPointFlag);
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact below 2^52
+    // The product is within scaled * 2^-53 of the exact one: only a fraction that close to one half
+    // may round the other way in the exact conversion.
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-51)
+        return formatFixed(value, decimals, decimalPointFlag);
+    auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    for (int written = 0; units != 0 || written <= decimals; ++written) {
+        if (written == decimals && decimals > 0)
+            *--at = decimalPointFlag ? '.' : ',';
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    // As the conversion writes it, a negative value that rounds to zero keeps its sign.
+    if (std::signbit(value))
+        *--at = '-';
+    return std::string(at, end);
+}
 
 ReviewHeader inputListHeader(FlowUnit unit) {
     ReviewHeader h;

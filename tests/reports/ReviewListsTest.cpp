@@ -782,3 +782,38 @@ TEST(ReviewLists, NoColumnIsNarrowerThanItsWidestCell) {
     valveCells[7] = 2000;
     EXPECT_EQ(reviewColumnWidths(ReviewList::Valve, valve, grid, sevenPerChar, valveCells).widths[7], 2000);
 }
+
+// The list's own fixed-point texts equal formatFixed's byte for byte: the values a list shows
+// (floats as stored, lengths, Kv values, velocities), ties, values next to ties, negative values
+// and zeros, huge and tiny ones, with either decimal sign.
+TEST(ReviewFixedText, EqualsFormatFixedByteForByte) {
+    std::vector<double> values{0.0,    -0.0,  0.005,  0.015,  0.125, 2.5,   0.045f,  1.005f, -0.004,
+                               -0.005, -1.25, 1e-300, 4.5e15, 1e20,  1e300, 0.9999f, 99.995, 12345.6789};
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        // Stored floats of every size, and decimals with a last digit 5 just around the tie.
+        const double scale = std::ldexp(1.0, static_cast<int>(next() % 60) - 20);
+        const double random = static_cast<double>(next() % 1000000) / 1000000.0 * scale;
+        values.push_back(static_cast<float>(random));
+        values.push_back(-random);
+        const double tie = (static_cast<double>(next() % 100000) + 0.5) / 100.0;
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e9));
+    }
+    int compared = 0;
+    for (const double value : values)
+        for (int decimals = 0; decimals <= 5; ++decimals)
+            for (const bool dp : {true, false}) {
+                ASSERT_EQ(reviewFixedText(value, decimals, dp), formatFixed(value, decimals, dp))
+                    << std::hexfloat << value << " with " << decimals << " decimals";
+                ++compared;
+            }
+    EXPECT_EQ(compared, static_cast<int>(values.size()) * 12);
+}
