@@ -52,7 +52,7 @@ std::string fiveDigitPressure(float pascal, bool dp) {
     const double rounded = roundSignificant(pascal, 5);
     if (std::fabs(rounded) >= 100000.0)
         return exponentText(rounded, 5, dp);
-    return formatWhole(rounded);
+    return reviewWholeText(rounded);
 }
 
 // A section with extra water volume or an info text has an info line.
@@ -73,7 +73,7 @@ void writeThrottleValve(const SectionRecord& s, bool dp, ReviewRow& r2) {
         r2[ResMaterial] = name + "-" + dimension;
     if (s.ThrottleValveKind == "Diff") {
         r2[ResFlow] = "Difftryck=";
-        r2[ResVelocity] = formatWhole(controlledDiffPressure(s));
+        r2[ResVelocity] = reviewWholeText(controlledDiffPressure(s));
         r2[ResSingle] = s.FlowStatus;
     }
     if (!hasValveBlock(s.ThrottleValveKind))
@@ -93,7 +93,7 @@ void writeThrottleValve(const SectionRecord& s, bool dp, ReviewRow& r2) {
 
 std::string gradientText(float r, bool dp) {
     if (r > 100.0f)
-        return formatWhole(r);
+        return reviewWholeText(r);
     return fixed(r, r > 1.0f ? 1 : 2, dp);
 }
 
@@ -126,6 +126,18 @@ std::string reviewFixedText(double value, int decimals, bool decimalPointFlag) {
     if (std::signbit(value))
         *--at = '-';
     return std::string(at, end);
+}
+
+std::string reviewWholeText(double value) {
+    const double rounded = roundHalfEven(value);
+    if (std::isfinite(rounded) && std::fabs(rounded) < 0x1p62)
+        return std::to_string(static_cast<long long>(rounded)); // -0 is 0, as formatWhole writes it
+    return formatWhole(value);
+}
+
+std::string reviewPressureText(double pascal, bool decimalPointFlag) {
+    // Below 100 000 Pa the text is the whole number alone.
+    return pascal < 100000.0 ? reviewWholeText(pascal) : pressureText(pascal, decimalPointFlag);
 }
 
 ReviewHeader inputListHeader(FlowUnit unit) {
@@ -180,7 +192,7 @@ void writeInputListRows(int section, const SectionRecord& s, const ReviewSetting
     r2[InMaterial] = s.ShutOffValve;
     switch (settings.flowUnit) {
     case FlowUnit::Watt:
-        r1[InFlow] = formatWhole(std::fabs(supplyTemp - returnTemp) * s.Flow * heatCapacity / 3.6);
+        r1[InFlow] = reviewWholeText(std::fabs(supplyTemp - returnTemp) * s.Flow * heatCapacity / 3.6);
         break;
     case FlowUnit::LitrePerHour:
         r1[InFlow] = flowTextLitresPerHour(s.Flow);
@@ -192,7 +204,7 @@ void writeInputListRows(int section, const SectionRecord& s, const ReviewSetting
     if (s.FlowFactor != 1.0f)
         r2[InFlow] = "*" + fixed(s.FlowFactor, 2, dp);
     r1[InCode] = std::to_string(s.TransitionCode);
-    r1[InExtraDrop] = pressureText(s.ExtraPressureDrop, dp);
+    r1[InExtraDrop] = reviewPressureText(s.ExtraPressureDrop, dp);
     r1[InZeta] = fixed(s.ZetaSum, 2, dp);
     r1[InBends] = formatGeneral(s.Bends, dp);
     if (hasInfoLine(s))
@@ -218,13 +230,13 @@ void writeResultListRows(const SectionRecord& s, const ReviewSettings& settings,
     r1[ResFlow] = settings.flowUnit == FlowUnit::LitrePerSecond ? gridFlowTextLitresPerSecond(s.CalcFlow, dp)
                                                                 : flowTextLitresPerHour(s.CalcFlow);
     r1[ResVelocity] = fixed(s.Velocity, s.Velocity >= 1.0f ? 1 : 2, dp);
-    r1[ResSingle] = pressureText(s.SingleResistanceDrop, dp);
+    r1[ResSingle] = reviewPressureText(s.SingleResistanceDrop, dp);
     r1[ResGradient] = gradientText(s.FrictionGradient, dp);
-    r1[ResFriction] = pressureText(s.FrictionDrop, dp);
-    r1[ResSpecial] = pressureText(s.ValvePressureDrop + s.ExtraPressureDrop, dp);
-    r1[ResTotal] = pressureText(s.RequiredPressure, dp);
+    r1[ResFriction] = reviewPressureText(s.FrictionDrop, dp);
+    r1[ResSpecial] = reviewPressureText(s.ValvePressureDrop + s.ExtraPressureDrop, dp);
+    r1[ResTotal] = reviewPressureText(s.RequiredPressure, dp);
     if (!s.ThrottleValve.empty()) {
-        r1[ResThrottle] = pressureText(s.ThrottlePressure, dp);
+        r1[ResThrottle] = reviewPressureText(s.ThrottlePressure, dp);
         writeThrottleValve(s, dp, r2);
     } else {
         if (s.TerminalFlag != 0)
@@ -235,7 +247,7 @@ void writeResultListRows(const SectionRecord& s, const ReviewSettings& settings,
         // The valve's drop at its chosen Kvs, not the section's stored valve drop. The whole text
         // is kept: a cut before "%" would show a wrong authority.
         const float dpc = calc::ValvePressureDrop(s.CalcFlow, s.ControlValveKvs);
-        r1[ResControl] = formatWhole(dpc) + "-" + fixed(s.ControlValveKvs, 2, dp) + "/ " +
+        r1[ResControl] = reviewWholeText(dpc) + "-" + fixed(s.ControlValveKvs, 2, dp) + "/ " +
                          authorityText(dpc, s.RequiredPressure);
         r2[ResControl] = s.ControlValve + "-" + std::to_string(s.ControlValveDimension);
     }

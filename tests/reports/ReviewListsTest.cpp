@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "calc/NetworkCalculation.h"
@@ -783,12 +785,41 @@ TEST(ReviewLists, NoColumnIsNarrowerThanItsWidestCell) {
     EXPECT_EQ(reviewColumnWidths(ReviewList::Valve, valve, grid, sevenPerChar, valveCells).widths[7], 2000);
 }
 
-// The list's own fixed-point texts equal formatFixed's byte for byte: the values a list shows
-// (floats as stored, lengths, Kv values, velocities), ties, values next to ties, negative values
-// and zeros, huge and tiny ones, with either decimal sign.
-TEST(ReviewFixedText, EqualsFormatFixedByteForByte) {
-    std::vector<double> values{0.0,    -0.0,  0.005,  0.015,  0.125, 2.5,   0.045f,  1.005f, -0.004,
-                               -0.005, -1.25, 1e-300, 4.5e15, 1e20,  1e300, 0.9999f, 99.995, 12345.6789};
+// The list's own number texts equal formatFixed's, formatWhole's and pressureText's byte for byte:
+// the values a list shows (floats as stored, lengths, Kv values, velocities, pressures), ties,
+// values next to ties, negative values and zeros, huge, tiny and non-finite ones, with either
+// decimal sign.
+TEST(ReviewNumberTexts, EqualTheGeneralOnesByteForByte) {
+    std::vector<double> values{0.0,
+                               -0.0,
+                               0.005,
+                               0.015,
+                               0.125,
+                               2.5,
+                               0.045f,
+                               1.005f,
+                               -0.004,
+                               -0.005,
+                               -1.25,
+                               1e-300,
+                               4.5e15,
+                               1e20,
+                               1e300,
+                               0.9999f,
+                               99.995,
+                               12345.6789,
+                               -2.5,
+                               3.5,
+                               99999.5,
+                               100000.0,
+                               999949.0,
+                               0x1p62,
+                               -0x1p62,
+                               0x1p63,
+                               1e19,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     auto next = [&] {
         state ^= state << 13;
@@ -806,14 +837,23 @@ TEST(ReviewFixedText, EqualsFormatFixedByteForByte) {
         values.push_back(tie);
         values.push_back(std::nextafter(tie, 0.0));
         values.push_back(std::nextafter(tie, 1e9));
+        const double wholeTie = static_cast<double>(next() % 2000000) - 1000000.0 + 0.5;
+        values.push_back(wholeTie);
+        values.push_back(std::nextafter(wholeTie, 0.0));
     }
     int compared = 0;
-    for (const double value : values)
+    for (const double value : values) {
+        ASSERT_EQ(reviewWholeText(value), formatWhole(value)) << std::hexfloat << value;
+        for (const bool dp : {true, false})
+            ASSERT_EQ(reviewPressureText(value, dp), pressureText(value, dp)) << std::hexfloat << value;
+        if (!std::isfinite(value))
+            continue; // formatFixed's own cases
         for (int decimals = 0; decimals <= 5; ++decimals)
             for (const bool dp : {true, false}) {
                 ASSERT_EQ(reviewFixedText(value, decimals, dp), formatFixed(value, decimals, dp))
                     << std::hexfloat << value << " with " << decimals << " decimals";
                 ++compared;
             }
-    EXPECT_EQ(compared, static_cast<int>(values.size()) * 12);
+    }
+    EXPECT_EQ(compared, static_cast<int>(values.size() - 3) * 12);
 }
