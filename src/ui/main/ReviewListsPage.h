@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "reports/ReviewLists.h"
 #include "reports/ValveList.h"

@@ -1,5 +1,8 @@
 #include "ui/main/TextGridWidths.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "ui/common/TextFit.h"
 #include "ui/main/Controls.h"
 
