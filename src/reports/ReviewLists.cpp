@@ -1,8 +1,10 @@
 #include "reports/ReviewLists.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "calc/Hydraulics.h"
 #include "model/Errors.h"
@@ -26,23 +28,22 @@ std::string lower(const std::string& text) {
 }
 
 std::string fixed(double value, int decimals, bool dp) {
-    return formatFixed(value, decimals, dp);
+    return reviewFixedText(value, decimals, dp);
 }
 
 // The columns both lists begin with: the node text, in the first row, or split over both rows
 // when too wide for column 0; the length; the pipe material and the given dimension.
-SectionRows firstColumns(const SectionRecord& s, std::int16_t dimension, const ReviewSettings& settings) {
-    SectionRows rows;
+void writeFirstColumns(const SectionRecord& s, std::int16_t dimension, const ReviewSettings& settings,
+                       ReviewRow& r1, ReviewRow& r2) {
     std::string whole = s.StartNode + " - " + s.EndNode;
     if (settings.textWidth && settings.textWidth(whole) > settings.column0Width) {
-        rows.first[0] = s.StartNode + " -";
-        rows.second[0] = "- " + s.EndNode;
+        r1[0] = s.StartNode + " -";
+        r2[0] = "- " + s.EndNode;
     } else {
-        rows.first[0] = std::move(whole);
+        r1[0] = std::move(whole);
     }
-    rows.first[1] = fixed(s.Length, 1, settings.decimalPointFlag);
-    rows.first[2] = lower(s.PipeMaterial) + "-" + std::to_string(dimension);
-    return rows;
+    r1[1] = fixed(s.Length, 1, settings.decimalPointFlag);
+    r1[2] = lower(s.PipeMaterial) + "-" + std::to_string(dimension);
 }
 
 // Throttle pressure of a terminal section without throttle valve: whole, at most five
@@ -51,7 +52,7 @@ std::string fiveDigitPressure(float pascal, bool dp) {
     const double rounded = roundSignificant(pascal, 5);
     if (std::fabs(rounded) >= 100000.0)
         return exponentText(rounded, 5, dp);
-    return formatWhole(rounded);
+    return reviewWholeText(rounded);
 }
 
 // A section with extra water volume or an info text has an info line.
@@ -63,8 +64,7 @@ bool hasValveBlock(const std::string& kind) {
     return kind == "Stryp" || kind == "Diff" || kind == "FastKv";
 }
 
-void writeThrottleValve(const SectionRecord& s, bool dp, SectionRows& rows) {
-    ReviewRow& r2 = rows.second;
+void writeThrottleValve(const SectionRecord& s, bool dp, ReviewRow& r2) {
     const std::string name = lower(s.ThrottleValve);
     const std::string dimension = std::to_string(s.ThrottleValveDimension);
     if (s.ThrottleValveKind == "FastKv")
@@ -73,7 +73,7 @@ void writeThrottleValve(const SectionRecord& s, bool dp, SectionRows& rows) {
         r2[ResMaterial] = name + "-" + dimension;
     if (s.ThrottleValveKind == "Diff") {
         r2[ResFlow] = "Difftryck=";
-        r2[ResVelocity] = formatWhole(controlledDiffPressure(s));
+        r2[ResVelocity] = reviewWholeText(controlledDiffPressure(s));
         r2[ResSingle] = s.FlowStatus;
     }
     if (!hasValveBlock(s.ThrottleValveKind))
@@ -93,11 +93,52 @@ void writeThrottleValve(const SectionRecord& s, bool dp, SectionRows& rows) {
 
 std::string gradientText(float r, bool dp) {
     if (r > 100.0f)
-        return formatWhole(r);
+        return reviewWholeText(r);
     return fixed(r, r > 1.0f ? 1 : 2, dp);
 }
 
 } // namespace
+
+std::string reviewFixedText(double value, int decimals, bool decimalPointFlag) {
+    static constexpr std::array<double, 5> Scale{1, 10, 100, 1000, 10000};
+    if (decimals < 0 || decimals >= static_cast<int>(Scale.size()) || !std::isfinite(value))
+        return formatFixed(value, decimals, decimalPointFlag);
+    const double scaled = std::fabs(value) * Scale[static_cast<std::size_t>(decimals)];
+    if (!(scaled < 0x1p52))
+        return formatFixed(value, decimals, decimalPointFlag);
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact below 2^52
+    // The product is within scaled * 2^-53 of the exact one: only a fraction that close to one half
+    // may round the other way in the exact conversion.
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-51)
+        return formatFixed(value, decimals, decimalPointFlag);
+    auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    for (int written = 0; units != 0 || written <= decimals; ++written) {
+        if (written == decimals && decimals > 0)
+            *--at = decimalPointFlag ? '.' : ',';
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    // As the conversion writes it, a negative value that rounds to zero keeps its sign.
+    if (std::signbit(value))
+        *--at = '-';
+    return std::string(at, end);
+}
+
+std::string reviewWholeText(double value) {
+    const double rounded = roundHalfEven(value);
+    if (std::isfinite(rounded) && std::fabs(rounded) < 0x1p62)
+        return std::to_string(static_cast<long long>(rounded)); // -0 is 0, as formatWhole writes it
+    return formatWhole(value);
+}
+
+std::string reviewPressureText(double pascal, bool decimalPointFlag) {
+    // Below 100 000 Pa the text is the whole number alone.
+    return pascal < 100000.0 ? reviewWholeText(pascal) : pressureText(pascal, decimalPointFlag);
+}
 
 ReviewHeader inputListHeader(FlowUnit unit) {
     ReviewHeader h;
@@ -140,15 +181,18 @@ ReviewHeader reviewHeader(ReviewList list, FlowUnit unit) {
     }
 }
 
-SectionRows inputListRows(int section, const SectionRecord& s, const ReviewSettings& settings,
-                          double supplyTemp, double returnTemp, double heatCapacity) {
+namespace {
+
+// The cells of a section written into its two rows, which are empty.
+void writeInputListRows(int section, const SectionRecord& s, const ReviewSettings& settings,
+                        double supplyTemp, double returnTemp, double heatCapacity, ReviewRow& r1,
+                        ReviewRow& r2) {
     const bool dp = settings.decimalPointFlag;
-    SectionRows rows = firstColumns(s, s.FixedDimension, settings);
-    ReviewRow &r1 = rows.first, &r2 = rows.second;
+    writeFirstColumns(s, s.FixedDimension, settings, r1, r2);
     r2[InMaterial] = s.ShutOffValve;
     switch (settings.flowUnit) {
     case FlowUnit::Watt:
-        r1[InFlow] = formatWhole(std::fabs(supplyTemp - returnTemp) * s.Flow * heatCapacity / 3.6);
+        r1[InFlow] = reviewWholeText(std::fabs(supplyTemp - returnTemp) * s.Flow * heatCapacity / 3.6);
         break;
     case FlowUnit::LitrePerHour:
         r1[InFlow] = flowTextLitresPerHour(s.Flow);
@@ -160,7 +204,7 @@ SectionRows inputListRows(int section, const SectionRecord& s, const ReviewSetti
     if (s.FlowFactor != 1.0f)
         r2[InFlow] = "*" + fixed(s.FlowFactor, 2, dp);
     r1[InCode] = std::to_string(s.TransitionCode);
-    r1[InExtraDrop] = pressureText(s.ExtraPressureDrop, dp);
+    r1[InExtraDrop] = reviewPressureText(s.ExtraPressureDrop, dp);
     r1[InZeta] = fixed(s.ZetaSum, 2, dp);
     r1[InBends] = formatGeneral(s.Bends, dp);
     if (hasInfoLine(s))
@@ -177,24 +221,23 @@ SectionRows inputListRows(int section, const SectionRecord& s, const ReviewSetti
                         (s.ControlValveKvsWanted != 0.0f ? "-" : std::to_string(s.Authority) + "%");
     }
     r1[InSection] = r2[InSection] = std::to_string(section);
-    return rows;
 }
 
-SectionRows resultListRows(const SectionRecord& s, const ReviewSettings& settings) {
+void writeResultListRows(const SectionRecord& s, const ReviewSettings& settings, ReviewRow& r1,
+                         ReviewRow& r2) {
     const bool dp = settings.decimalPointFlag;
-    SectionRows rows = firstColumns(s, s.PipeDimension, settings);
-    ReviewRow &r1 = rows.first, &r2 = rows.second;
+    writeFirstColumns(s, s.PipeDimension, settings, r1, r2);
     r1[ResFlow] = settings.flowUnit == FlowUnit::LitrePerSecond ? gridFlowTextLitresPerSecond(s.CalcFlow, dp)
                                                                 : flowTextLitresPerHour(s.CalcFlow);
     r1[ResVelocity] = fixed(s.Velocity, s.Velocity >= 1.0f ? 1 : 2, dp);
-    r1[ResSingle] = pressureText(s.SingleResistanceDrop, dp);
+    r1[ResSingle] = reviewPressureText(s.SingleResistanceDrop, dp);
     r1[ResGradient] = gradientText(s.FrictionGradient, dp);
-    r1[ResFriction] = pressureText(s.FrictionDrop, dp);
-    r1[ResSpecial] = pressureText(s.ValvePressureDrop + s.ExtraPressureDrop, dp);
-    r1[ResTotal] = pressureText(s.RequiredPressure, dp);
+    r1[ResFriction] = reviewPressureText(s.FrictionDrop, dp);
+    r1[ResSpecial] = reviewPressureText(s.ValvePressureDrop + s.ExtraPressureDrop, dp);
+    r1[ResTotal] = reviewPressureText(s.RequiredPressure, dp);
     if (!s.ThrottleValve.empty()) {
-        r1[ResThrottle] = pressureText(s.ThrottlePressure, dp);
-        writeThrottleValve(s, dp, rows);
+        r1[ResThrottle] = reviewPressureText(s.ThrottlePressure, dp);
+        writeThrottleValve(s, dp, r2);
     } else {
         if (s.TerminalFlag != 0)
             r1[ResThrottle] = fiveDigitPressure(s.ThrottlePressure, dp);
@@ -204,10 +247,24 @@ SectionRows resultListRows(const SectionRecord& s, const ReviewSettings& setting
         // The valve's drop at its chosen Kvs, not the section's stored valve drop. The whole text
         // is kept: a cut before "%" would show a wrong authority.
         const float dpc = calc::ValvePressureDrop(s.CalcFlow, s.ControlValveKvs);
-        r1[ResControl] = formatWhole(dpc) + "-" + fixed(s.ControlValveKvs, 2, dp) + "/ " +
+        r1[ResControl] = reviewWholeText(dpc) + "-" + fixed(s.ControlValveKvs, 2, dp) + "/ " +
                          authorityText(dpc, s.RequiredPressure);
         r2[ResControl] = s.ControlValve + "-" + std::to_string(s.ControlValveDimension);
     }
+}
+
+} // namespace
+
+SectionRows inputListRows(int section, const SectionRecord& s, const ReviewSettings& settings,
+                          double supplyTemp, double returnTemp, double heatCapacity) {
+    SectionRows rows;
+    writeInputListRows(section, s, settings, supplyTemp, returnTemp, heatCapacity, rows.first, rows.second);
+    return rows;
+}
+
+SectionRows resultListRows(const SectionRecord& s, const ReviewSettings& settings) {
+    SectionRows rows;
+    writeResultListRows(s, settings, rows.first, rows.second);
     return rows;
 }
 
@@ -242,16 +299,14 @@ ReviewGrid fillReviewGrid(const GeneralRecord& general, std::vector<SectionRecor
         const std::size_t k = listed[i];
         const std::size_t r1 = FirstDataRow + 2 * i;
         grid.rowSection[r1] = grid.rowSection[r1 + 1] = static_cast<int>(k);
-        SectionRows rows;
-        if (settings.list == ReviewList::Input)
-            rows = inputListRows(static_cast<int>(k), records[k], settings, supplyTemp, returnTemp,
-                                 heatCapacity);
-        else if (settings.list == ReviewList::Result)
-            rows = resultListRows(records[k], settings);
-        else
+        if (settings.list != ReviewList::Input && settings.list != ReviewList::Result)
             continue;
-        grid.rows[r1] = std::move(rows.first);
-        grid.rows[r1 + 1] = std::move(rows.second);
+        // Written in place into the grid's empty rows.
+        if (settings.list == ReviewList::Input)
+            writeInputListRows(static_cast<int>(k), records[k], settings, supplyTemp, returnTemp,
+                               heatCapacity, grid.rows[r1], grid.rows[r1 + 1]);
+        else
+            writeResultListRows(records[k], settings, grid.rows[r1], grid.rows[r1 + 1]);
     }
     grid.records = std::move(records);
     return grid;

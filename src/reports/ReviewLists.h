@@ -32,6 +32,14 @@ using TextWidth = std::function<int(const std::string&)>;
 // The view chosen by the page's radio buttons.
 enum class ReviewList { None, Input, Result, Valve };
 
+// formatFixed's text, the same byte for byte, made without the general conversion for the values
+// a list shows (up to four decimals, below 2^52 units of the last decimal) where they are no
+// near-tie: a list formats thousands of them per fill.
+std::string reviewFixedText(double value, int decimals, bool decimalPointFlag);
+// formatWhole's and pressureText's texts likewise, whole numbers written as integers.
+std::string reviewWholeText(double value);
+std::string reviewPressureText(double pascal, bool decimalPointFlag);
+
 // The three header rows of the input list and of the result list; both empty for the others
 // (the valve list has its own).
 ReviewHeader inputListHeader(FlowUnit unit);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "calc/NetworkCalculation.h"
@@ -781,4 +783,77 @@ TEST(ReviewLists, NoColumnIsNarrowerThanItsWidestCell) {
     CellWidths valveCells{};
     valveCells[7] = 2000;
     EXPECT_EQ(reviewColumnWidths(ReviewList::Valve, valve, grid, sevenPerChar, valveCells).widths[7], 2000);
+}
+
+// The list's own number texts equal formatFixed's, formatWhole's and pressureText's byte for byte:
+// the values a list shows (floats as stored, lengths, Kv values, velocities, pressures), ties,
+// values next to ties, negative values and zeros, huge, tiny and non-finite ones, with either
+// decimal sign.
+TEST(ReviewNumberTexts, EqualTheGeneralOnesByteForByte) {
+    std::vector<double> values{0.0,
+                               -0.0,
+                               0.005,
+                               0.015,
+                               0.125,
+                               2.5,
+                               0.045f,
+                               1.005f,
+                               -0.004,
+                               -0.005,
+                               -1.25,
+                               1e-300,
+                               4.5e15,
+                               1e20,
+                               1e300,
+                               0.9999f,
+                               99.995,
+                               12345.6789,
+                               -2.5,
+                               3.5,
+                               99999.5,
+                               100000.0,
+                               999949.0,
+                               0x1p62,
+                               -0x1p62,
+                               0x1p63,
+                               1e19,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        // Stored floats of every size, and decimals with a last digit 5 just around the tie.
+        const double scale = std::ldexp(1.0, static_cast<int>(next() % 60) - 20);
+        const double random = static_cast<double>(next() % 1000000) / 1000000.0 * scale;
+        values.push_back(static_cast<float>(random));
+        values.push_back(-random);
+        const double tie = (static_cast<double>(next() % 100000) + 0.5) / 100.0;
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e9));
+        const double wholeTie = static_cast<double>(next() % 2000000) - 1000000.0 + 0.5;
+        values.push_back(wholeTie);
+        values.push_back(std::nextafter(wholeTie, 0.0));
+    }
+    int compared = 0;
+    for (const double value : values) {
+        ASSERT_EQ(reviewWholeText(value), formatWhole(value)) << std::hexfloat << value;
+        for (const bool dp : {true, false})
+            ASSERT_EQ(reviewPressureText(value, dp), pressureText(value, dp)) << std::hexfloat << value;
+        if (!std::isfinite(value))
+            continue; // formatFixed's own cases
+        for (int decimals = 0; decimals <= 5; ++decimals)
+            for (const bool dp : {true, false}) {
+                ASSERT_EQ(reviewFixedText(value, decimals, dp), formatFixed(value, decimals, dp))
+                    << std::hexfloat << value << " with " << decimals << " decimals";
+                ++compared;
+            }
+    }
+    EXPECT_EQ(compared, static_cast<int>(values.size() - 3) * 12);
 }

@@ -204,22 +204,12 @@ void ReviewListsPage::NollstaelGrid1() {
 // --- Header rows and column widths ------------------------------------------------------------
 
 void ReviewListsPage::checkWidthsFont() const {
-    if (widthsFont_ != StringGrid1->font() || widths_.size() > 200000) {
-        widths_.clear();
-        widthsFont_ = StringGrid1->font();
-    }
+    widths_.useFont(StringGrid1->font());
 }
 
 int ReviewListsPage::measured(const std::string& text) const {
     checkWidthsFont();
-    return cachedWidth(text);
-}
-
-int ReviewListsPage::cachedWidth(const std::string& text) const {
-    auto [at, added] = widths_.try_emplace(text, 0);
-    if (added)
-        at->second = shownTextWidth(widthsFont_, toQt(text));
-    return at->second;
+    return widths_.width(text);
 }
 
 reports::TextWidth ReviewListsPage::textWidth() const {
@@ -248,7 +238,8 @@ const reports::CellWidths& ReviewListsPage::cellWidths() {
     const int margin = cellTextMargin(StringGrid1);
     const auto columns = static_cast<std::size_t>(std::min(list_->columnCount(), reports::ReviewColumns));
     // A header cell shows as one line of the column's header. A section's two rows repeat many
-    // texts of the section above: those reuse the width found last instead of a cache look-up.
+    // texts of the section above, and some of the row above: those reuse the width found there
+    // instead of a look-up.
     struct Last {
         const std::string* text = nullptr;
         int width = 0;
@@ -262,8 +253,13 @@ const reports::CellWidths& ReviewListsPage::cellWidths() {
             if (row[c].empty())
                 continue;
             Last& seen = last[r % 2][c];
-            if (!seen.text || *seen.text != row[c])
-                seen = {&row[c], cachedWidth(row[c]) + margin};
+            if (!seen.text || *seen.text != row[c]) {
+                const Last& above = last[(r + 1) % 2][c];
+                if (r > 0 && above.text == &rows[r - 1][c] && *above.text == row[c])
+                    seen = {&row[c], above.width};
+                else
+                    seen = {&row[c], widths_.width(row[c]) + margin};
+            }
             cellWidths_[c] = std::max(cellWidths_[c], seen.width);
         }
     }
@@ -305,7 +301,9 @@ void ReviewListsPage::GranskaFiler() {
     settings.returnTempText = toStd(generalPage_.ReturTemp->text());
     settings.heatCapacityText = toStd(generalPage_.Varmekapaciteten->text());
     settings.column0Width = StringGrid1->columnWidth(0);
-    settings.textWidth = textWidth();
+    // The font does not change during the fill: checked once, not per text.
+    checkWidthsFont();
+    settings.textWidth = [this](const std::string& text) { return widths_.width(text); };
     // A failed fill leaves no map of the rows shown before.
     shown_ = reports::ReviewGrid{};
     reports::ReviewGrid filled = reports::fillReviewGrid(state_.ProjectPath, settings);
@@ -321,11 +319,10 @@ void ReviewListsPage::GranskaFiler() {
 }
 
 void ReviewListsPage::showRows(reports::ReviewGrid& grid) {
-    const auto first = static_cast<std::ptrdiff_t>(std::min(reports::FirstDataRow, grid.rowCount()));
+    const int first = std::min(reports::FirstDataRow, grid.rowCount());
     // The cells move into the model; the grid keeps its row map for clicks and searches.
-    list_->replaceRowsFrom(static_cast<int>(first),
-                           std::vector<TextGridModel::Row>(std::make_move_iterator(grid.rows.begin() + first),
-                                                           std::make_move_iterator(grid.rows.end())));
+    list_->replaceRowsAfter(first, std::move(grid.rows));
+    grid.rows.clear();
     cellWidthsDirty_ = true;
     setFixedRows(fixedRows_);
 }

@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "reports/ReviewLists.h"
 #include "reports/ValveList.h"
+#include "ui/main/TextGridWidths.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -126,8 +126,6 @@ private:
     int measured(const std::string& text) const;
     // The widths known for the list's font: emptied when the font changed or they grew too many.
     void checkWidthsFont() const;
-    // A width in the font checked last.
-    int cachedWidth(const std::string& text) const;
     // The widest text of each column with the cell's margins, measured again after cells changed.
     const reports::CellWidths& cellWidths();
     bool guarded(const std::function<void()>& handler);
@@ -135,8 +133,7 @@ private:
 
     TextGridModel* list_ = nullptr;
     TextGridModel* material_ = nullptr;
-    mutable std::unordered_map<std::string, int> widths_;
-    mutable QFont widthsFont_;
+    mutable TextGridWidths widths_;
     ProgramState& state_;
     platform::AppServices& services_;
     GeneralDataPage& generalPage_;

@@ -43,28 +43,45 @@ void TextGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             group = QPalette::Inactive;
         painter->setPen(opt.palette.color(group, QPalette::Text));
 
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        QTextLayout layout(opt.text, opt.font);
-        layout.setTextOption(textOption);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         // The text box the style gives the cell's text; the text sits inside its margins, centred
         // in its height on the line's rounded height, as the standard delegate places it.
         const QRect box = opt.rect - textBox(opt, style);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(std::max(0, box.width() - 2 * margin));
-        line.setPosition(QPointF(0, 0));
-        layout.endLayout();
+        const Laid& text = laidOut(opt.text, opt.font, std::max(0, box.width() - 2 * margin));
         const QRect textBox = box.adjusted(margin, 0, -margin, 0);
         const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                                 layout.boundingRect().size().toSize(), textBox);
+                                                 QSize(textBox.width(), text.height), textBox);
         const int textTop = placed.top();
-        layout.draw(painter, QPointF(textBox.left(), textTop));
+        text.layout->draw(painter, QPointF(textBox.left(), textTop));
     }
     painter->restore();
+}
+
+const TextGridDelegate::Laid& TextGridDelegate::laidOut(const QString& text, const QFont& font,
+                                                        int lineWidth) const {
+    if (laidFont_ != font || laid_.size() > 4096) {
+        laid_.clear();
+        laidFont_ = font;
+    }
+    auto [at, added] = laid_.try_emplace({lineWidth, text});
+    if (!added)
+        return at->second;
+    Laid& laid = at->second;
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(Qt::LeftToRight);
+    textOption.setAlignment(QStyle::visualAlignment(Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter));
+    laid.layout = std::make_unique<QTextLayout>(text, font);
+    laid.layout->setTextOption(textOption);
+    // Without it the layout drops its shaped glyphs after each draw and shapes them again.
+    laid.layout->setCacheEnabled(true);
+    laid.layout->beginLayout();
+    QTextLine line = laid.layout->createLine();
+    line.setLineWidth(lineWidth);
+    line.setPosition(QPointF(0, 0));
+    laid.layout->endLayout();
+    laid.height = laid.layout->boundingRect().size().toSize().height();
+    return laid;
 }
 
 QMargins TextGridDelegate::textBox(const QStyleOptionViewItem& opt, const QStyle* style) const {

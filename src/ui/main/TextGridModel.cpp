@@ -108,14 +108,31 @@ const std::string& TextGridModel::cell(int row, int column) const {
 
 void TextGridModel::replaceRowsFrom(int first, std::vector<Row> rows) {
     first = std::clamp(first, 0, rowCount());
-    const int old = rowCount();
-    const int total = first + static_cast<int>(rows.size());
     for (Row& row : rows)
         std::fill(row.begin() + columns_, row.end(), std::string());
-    auto assign = [&] {
+    replaceRows(first, first + static_cast<int>(rows.size()), [&] {
         rows_.resize(static_cast<std::size_t>(first));
         std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
-    };
+    });
+}
+
+void TextGridModel::replaceRowsAfter(int first, std::vector<Row> grid) {
+    first = std::clamp(first, 0, static_cast<int>(grid.size()));
+    // Stand-ins for rows the model does not have are not shown, as replaceRowsFrom would not.
+    if (const int kept = rowCount(); kept < first) {
+        grid.erase(grid.begin() + kept, grid.begin() + first);
+        first = kept;
+    }
+    for (auto row = grid.begin() + first; row != grid.end(); ++row)
+        std::fill(row->begin() + columns_, row->end(), std::string());
+    replaceRows(first, static_cast<int>(grid.size()), [&] {
+        std::swap_ranges(rows_.begin(), rows_.begin() + first, grid.begin());
+        rows_.swap(grid);
+    });
+}
+
+template <typename Assign> void TextGridModel::replaceRows(int first, int total, Assign assign) {
+    const int old = rowCount();
     if (total < old) {
         beginRemoveRows({}, total, old - 1);
         assign();

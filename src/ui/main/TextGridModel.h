@@ -40,10 +40,16 @@ public:
     // The rows from `first` on become `rows`, the row count first + rows.size(); rows that stay
     // keep their indexes (and a view its hidden header rows).
     void replaceRowsFrom(int first, std::vector<Row> rows);
+    // The same for a whole grid's rows whose first `first` rows stand for the rows that stay:
+    // the cells move in without a copy of the rows.
+    void replaceRowsAfter(int first, std::vector<Row> grid);
     // Header labels and their alignment, for a grid without header rows.
     void setHeaderLabels(const QStringList& labels, const std::vector<Qt::Alignment>& alignments);
 
 private:
+    // The rows from `first` on replaced by `assign`, which leaves `total` rows.
+    template <typename Assign> void replaceRows(int first, int total, Assign assign);
+
     std::vector<Row> rows_;
     int columns_;
     int headerRows_;
