@@ -98,8 +98,8 @@ std::vector<Loop> everyLoop(const NodeIds& ids, const SectionsByNode& startingAt
     int n = static_cast<int>(ids.start.size()) - 1;
     enum : char { Unseen, OnPath, Done };
     std::vector<char> state(static_cast<std::size_t>(n) + 1, Unseen);
-    std::vector<int> path;              // the sections of the walk from its first one
-    std::vector<std::size_t> tried;     // for each of them, the continuations taken so far
+    std::vector<int> path;          // the sections of the walk from its first one
+    std::vector<std::size_t> tried; // for each of them, the continuations taken so far
     std::set<Loop> loops;
     for (int s = 1; s <= n; ++s) {
         if (state[s] != Unseen)
@@ -276,12 +276,26 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
     std::vector<int> lastEndingAt(static_cast<std::size_t>(ids.count), 0);
     for (int k = 1; k <= n; ++k)
         lastEndingAt[ids.end[k]] = k;
+    // What a move reads and writes of each section, in one place: a large network is moved
+    // through in random order, and each array apart would cost a cache miss of its own.
+    struct Section {
+        int start;
+        int end;
+        int slot = 0;      // its place among the sections ending at its end node
+        int movedIn = -1;  // the pass that last moved it
+        int listedIn = -1; // the pass that last listed it as unsettled
+        bool unsettled = false;
+    };
+    std::vector<Section> sec(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k) {
+        sec[k].start = ids.start[k];
+        sec[k].end = ids.end[k];
+    }
     // The unsettled sections, in their order when a pass starts.
-    std::vector<char> unsettled(static_cast<std::size_t>(n) + 1, 0);
     std::vector<int> heads;
     for (int k = 1; k <= n; ++k)
         if (lastEndingAt[ids.start[k]] > k) {
-            unsettled[k] = 1;
+            sec[k].unsettled = true;
             heads.push_back(k);
         }
     if (heads.empty())
@@ -297,12 +311,11 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
     for (int v = 0; v < ids.count; ++v)
         first[v + 1] += first[v];
     std::vector<int> flat(static_cast<std::size_t>(n));
-    std::vector<int> slotOf(static_cast<std::size_t>(n) + 1);
     {
         std::vector<int> fill(first.begin(), first.end() - 1);
         for (int k = 1; k <= n; ++k) {
-            slotOf[k] = fill[ids.end[k]]++;
-            flat[slotOf[k]] = k;
+            sec[k].slot = fill[ids.end[k]]++;
+            flat[sec[k].slot] = k;
         }
     }
     auto few = [&](int v) { return first[v + 1] - first[v] <= FewFeeders; };
@@ -311,7 +324,7 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
         if (!few(ids.end[k]))
             feeders[ids.end[k]].insert(feeders[ids.end[k]].end(), k);
     auto firstFeederAfter = [&](int x) {
-        const int v = ids.start[x];
+        const int v = sec[x].start;
         if (few(v)) {
             for (int i = first[v]; i < first[v + 1]; ++i)
                 if (list.before(x, flat[i]))
@@ -328,7 +341,7 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
         return *feeders[v].rbegin();
     };
     auto moveBefore = [&](int y, int x) {
-        const int v = ids.end[y];
+        const int v = sec[y].end;
         if (!few(v)) {
             feeders[v].erase(y);
             list.moveBefore(y, x);
@@ -336,24 +349,22 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
             return;
         }
         list.moveBefore(y, x);
-        int i = slotOf[y];
+        int i = sec[y].slot;
         for (; i > first[v] && list.before(y, flat[i - 1]); --i)
-            slotOf[flat[i] = flat[i - 1]] = i;
+            sec[flat[i] = flat[i - 1]].slot = i;
         for (; i + 1 < first[v + 1] && list.before(flat[i + 1], y); ++i)
-            slotOf[flat[i] = flat[i + 1]] = i;
+            sec[flat[i] = flat[i + 1]].slot = i;
         flat[i] = y;
-        slotOf[y] = i;
+        sec[y].slot = i;
     };
     std::vector<int> touched; // sections whose state may have changed in the pass
     auto refresh = [&](int x) {
-        const int last = lastFeeder(ids.start[x]);
-        unsettled[x] = last != 0 && list.before(x, last);
+        const int last = lastFeeder(sec[x].start);
+        sec[x].unsettled = last != 0 && list.before(x, last);
         touched.push_back(x);
     };
 
     int lastMoved = 0;
-    std::vector<int> movedIn(static_cast<std::size_t>(n) + 1, -1); // the pass that moved each section
-    std::vector<int> listedIn(static_cast<std::size_t>(n) + 1, -1);
     std::vector<int> stack, moved, next;
     // A network without loops settles within n moving passes.
     for (int pass = 0; !heads.empty(); ++pass) {
@@ -362,7 +373,7 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
         moved.clear();
         touched.clear();
         for (int head : heads) {
-            if (movedIn[head] == pass)
+            if (sec[head].movedIn == pass)
                 continue;
             int front = head;
             while (true) {
@@ -370,7 +381,7 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
                     // Its own feeders are looked for only after its old place.
                     const int further = firstFeederAfter(feeder);
                     moveBefore(feeder, front);
-                    movedIn[feeder] = pass;
+                    sec[feeder].movedIn = pass;
                     moved.push_back(feeder);
                     lastMoved = feeder;
                     stack.push_back(front);
@@ -385,15 +396,15 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
         }
         for (int y : moved) {
             refresh(y);
-            for (int fed : startingAt.of(ids.end[y]))
+            for (int fed : startingAt.of(sec[y].end))
                 refresh(fed);
         }
         // The sections unsettled now: this pass's ones that stayed so, and the changed ones.
         next.clear();
         for (const auto* from : {&heads, &touched})
             for (int x : *from)
-                if (unsettled[x] && listedIn[x] != pass) {
-                    listedIn[x] = pass;
+                if (sec[x].unsettled && sec[x].listedIn != pass) {
+                    sec[x].listedIn = pass;
                     next.push_back(x);
                 }
         std::sort(next.begin(), next.end(), byPosition);
