@@ -281,7 +281,11 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
     struct Section {
         int start;
         int end;
-        int slot = 0;      // its place among the sections ending at its end node
+        int slot = 0; // its place among the sections ending at its end node
+        // The slices of `flat` of the sections ending at its start node (its feeders) and at its
+        // end node (itself and its siblings).
+        int feedersFrom = 0, feedersTo = 0;
+        int siblingsFrom = 0, siblingsTo = 0;
         int movedIn = -1;  // the pass that last moved it
         int listedIn = -1; // the pass that last listed it as unsettled
         bool unsettled = false;
@@ -318,48 +322,55 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
             flat[sec[k].slot] = k;
         }
     }
+    for (int k = 1; k <= n; ++k) {
+        sec[k].feedersFrom = first[ids.start[k]];
+        sec[k].feedersTo = first[ids.start[k] + 1];
+        sec[k].siblingsFrom = first[ids.end[k]];
+        sec[k].siblingsTo = first[ids.end[k] + 1];
+    }
     auto few = [&](int v) { return first[v + 1] - first[v] <= FewFeeders; };
     std::vector<PositionSet> feeders(static_cast<std::size_t>(ids.count), PositionSet(byPosition));
     for (int k = 1; k <= n; ++k)
         if (!few(ids.end[k]))
             feeders[ids.end[k]].insert(feeders[ids.end[k]].end(), k);
     auto firstFeederAfter = [&](int x) {
-        const int v = sec[x].start;
-        if (few(v)) {
-            for (int i = first[v]; i < first[v + 1]; ++i)
+        const Section& s = sec[x];
+        if (s.feedersTo - s.feedersFrom <= FewFeeders) {
+            for (int i = s.feedersFrom; i < s.feedersTo; ++i)
                 if (list.before(x, flat[i]))
                     return flat[i];
             return 0;
         }
-        const PositionSet& f = feeders[v];
+        const PositionSet& f = feeders[s.start];
         auto it = f.upper_bound(x);
         return it == f.end() ? 0 : *it;
     };
-    auto lastFeeder = [&](int v) {
-        if (few(v))
-            return first[v + 1] > first[v] ? flat[first[v + 1] - 1] : 0;
-        return *feeders[v].rbegin();
+    auto lastFeeder = [&](const Section& s) {
+        if (s.feedersTo - s.feedersFrom <= FewFeeders)
+            return s.feedersTo > s.feedersFrom ? flat[s.feedersTo - 1] : 0;
+        return *feeders[s.start].rbegin();
     };
     auto moveBefore = [&](int y, int x) {
-        const int v = sec[y].end;
-        if (!few(v)) {
-            feeders[v].erase(y);
+        const Section& s = sec[y];
+        if (s.siblingsTo - s.siblingsFrom > FewFeeders) {
+            feeders[s.end].erase(y);
             list.moveBefore(y, x);
-            feeders[v].insert(y);
+            feeders[s.end].insert(y);
             return;
         }
         list.moveBefore(y, x);
-        int i = sec[y].slot;
-        for (; i > first[v] && list.before(y, flat[i - 1]); --i)
+        const int from = s.siblingsFrom, to = s.siblingsTo;
+        int i = s.slot;
+        for (; i > from && list.before(y, flat[i - 1]); --i)
             sec[flat[i] = flat[i - 1]].slot = i;
-        for (; i + 1 < first[v + 1] && list.before(flat[i + 1], y); ++i)
+        for (; i + 1 < to && list.before(flat[i + 1], y); ++i)
             sec[flat[i] = flat[i + 1]].slot = i;
         flat[i] = y;
         sec[y].slot = i;
     };
     std::vector<int> touched; // sections whose state may have changed in the pass
     auto refresh = [&](int x) {
-        const int last = lastFeeder(sec[x].start);
+        const int last = lastFeeder(sec[x]);
         sec[x].unsettled = last != 0 && list.before(x, last);
         touched.push_back(x);
     };
