@@ -103,12 +103,11 @@ struct CalculatedProject : bench::StoredProject {
     }
 };
 
+// What the calculation button runs: one commit of every changed file.
 void BM_CheckAndCalculate1000(benchmark::State& state) {
     CalculatedProject project;
-    for (auto _ : state) {
-        project.check();
-        project.calculate();
-    }
+    for (auto _ : state)
+        project.checkAndCalculate();
 }
 BENCHMARK(BM_CheckAndCalculate1000)->Unit(benchmark::kMillisecond);
 
