@@ -135,8 +135,9 @@ std::vector<SectionValues> StoredSections::decodeAll() const {
 }
 
 NodeIds StoredSections::numberNodes() const {
-    return calc::numberNodes(
-        records(), [this](int k) { return startNode(k); }, [this](int k) { return endNode(k); });
+    // Both node fields have the same capacity.
+    return numberStoredNodes(bytes_, SectionRecord::Size, StartNodeField.offset, EndNodeField.offset,
+                             StartNodeField.capacity);
 }
 
 ErrorRecord StoredSections::error(int k, const std::string& message) const {
