@@ -26,18 +26,15 @@ std::optional<std::filesystem::path> RegisterFolder::find(const std::string& nam
         return std::nullopt;
     if (!listed_) {
         listed_ = true;
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(programDir_, ec), end; !ec && it != end;
-             it.increment(ec)) {
-            std::error_code typeError;
-            if (!it->is_regular_file(typeError))
-                continue;
-            std::string file = it->path().filename().string();
-            auto [at, added] = byLowerCase_.emplace(win1252::toLower(file), file);
-            if (!added)
-                at->second.clear(); // ambiguous
-            files_.insert(std::move(file));
-        }
+        forEachRegularFile(
+            programDir_, [](std::string_view) { return true; },
+            [this](std::string_view name) {
+                std::string file(name);
+                auto [at, added] = byLowerCase_.emplace(win1252::toLower(file), file);
+                if (!added)
+                    at->second.clear(); // ambiguous
+                files_.insert(std::move(file));
+            });
     }
     const std::string file = name + (type == RegisterType::Pipe ? ".rrm" : ".rvm");
     if (files_.contains(file))

@@ -146,13 +146,12 @@ bool markTerminals(Network& net, const std::string& defaultValve, NewErrorFile& 
 } // namespace
 
 void CheckedProject::commit() {
-    commitFiles({{files.sections(), sections.bytes(), std::nullopt, sectionsChanged}}, &errors);
+    commitFiles({{files.sections, sections.bytes(), std::nullopt, sectionsChanged}}, &errors);
 }
 
-CheckedProject checkProject(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
+CheckedProject checkProject(const RunFilePaths& files, const std::filesystem::path& programDir,
                             const std::string& defaultValve, const InputCheckCallbacks& callbacks,
                             bool cutBlankLast) {
-    ProjectFiles files{projectPath};
     if (callbacks.closeErrorList)
         callbacks.closeErrorList();
     if (callbacks.status)
@@ -189,7 +188,8 @@ CheckedProject checkProject(const std::filesystem::path& projectPath, const std:
 
 int KontrolleraIndata(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
                       const std::string& defaultValve, const InputCheckCallbacks& callbacks) {
-    CheckedProject checked = checkProject(projectPath, programDir, defaultValve, callbacks);
+    CheckedProject checked =
+        checkProject(RunFilePaths(ProjectFiles{projectPath}, false), programDir, defaultValve, callbacks);
     checked.commit();
     return checked.errors.count();
 }

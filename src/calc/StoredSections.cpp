@@ -68,7 +68,7 @@ std::string_view textAt(std::span<const std::uint8_t> record, const FieldPlace& 
 
 StoredSections StoredSections::read(const std::filesystem::path& file) {
     auto f = RecordFile::open(file, SectionRecord::Size, RecordFile::Mode::ReadOnly);
-    Bytes bytes(f.count() * SectionRecord::Size);
+    Bytes bytes(f.countAtOpen() * SectionRecord::Size);
     f.readInto(bytes);
     return StoredSections(std::move(bytes));
 }
