@@ -47,10 +47,14 @@ std::optional<std::filesystem::path> RegisterFolder::find(const std::string& nam
 }
 
 const std::vector<RegisterRecord>& RegisterCache::get(const std::string& name, RegisterType type) {
+    // Asked for when the last register of the type was another one.
     auto& cache = type == RegisterType::Pipe ? pipes_ : valves_;
     auto& last = type == RegisterType::Pipe ? lastPipe_ : lastValve_;
-    if (last && last->first == name)
+    auto& previous = type == RegisterType::Pipe ? previousPipe_ : previousValve_;
+    if (previous && previous->first == name) {
+        std::swap(last, previous);
         return last->second;
+    }
     auto it = cache.find(name);
     if (it == cache.end()) {
         auto file = folder_.find(name, type);
@@ -59,6 +63,7 @@ const std::vector<RegisterRecord>& RegisterCache::get(const std::string& name, R
                           "registret finns ej");
         it = cache.emplace(name, readRegister(*file)).first;
     }
+    previous = last;
     last = &*it;
     return it->second;
 }
