@@ -144,7 +144,7 @@ namespace {
 // The key of a stored text field (a length byte and Capacity characters) straight from its
 // bytes, as keyOf gives it for the text the length byte, capped at the capacity, says. Bytes past
 // the field are never read.
-template <std::size_t Capacity> TextKey storedKeyOf(const std::uint8_t* field) {
+template <std::size_t Capacity> [[gnu::always_inline]] inline TextKey storedKeyOf(const std::uint8_t* field) {
     static_assert(Capacity > 8 && Capacity <= InlineBytes);
     const std::size_t length = std::min<std::size_t>(field[0], Capacity);
     std::uint64_t low;
