@@ -128,9 +128,12 @@ bool StoredSections::cutBlankLast() {
 }
 
 std::vector<SectionValues> StoredSections::decodeAll() const {
-    std::vector<SectionValues> out(records());
-    for (std::size_t k = 0; k < out.size(); ++k)
-        SectionValues::fields(out[k], codec::Decoder{record(static_cast<int>(k))});
+    // Each section made just before it is decoded, while its memory is in the cache: made all
+    // first, the sections would be written twice.
+    std::vector<SectionValues> out;
+    out.reserve(records());
+    for (std::size_t k = 0; k < records(); ++k)
+        SectionValues::fields(out.emplace_back(), codec::Decoder{record(static_cast<int>(k))});
     return out;
 }
 
