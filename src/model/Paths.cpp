@@ -57,29 +57,34 @@ resolveProjectFiles(const std::filesystem::path& base, const std::vector<std::st
     std::vector<std::string> wanted;
     for (std::size_t i : missing)
         wanted.push_back(win1252::toLower(extensions[i]));
-    // The missing extension a name has: the base's name exactly, the extension in any case.
-    auto matching = [&](std::string_view name) -> std::optional<std::size_t> {
-        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
-            return std::nullopt;
+    // Whether a name is the base's name exactly with missing extension m in any case.
+    auto matches = [&](std::string_view name, std::size_t m) {
         const std::string_view rest = name.substr(stem.size());
-        for (std::size_t m = 0; m < missing.size(); ++m)
-            if (rest.size() == extensions[missing[m]].size() && win1252::toLower(rest) == wanted[m])
-                return m;
-        return std::nullopt;
+        return rest.size() == extensions[missing[m]].size() && win1252::toLower(rest) == wanted[m];
+    };
+    auto ofBase = [&](std::string_view name) {
+        return name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0;
     };
     // Files found per missing extension: a second one makes the name ambiguous.
-    std::vector<int> matches(missing.size(), 0);
+    std::vector<int> count(missing.size(), 0);
     std::vector<std::filesystem::path> first(missing.size());
     forEachRegularFile(
         base.parent_path().empty() ? std::filesystem::path(".") : base.parent_path(),
-        [&](std::string_view name) { return matching(name).has_value(); },
         [&](std::string_view name) {
-            const std::size_t m = *matching(name);
-            if (++matches[m] == 1)
-                first[m] = base.parent_path() / name;
+            if (!ofBase(name))
+                return false;
+            for (std::size_t m = 0; m < missing.size(); ++m)
+                if (matches(name, m))
+                    return true;
+            return false;
+        },
+        [&](std::string_view name) {
+            for (std::size_t m = 0; m < missing.size(); ++m)
+                if (matches(name, m) && ++count[m] == 1)
+                    first[m] = base.parent_path() / name;
         });
     for (std::size_t m = 0; m < missing.size(); ++m)
-        if (matches[m] == 1)
+        if (count[m] == 1)
             found[missing[m]] = std::move(first[m]);
     return found;
 }

@@ -285,7 +285,7 @@ TEST(Paths, ProjectFilesGoByTheExactNameWithAnExtensionInAnyCase) {
             EXPECT_FALSE(found);
     }
     // Several looked for together are found as each alone, whichever are missing under their exact names.
-    const std::vector<std::string> extensions{".rd1", ".rd2", ".rf", ".rmd", ".RMD", ".Rd1"};
+    const std::vector<std::string> extensions{".rd1", ".rd2", ".rf", ".rmd", ".RMD", ".Rd1", ".Rf", ".rF"};
     for (const char* base : {"Net", "NET", "net", "Nät"}) {
         const auto together = resolveProjectFiles(dir / base, extensions);
         ASSERT_EQ(together.size(), extensions.size());
