@@ -128,7 +128,7 @@ void appendValveRows(CalcState& state, MaterialList& list, const std::string& na
 // One slot of a section (pipe material, throttle, shut-off or control valve): where its type
 // name, chosen size and Kv stand, how its register is listed and what a section counts.
 struct Slot {
-    std::string SectionValues::*name;
+    ShortText SectionValues::*name;
     std::int16_t SectionValues::*dimension;
     float SectionValues::*kv; // nullptr: the count matches on name and dimension only
     const std::string& unit;
@@ -152,14 +152,14 @@ void addRegisterRows(CalcState& state, MaterialList& list, const Slot& slot, con
     int last = slot.firstSectionOnly ? std::min(n, 1) : n;
     for (int k = 1; k <= last; ++k) {
         if (column.key[static_cast<std::size_t>(k)] >= 0) {
-            slot.append(state, list, state.section(k).*slot.name);
+            slot.append(state, list, (state.section(k).*slot.name).str());
             break;
         }
     }
     for (int k = 1; k <= n; ++k) {
         const int key = column.key[static_cast<std::size_t>(k)];
         if (key >= 0 && !list.listed(slot.unit, key))
-            slot.append(state, list, state.section(k).*slot.name);
+            slot.append(state, list, (state.section(k).*slot.name).str());
     }
 }
 
@@ -207,18 +207,18 @@ void CalcMaterialQuantities(CalcState& state) {
     // Keys numbered in another order than the listing's only tell names apart: the rows and
     // their order stay those of the listing.
     // Each slot mostly names what it named in the section before.
-    std::array<const std::string*, SlotCount> lastName{};
+    std::array<const ShortText*, SlotCount> lastName{};
     std::array<int, SlotCount> lastKey{};
     for (std::size_t k = 1; k < records; ++k) {
         const SectionValues& s = state.sections[k];
         lengths[k] = s.Length;
         for (std::size_t c = 0; c < SlotCount; ++c) {
-            const std::string& name = s.*slots[c].name;
+            const ShortText& name = s.*slots[c].name;
             if (name.empty())
                 continue;
-            if (!lastName[c] || name != *lastName[c]) {
+            if (!lastName[c] || !(name == *lastName[c])) {
                 lastName[c] = &name;
-                lastKey[c] = list.keyOf(name);
+                lastKey[c] = list.keyOf(name.str());
             }
             columns[c].key[k] = lastKey[c];
             columns[c].dimension[k] = s.*slots[c].dimension;

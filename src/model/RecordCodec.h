@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "model/ShortText.h"
 #include "model/Win1252.h"
 
 namespace vesklar::codec {
@@ -31,6 +32,12 @@ struct Decoder {
         win1252::assignDecoded(
             value, std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), len));
     }
+    // The stored bytes as they are: a ShortText holds them as the field does.
+    void text(std::size_t offset, std::size_t capacity, ShortText& value) const {
+        value.assignStored(bytes.data() + offset + 1, std::min<std::size_t>(bytes[offset], capacity));
+    }
+    // A text the values do not hold.
+    void keptText(std::size_t, std::size_t) const {}
     void i16(std::size_t offset, std::int16_t& value) const {
         value = static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
     }
@@ -93,6 +100,22 @@ struct ChangeEncoder {
         std::copy_n(bytes.data() + offset, capacity + 1, before.begin());
         Encoder{bytes}.text(offset, capacity, value);
         changed = changed || std::memcmp(before.data(), bytes.data() + offset, capacity + 1) != 0;
+    }
+    // The bytes a decode and encode through UTF-8 would give: every byte survives the round trip.
+    void text(std::size_t offset, std::size_t capacity, const ShortText& value) {
+        const auto length = static_cast<std::uint8_t>(std::min(value.size(), capacity));
+        if (bytes[offset] != length) {
+            bytes[offset] = length;
+            changed = true;
+        }
+        put(offset + 1, value.data(), length);
+    }
+    // A text the values do not hold keeps its characters; its length is read capped and so written.
+    void keptText(std::size_t offset, std::size_t capacity) {
+        if (bytes[offset] > capacity) {
+            bytes[offset] = static_cast<std::uint8_t>(capacity);
+            changed = true;
+        }
     }
     void put(std::size_t offset, const void* value, std::size_t size) {
         if (std::memcmp(bytes.data() + offset, value, size) != 0) {

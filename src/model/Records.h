@@ -74,15 +74,9 @@ struct GeneralRecord {
     }
 };
 
-// A section's values, as the calculation works on them: it writes them back over the bytes it
-// read, so it keeps no copy of them per section.
-struct SectionValues {
-    std::string StartNode;
-    std::string EndNode;
-    std::string ThrottleValve;
-    std::string PipeMaterial;
-    std::string ShutOffValve;
-    std::string ThrottleValveKind;
+// A section's numbers, the same in the stored record and in the calculation's values. The
+// calculation's passes sweep these for every section, so they come first and together.
+struct SectionNumbers {
     std::int16_t FixedDimension = 0;
     std::int16_t PipeDimension = 0;
     std::int16_t ValveSizeOffset = 0;
@@ -92,6 +86,8 @@ struct SectionValues {
     std::int16_t ExtraVolume = 0;
     std::int16_t ControlValveDimension = 0;
     std::int16_t Authority = 0;
+    std::uint8_t TerminalFlag = 0;
+    std::uint8_t BasicThrottlingFlag = 0;
     float Length = 0;
     float Flow = 0;
     float ExtraPressureDrop = 0;
@@ -119,14 +115,10 @@ struct SectionValues {
     float FlowFactor = 0;
     float ControlValveKvs = 0;
     float ControlValveKvsWanted = 0;
-    std::string ValveStatus;
-    std::string FlowStatus;
-    std::uint8_t TerminalFlag = 0;
-    std::uint8_t BasicThrottlingFlag = 0;
-    std::string ControlValve;
-    std::string InfoText;
 
-    template <class Self, class V> static void fields(Self& r, V&& v) {
+    // Every field up to the information text, in record order, for the record and the
+    // calculation's values alike (the texts are the derived type's).
+    template <class Self, class V> static void fieldsButInfoText(Self& r, V&& v) {
         v.text(0, 10, r.StartNode);
         v.text(11, 10, r.EndNode);
         v.text(22, 10, r.ThrottleValve);
@@ -174,14 +166,29 @@ struct SectionValues {
         v.u8(222, r.TerminalFlag);
         v.u8(223, r.BasicThrottlingFlag);
         v.text(224, 15, r.ControlValve);
-        v.text(240, 50, r.InfoText);
     }
 };
 
-struct SectionRecord : SectionValues {
+struct SectionRecord : SectionNumbers {
     static constexpr std::size_t Size = 291;
 
+    std::string StartNode;
+    std::string EndNode;
+    std::string ThrottleValve;
+    std::string PipeMaterial;
+    std::string ShutOffValve;
+    std::string ThrottleValveKind;
+    std::string ValveStatus;
+    std::string FlowStatus;
+    std::string ControlValve;
+    std::string InfoText;
+
     std::array<std::uint8_t, Size> raw{};
+
+    template <class Self, class V> static void fields(Self& r, V&& v) {
+        fieldsButInfoText(r, v);
+        v.text(240, 50, r.InfoText);
+    }
 
     // The record a new section starts with: empty texts, zeros, flow factor 1, basic throttling on.
     static SectionRecord blank(const std::string& pipeMaterial, std::int16_t authority) {
@@ -191,6 +198,37 @@ struct SectionRecord : SectionValues {
         r.FlowFactor = 1.0f;
         r.BasicThrottlingFlag = 1;
         return r;
+    }
+};
+
+// A section's values, as the calculation works on them: it writes them back over the bytes it
+// read, so it keeps no copy of them per section. Its texts are kept as stored (none holds more
+// than 15 characters), and the information text, which no pass reads or writes, stays in the
+// stored bytes alone: a network of 100 000 sections is swept a dozen
+// times, and each sweep waits on memory for what it cannot skip.
+struct SectionValues : SectionNumbers {
+    ShortText ThrottleValve;
+    ShortText PipeMaterial;
+    ShortText ShutOffValve;
+    ShortText ThrottleValveKind;
+    ShortText ControlValve;
+    ShortText ValveStatus;
+    ShortText FlowStatus;
+    ShortText StartNode;
+    ShortText EndNode;
+
+    SectionValues() = default;
+    // The values a record holds in memory, as they would be decoded after it was stored.
+    SectionValues(const SectionRecord& record) // NOLINT: a record stands for its values
+        : SectionNumbers(record), ThrottleValve(record.ThrottleValve, 10),
+          PipeMaterial(record.PipeMaterial, 10), ShutOffValve(record.ShutOffValve, 10),
+          ThrottleValveKind(record.ThrottleValveKind, 10), ControlValve(record.ControlValve, 15),
+          ValveStatus(record.ValveStatus, 14), FlowStatus(record.FlowStatus, 14),
+          StartNode(record.StartNode, 10), EndNode(record.EndNode, 10) {}
+
+    template <class Self, class V> static void fields(Self& r, V&& v) {
+        fieldsButInfoText(r, v);
+        v.keptText(240, 50);
     }
 };
 
