@@ -34,7 +34,11 @@ struct Decoder {
     }
     // The stored bytes as they are: a ShortText holds them as the field does.
     void text(std::size_t offset, std::size_t capacity, ShortText& value) const {
-        value.assignStored(bytes.data() + offset + 1, std::min<std::size_t>(bytes[offset], capacity));
+        const std::size_t length = std::min<std::size_t>(bytes[offset], capacity);
+        if (offset + 1 + ShortText::Capacity <= bytes.size())
+            value.assignField(bytes.data() + offset + 1, length);
+        else
+            value.assignStored(bytes.data() + offset + 1, length);
     }
     // A text the values do not hold.
     void keptText(std::size_t, std::size_t) const {}
@@ -108,7 +112,11 @@ struct ChangeEncoder {
             bytes[offset] = length;
             changed = true;
         }
-        put(offset + 1, value.data(), length);
+        // Mostly a few characters, mostly the same: compared in place, without a call.
+        if (!value.startsAs(bytes.data() + offset + 1, length)) {
+            std::memcpy(bytes.data() + offset + 1, value.data(), length);
+            changed = true;
+        }
     }
     // A text the values do not hold keeps its characters; its length is read capped and so written.
     void keptText(std::size_t offset, std::size_t capacity) {

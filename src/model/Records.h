@@ -217,7 +217,8 @@ struct SectionValues : SectionNumbers {
     ShortText StartNode;
     ShortText EndNode;
 
-    SectionValues() = default;
+    // Not zeroed first: the calculation decodes every field over it.
+    SectionValues() {} // NOLINT(modernize-use-equals-default)
     // The values a record holds in memory, as they would be decoded after it was stored.
     SectionValues(const SectionRecord& record) // NOLINT: a record stands for its values
         : SectionNumbers(record), ThrottleValve(record.ThrottleValve, 10),

@@ -40,6 +40,18 @@ public:
         length_ = static_cast<std::uint8_t>(std::min(length, Capacity));
         std::memcpy(bytes_.data(), bytes, length_);
     }
+    // The same from a field with Capacity bytes to read after the length byte: one fixed copy.
+    void assignField(const std::uint8_t* bytes, std::size_t length) {
+        length_ = static_cast<std::uint8_t>(std::min(length, Capacity));
+        std::memcpy(bytes_.data(), bytes, Capacity);
+    }
+    // True when the first `length` bytes (at most Capacity) are these.
+    bool startsAs(const std::uint8_t* bytes, std::size_t length) const {
+        for (std::size_t i = 0; i < length; ++i)
+            if (bytes_[i] != bytes[i])
+                return false;
+        return true;
+    }
 
     bool empty() const { return length_ == 0; }
     void clear() { length_ = 0; }
