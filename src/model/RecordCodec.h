@@ -42,6 +42,10 @@ struct Decoder {
     }
     // A text the values do not hold.
     void keptText(std::size_t, std::size_t) const {}
+    // A section's numbers, which lie in memory as the record stores them.
+    template <class Numbers> void numbers(Numbers& n) const {
+        std::memcpy(n.block(), bytes.data() + Numbers::BlockOffset, Numbers::BlockSize);
+    }
     void i16(std::size_t offset, std::int16_t& value) const {
         value = static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
     }
@@ -117,6 +121,10 @@ struct ChangeEncoder {
             std::memcpy(bytes.data() + offset + 1, value.data(), length);
             changed = true;
         }
+    }
+    // A section's numbers as one block: the bytes field by field writes would give.
+    template <class Numbers> void numbers(const Numbers& n) {
+        put(Numbers::BlockOffset, n.block(), Numbers::BlockSize);
     }
     // A text the values do not hold keeps its characters; its length is read capped and so written.
     void keptText(std::size_t offset, std::size_t capacity) {
