@@ -30,13 +30,13 @@ NodeIds numberNodes(std::size_t records, const std::function<std::string_view(in
 inline std::string_view nodeBytes(const std::string& text) {
     return text;
 }
-inline std::string_view nodeBytes(const ShortText& text) {
+template <std::size_t N> std::string_view nodeBytes(const ShortText<N>& text) {
     return text.stored();
 }
 inline const std::string& utf8(const std::string& text) {
     return text;
 }
-inline std::string utf8(const ShortText& text) {
+template <std::size_t N> std::string utf8(const ShortText<N>& text) {
     return text.str();
 }
 

@@ -33,9 +33,9 @@ struct Decoder {
             value, std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), len));
     }
     // The stored bytes as they are: a ShortText holds them as the field does.
-    void text(std::size_t offset, std::size_t capacity, ShortText& value) const {
+    template <std::size_t N> void text(std::size_t offset, std::size_t capacity, ShortText<N>& value) const {
         const std::size_t length = std::min<std::size_t>(bytes[offset], capacity);
-        if (offset + 1 + ShortText::Capacity <= bytes.size())
+        if (offset + 1 + N <= bytes.size())
             value.assignField(bytes.data() + offset + 1, length);
         else
             value.assignStored(bytes.data() + offset + 1, length);
@@ -110,7 +110,7 @@ struct ChangeEncoder {
         changed = changed || std::memcmp(before.data(), bytes.data() + offset, capacity + 1) != 0;
     }
     // The bytes a decode and encode through UTF-8 would give: every byte survives the round trip.
-    void text(std::size_t offset, std::size_t capacity, const ShortText& value) {
+    template <std::size_t N> void text(std::size_t offset, std::size_t capacity, const ShortText<N>& value) {
         const auto length = static_cast<std::uint8_t>(std::min(value.size(), capacity));
         if (bytes[offset] != length) {
             bytes[offset] = length;

@@ -225,36 +225,37 @@ struct SectionRecord : SectionNumbers {
 };
 
 // A section's values, as the calculation works on them: it writes them back over the bytes it
-// read, so it keeps no copy of them per section. Its texts are kept as stored (none holds more
-// than 15 characters), and the information text, which no pass reads or writes, stays in the
-// stored bytes alone: a network of 100 000 sections is swept a dozen
-// times, and each sweep waits on memory for what it cannot skip.
-struct SectionValues : SectionNumbers {
-    ShortText ThrottleValve;
-    ShortText PipeMaterial;
-    ShortText ShutOffValve;
-    ShortText ThrottleValveKind;
-    ShortText ControlValve;
-    ShortText ValveStatus;
-    ShortText FlowStatus;
-    ShortText StartNode;
-    ShortText EndNode;
+// read, so it keeps no copy of them per section. Its texts are kept as stored, in place, and the
+// information text, which no pass reads or writes, stays in the stored bytes alone: a network of
+// 100 000 sections is swept a dozen times, and each sweep waits on memory for what it cannot
+// skip. Four cache lines a section: the numbers in the first two, the texts in the others.
+struct alignas(64) SectionValues : SectionNumbers {
+    // Register names are stored with 10 characters; in memory they may hold a control valve's 15.
+    ShortText<15> ThrottleValve;
+    ShortText<15> PipeMaterial;
+    ShortText<15> ShutOffValve;
+    ShortText<10> ThrottleValveKind;
+    ShortText<15> ControlValve;
+    ShortText<14> ValveStatus;
+    ShortText<14> FlowStatus;
+    ShortText<10> StartNode;
+    ShortText<10> EndNode;
 
     // Not zeroed first: the calculation decodes every field over it.
     SectionValues() {} // NOLINT(modernize-use-equals-default)
     // The values a record holds in memory, as they would be decoded after it was stored.
     SectionValues(const SectionRecord& record) // NOLINT: a record stands for its values
-        : SectionNumbers(record), ThrottleValve(record.ThrottleValve, 10),
-          PipeMaterial(record.PipeMaterial, 10), ShutOffValve(record.ShutOffValve, 10),
-          ThrottleValveKind(record.ThrottleValveKind, 10), ControlValve(record.ControlValve, 15),
-          ValveStatus(record.ValveStatus, 14), FlowStatus(record.FlowStatus, 14),
-          StartNode(record.StartNode, 10), EndNode(record.EndNode, 10) {}
+        : SectionNumbers(record), ThrottleValve(record.ThrottleValve), PipeMaterial(record.PipeMaterial),
+          ShutOffValve(record.ShutOffValve), ThrottleValveKind(record.ThrottleValveKind),
+          ControlValve(record.ControlValve), ValveStatus(record.ValveStatus), FlowStatus(record.FlowStatus),
+          StartNode(record.StartNode), EndNode(record.EndNode) {}
 
     template <class Self, class V> static void fields(Self& r, V&& v) {
         fieldsButInfoText(r, v);
         v.keptText(240, 50);
     }
 };
+static_assert(sizeof(SectionValues) == 256);
 
 struct ErrorRecord {
     static constexpr std::size_t Size = 66;

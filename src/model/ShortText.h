@@ -1,7 +1,7 @@
 #pragma once
 
-// A short text kept as its Windows-1252 bytes, as a record field stores it, in place: a text of a
-// section record holds at most 15 characters, and a std::string for each would make a section's
+// A short text of at most N characters kept as its Windows-1252 bytes, as a record field of that
+// capacity stores it, in place: a std::string for each text of a section would make a section's
 // values twice as large. Every byte survives the code page's round trip, so the stored bytes are
 // the text.
 
@@ -18,13 +18,13 @@
 
 namespace vesklar {
 
-class ShortText {
+template <std::size_t N> class ShortText {
 public:
-    static constexpr std::size_t Capacity = 15;
+    static constexpr std::size_t Capacity = N;
 
     ShortText() = default;
-    // A UTF-8 text as a field of `capacity` characters stores it.
-    ShortText(std::string_view utf8, std::size_t capacity) { assign(utf8, capacity); }
+    // A UTF-8 text as its field stores it.
+    explicit ShortText(std::string_view utf8) { assign(utf8, Capacity); }
 
     // Assigned UTF-8 texts are cut to the capacity; characters outside the code page become '?'.
     ShortText& operator=(std::string_view utf8) {
