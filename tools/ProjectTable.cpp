@@ -71,7 +71,7 @@ std::string cellText(const std::string& cell) {
 
 using CellSetter = std::function<void(SectionRecord&, const std::string&, const GeneralRecord&)>;
 
-template <class T> CellSetter wholeCell(T SectionValues::*field, long min, long max) {
+template <class T, class Of> CellSetter wholeCell(T Of::*field, long min, long max) {
     return [=](SectionRecord& s, const std::string& cell, const GeneralRecord&) {
         s.*field = static_cast<T>(wholeValue(cell, min, max));
     };

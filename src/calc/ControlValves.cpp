@@ -10,7 +10,7 @@ namespace vesklar::calc {
 namespace {
 
 const std::vector<RegisterRecord>& controlValveRows(BalancingState& b, const SectionValues& s) {
-    const auto& rows = b.calc.registers.valve(s.ControlValve);
+    const auto& rows = b.calc.registers.valve(s.ControlValve.str());
     if (rows.empty())
         throw CalcError("styrventilregistret " + s.ControlValve + " har inga rader");
     return rows;

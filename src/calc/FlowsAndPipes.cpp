@@ -53,7 +53,7 @@ void takePipeRow(const CalcState& state, SectionValues& s, const RegisterRecord&
 
 // Sizes the pipe of a section with flow q > 0; returns the bend coefficient of the last row read.
 float sizePipe(CalcState& state, SectionValues& s, float q) {
-    const auto& rows = state.registers.pipe(s.PipeMaterial);
+    const auto& rows = state.registers.pipe(s.PipeMaterial.str());
     if (rows.empty())
         throw CalcError("rörregistret " + s.PipeMaterial + " har inga rader");
     if (s.FixedDimension != 0) {

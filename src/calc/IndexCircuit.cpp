@@ -1,6 +1,7 @@
 #include "calc/IndexCircuit.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,16 @@ float addToScore(float score, double term) {
     return storedFloat(static_cast<double>(score) + term, "indexkrets");
 }
 
-} // namespace
+// The volume with section s added: metres times 10 are decimetres, so the pipe term is in litres.
+float addWaterVolume(float volume, const SectionValues& s) {
+    double d = 10.0 * static_cast<double>(s.InnerDiameter);
+    double pipe = (d * d * Pi / 4.0) * (10.0 * static_cast<double>(s.Length));
+    return storedFloat(pipe + static_cast<double>(volume) + static_cast<double>(s.ExtraVolume),
+                       "vattenvolym");
+}
 
-void FindIndexCircuit(CalcState& state) {
+// The index circuit, handing every section to `each` in record order on the way.
+template <class Each> void findIndexCircuit(CalcState& state, Each&& each) {
     const int n = state.sectionCount();
     if (n < 1) {
         // No section: there is no circuit to point at.
@@ -60,6 +68,7 @@ void FindIndexCircuit(CalcState& state) {
     int index = 1;
     for (int k = 1; k <= n; ++k) {
         const SectionValues& terminal = state.section(k);
+        each(terminal);
         if (terminal.TerminalFlag != 1)
             continue;
         float score = terminal.ThrottleValve.empty() ? terminal.ThrottlePressure
@@ -80,17 +89,36 @@ void FindIndexCircuit(CalcState& state) {
     state.general.IndexCircuitSection = static_cast<std::int16_t>(index);
 }
 
+} // namespace
+
+void FindIndexCircuit(CalcState& state) {
+    findIndexCircuit(state, [](const SectionValues&) {});
+}
+
 void CalcWaterVolume(CalcState& state) {
     float volume = 0.0f;
     const int n = state.sectionCount();
-    for (int k = 1; k <= n; ++k) {
-        const SectionValues& s = state.section(k);
-        // Metres times 10 are decimetres, so the pipe term is in litres.
-        double d = 10.0 * static_cast<double>(s.InnerDiameter);
-        double pipe = (d * d * Pi / 4.0) * (10.0 * static_cast<double>(s.Length));
-        volume = storedFloat(pipe + static_cast<double>(volume) + static_cast<double>(s.ExtraVolume),
-                             "vattenvolym");
-    }
+    for (int k = 1; k <= n; ++k)
+        volume = addWaterVolume(volume, state.section(k));
+    state.general.NetworkVolume = volume;
+}
+
+void FindIndexCircuitAndWaterVolume(CalcState& state) {
+    // One sweep over the sections for both. The volume's failure stands behind whatever the index
+    // circuit finds wrong, as when the volume is summed after it.
+    float volume = 0.0f;
+    std::exception_ptr volumeFailure;
+    findIndexCircuit(state, [&](const SectionValues& s) {
+        if (volumeFailure)
+            return;
+        try {
+            volume = addWaterVolume(volume, s);
+        } catch (...) {
+            volumeFailure = std::current_exception();
+        }
+    });
+    if (volumeFailure)
+        std::rethrow_exception(volumeFailure);
     state.general.NetworkVolume = volume;
 }
 

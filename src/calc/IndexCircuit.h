@@ -17,4 +17,8 @@ void FindIndexCircuit(CalcState& state);
 // in litres, into GeneralRecord.NetworkVolume.
 void CalcWaterVolume(CalcState& state);
 
+// Both of the above, in that order, in one sweep over the sections: the same results and the
+// same failure.
+void FindIndexCircuitAndWaterVolume(CalcState& state);
+
 } // namespace vesklar::calc

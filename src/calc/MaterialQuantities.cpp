@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -128,7 +129,7 @@ void appendValveRows(CalcState& state, MaterialList& list, const std::string& na
 // One slot of a section (pipe material, throttle, shut-off or control valve): where its type
 // name, chosen size and Kv stand, how its register is listed and what a section counts.
 struct Slot {
-    std::string SectionValues::*name;
+    std::string_view (*name)(const SectionValues&); // the type name's stored bytes
     std::int16_t SectionValues::*dimension;
     float SectionValues::*kv; // nullptr: the count matches on name and dimension only
     const std::string& unit;
@@ -152,14 +153,14 @@ void addRegisterRows(CalcState& state, MaterialList& list, const Slot& slot, con
     int last = slot.firstSectionOnly ? std::min(n, 1) : n;
     for (int k = 1; k <= last; ++k) {
         if (column.key[static_cast<std::size_t>(k)] >= 0) {
-            slot.append(state, list, state.section(k).*slot.name);
+            slot.append(state, list, win1252::decode(slot.name(state.section(k))));
             break;
         }
     }
     for (int k = 1; k <= n; ++k) {
         const int key = column.key[static_cast<std::size_t>(k)];
         if (key >= 0 && !list.listed(slot.unit, key))
-            slot.append(state, list, state.section(k).*slot.name);
+            slot.append(state, list, win1252::decode(slot.name(state.section(k))));
     }
 }
 
@@ -184,14 +185,16 @@ void countSlot(CalcState& state, MaterialList& list, const Slot& slot, const Slo
 
 void CalcMaterialQuantities(CalcState& state) {
     const Slot slots[] = {
-        {&SectionValues::PipeMaterial, &SectionValues::PipeDimension, nullptr, UnitPipe, appendPipeRows, true,
-         true},
-        {&SectionValues::ThrottleValve, &SectionValues::ThrottleValveDimension,
-         &SectionValues::ThrottleKvFixed, UnitValve, appendValveRowsByKind, false, false},
-        {&SectionValues::ShutOffValve, &SectionValues::ShutOffValveDimension, nullptr, UnitValve,
+        {[](const SectionValues& s) { return s.PipeMaterial.stored(); }, &SectionValues::PipeDimension,
+         nullptr, UnitPipe, appendPipeRows, true, true},
+        {[](const SectionValues& s) { return s.ThrottleValve.stored(); },
+         &SectionValues::ThrottleValveDimension, &SectionValues::ThrottleKvFixed, UnitValve,
          appendValveRowsByKind, false, false},
-        {&SectionValues::ControlValve, &SectionValues::ControlValveDimension, &SectionValues::ControlValveKvs,
-         UnitValve, appendValveRows, false, false},
+        {[](const SectionValues& s) { return s.ShutOffValve.stored(); },
+         &SectionValues::ShutOffValveDimension, nullptr, UnitValve, appendValveRowsByKind, false, false},
+        {[](const SectionValues& s) { return s.ControlValve.stored(); },
+         &SectionValues::ControlValveDimension, &SectionValues::ControlValveKvs, UnitValve, appendValveRows,
+         false, false},
     };
     constexpr std::size_t SlotCount = std::size(slots);
     MaterialList list(state.materials);
@@ -207,18 +210,19 @@ void CalcMaterialQuantities(CalcState& state) {
     // Keys numbered in another order than the listing's only tell names apart: the rows and
     // their order stay those of the listing.
     // Each slot mostly names what it named in the section before.
-    std::array<const std::string*, SlotCount> lastName{};
+    std::array<std::optional<std::string_view>, SlotCount> lastName{};
     std::array<int, SlotCount> lastKey{};
     for (std::size_t k = 1; k < records; ++k) {
         const SectionValues& s = state.sections[k];
         lengths[k] = s.Length;
         for (std::size_t c = 0; c < SlotCount; ++c) {
-            const std::string& name = s.*slots[c].name;
+            const std::string_view name = slots[c].name(s);
             if (name.empty())
                 continue;
+            // Equal stored bytes are equal names.
             if (!lastName[c] || name != *lastName[c]) {
-                lastName[c] = &name;
-                lastKey[c] = list.keyOf(name);
+                lastName[c] = name;
+                lastKey[c] = list.keyOf(win1252::decode(name));
             }
             columns[c].key[k] = lastKey[c];
             columns[c].dimension[k] = s.*slots[c].dimension;

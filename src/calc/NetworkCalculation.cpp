@@ -27,8 +27,7 @@ void RunPasses(CalcState& state, const CalcInputs& inputs) {
     SelectValveSizes(state);
     CalcTransitionLossesAndTotals(state);
     BalanceNetwork(state, inputs.basicThrottlingText, inputs.decimalPointFlag);
-    FindIndexCircuit(state);
-    CalcWaterVolume(state);
+    FindIndexCircuitAndWaterVolume(state);
     CalcMaterialQuantities(state);
 }
 

@@ -31,12 +31,27 @@ NodeIds numberNodes(std::size_t records, const std::function<std::string_view(in
 // each a length byte and `capacity` characters, at startOffset and endOffset of each record.
 NodeIds numberStoredNodes(std::span<const std::uint8_t> bytes, std::size_t recordSize,
                           std::size_t startOffset, std::size_t endOffset, std::size_t capacity);
+// A node text to compare byte for byte: a record's UTF-8 or the values' stored bytes (equal
+// texts have equal bytes either way).
+inline std::string_view nodeBytes(const std::string& text) {
+    return text;
+}
+template <std::size_t N> std::string_view nodeBytes(const ShortText<N>& text) {
+    return text.stored();
+}
+inline const std::string& utf8(const std::string& text) {
+    return text;
+}
+template <std::size_t N> std::string utf8(const ShortText<N>& text) {
+    return text.str();
+}
+
 // The same from records (SectionRecord) or the calculation's values (SectionValues).
 template <class Section> NodeIds numberNodes(const std::vector<Section>& sections) {
     return numberNodes(
         sections.size(),
-        [&sections](int k) -> std::string_view { return sections[static_cast<std::size_t>(k)].StartNode; },
-        [&sections](int k) -> std::string_view { return sections[static_cast<std::size_t>(k)].EndNode; });
+        [&sections](int k) { return nodeBytes(sections[static_cast<std::size_t>(k)].StartNode); },
+        [&sections](int k) { return nodeBytes(sections[static_cast<std::size_t>(k)].EndNode); });
 }
 
 // The numbers of sections moved as `order` says (order[m] is the section position m gets), given
@@ -51,8 +66,8 @@ ErrorRecord sectionError(const std::vector<Section>& sections, int k, const std:
     ErrorRecord e;
     e.Kind = kind;
     e.SectionNumber = static_cast<std::int16_t>(k);
-    e.StartNode = sections.at(static_cast<std::size_t>(k)).StartNode;
-    e.EndNode = sections.at(static_cast<std::size_t>(k)).EndNode;
+    e.StartNode = utf8(sections.at(static_cast<std::size_t>(k)).StartNode);
+    e.EndNode = utf8(sections.at(static_cast<std::size_t>(k)).EndNode);
     e.Message = message;
     return e;
 }

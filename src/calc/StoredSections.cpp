@@ -30,21 +30,21 @@ struct FieldPlace {
     void u8(std::size_t o, const std::uint8_t& v) { at(&v, o, 0); }
 };
 
-template <class T> FieldPlace placeOf(T SectionValues::*member) {
-    static const SectionValues probe;
+template <class T, class Of> FieldPlace placeOf(T Of::*member) {
+    static const SectionRecord probe;
     FieldPlace place{&(probe.*member)};
-    SectionValues::fields(probe, place);
+    SectionRecord::fields(probe, place);
     return place;
 }
 
-const FieldPlace StartNodeField = placeOf(&SectionValues::StartNode);
-const FieldPlace EndNodeField = placeOf(&SectionValues::EndNode);
-const FieldPlace ThrottleValveField = placeOf(&SectionValues::ThrottleValve);
-const FieldPlace PipeMaterialField = placeOf(&SectionValues::PipeMaterial);
-const FieldPlace ControlValveField = placeOf(&SectionValues::ControlValve);
-const FieldPlace FlowField = placeOf(&SectionValues::Flow);
-const FieldPlace TerminalFlagField = placeOf(&SectionValues::TerminalFlag);
-const FieldPlace ValveSizeOffsetField = placeOf(&SectionValues::ValveSizeOffset);
+const FieldPlace StartNodeField = placeOf(&SectionRecord::StartNode);
+const FieldPlace EndNodeField = placeOf(&SectionRecord::EndNode);
+const FieldPlace ThrottleValveField = placeOf(&SectionRecord::ThrottleValve);
+const FieldPlace PipeMaterialField = placeOf(&SectionRecord::PipeMaterial);
+const FieldPlace ControlValveField = placeOf(&SectionRecord::ControlValve);
+const FieldPlace FlowField = placeOf(&SectionRecord::Flow);
+const FieldPlace TerminalFlagField = placeOf(&SectionRecord::TerminalFlag);
+const FieldPlace ValveSizeOffsetField = placeOf(&SectionRecord::ValveSizeOffset);
 
 // What a decode and encode of a record changes: the length of a text is read capped at its
 // capacity and written back so.

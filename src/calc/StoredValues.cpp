@@ -69,7 +69,8 @@ std::string sectionName(const CalcState& state, int k) {
 // Walks the float fields of a record, handing each offset and value to `check`.
 template <class Check> struct FloatVisitor {
     Check check;
-    void text(std::size_t, std::size_t, const std::string&) const {}
+    template <class Text> void text(std::size_t, std::size_t, const Text&) const {}
+    void keptText(std::size_t, std::size_t) const {}
     void i16(std::size_t, std::int16_t) const {}
     void u8(std::size_t, std::uint8_t) const {}
     void f32(std::size_t offset, float value) const { check(offset, value); }

@@ -95,7 +95,7 @@ void ReselectThrottleValve(CalcState& state, SectionValues& s) {
     const bool fixedKv = s.ThrottleValveKind == KindFixedKv;
     if (!fixedKv && s.ThrottleValveKind != KindThrottle)
         return;
-    const auto& rows = state.registers.valve(s.ThrottleValve);
+    const auto& rows = state.registers.valve(s.ThrottleValve.str());
     if (rows.empty())
         throw CalcError("ventilregistret " + s.ThrottleValve + " har inga rader");
     const float q = s.CalcFlow;

@@ -13,8 +13,9 @@ namespace vesklar::calc {
 
 namespace {
 
-const std::vector<RegisterRecord>& valveRows(CalcState& state, const std::string& name) {
-    const auto& rows = state.registers.valve(name);
+template <std::size_t N>
+const std::vector<RegisterRecord>& valveRows(CalcState& state, const ShortText<N>& name) {
+    const auto& rows = state.registers.valve(name.str());
     if (rows.empty())
         throw CalcError("ventilregistret " + name + " har inga rader");
     return rows;

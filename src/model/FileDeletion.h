@@ -10,7 +10,8 @@
 namespace vesklar {
 
 // Every file a project consists of, by extension as this program writes them.
-inline constexpr std::array<const char*, 6> ProjectExtensions = {".rd1", ".rd2", ".rf", ".rmd", ".rs", ".rtl"};
+inline constexpr std::array<const char*, 6> ProjectExtensions = {".rd1", ".rd2", ".rf",
+                                                                 ".rmd", ".rs",  ".rtl"};
 
 // The files of a project in its folder: the base name exactly, an extension of the project's in any
 // case (files copied from Windows), in the order of the extensions. Never "base.*": another

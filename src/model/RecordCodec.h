@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "model/ShortText.h"
 #include "model/Win1252.h"
 
 namespace vesklar::codec {
@@ -30,6 +31,20 @@ struct Decoder {
         }
         win1252::assignDecoded(
             value, std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), len));
+    }
+    // The stored bytes as they are: a ShortText holds them as the field does.
+    template <std::size_t N> void text(std::size_t offset, std::size_t capacity, ShortText<N>& value) const {
+        const std::size_t length = std::min<std::size_t>(bytes[offset], capacity);
+        if (offset + 1 + N <= bytes.size())
+            value.assignField(bytes.data() + offset + 1, length);
+        else
+            value.assignStored(bytes.data() + offset + 1, length);
+    }
+    // A text the values do not hold.
+    void keptText(std::size_t, std::size_t) const {}
+    // A section's numbers, which lie in memory as the record stores them.
+    template <class Numbers> void numbers(Numbers& n) const {
+        std::memcpy(n.block(), bytes.data() + Numbers::BlockOffset, Numbers::BlockSize);
     }
     void i16(std::size_t offset, std::int16_t& value) const {
         value = static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
@@ -93,6 +108,30 @@ struct ChangeEncoder {
         std::copy_n(bytes.data() + offset, capacity + 1, before.begin());
         Encoder{bytes}.text(offset, capacity, value);
         changed = changed || std::memcmp(before.data(), bytes.data() + offset, capacity + 1) != 0;
+    }
+    // The bytes a decode and encode through UTF-8 would give: every byte survives the round trip.
+    template <std::size_t N> void text(std::size_t offset, std::size_t capacity, const ShortText<N>& value) {
+        const auto length = static_cast<std::uint8_t>(std::min(value.size(), capacity));
+        if (bytes[offset] != length) {
+            bytes[offset] = length;
+            changed = true;
+        }
+        // Mostly a few characters, mostly the same: compared in place, without a call.
+        if (!value.startsAs(bytes.data() + offset + 1, length)) {
+            std::memcpy(bytes.data() + offset + 1, value.data(), length);
+            changed = true;
+        }
+    }
+    // A section's numbers as one block: the bytes field by field writes would give.
+    template <class Numbers> void numbers(const Numbers& n) {
+        put(Numbers::BlockOffset, n.block(), Numbers::BlockSize);
+    }
+    // A text the values do not hold keeps its characters; its length is read capped and so written.
+    void keptText(std::size_t offset, std::size_t capacity) {
+        if (bytes[offset] > capacity) {
+            bytes[offset] = static_cast<std::uint8_t>(capacity);
+            changed = true;
+        }
     }
     void put(std::size_t offset, const void* value, std::size_t size) {
         if (std::memcmp(bytes.data() + offset, value, size) != 0) {

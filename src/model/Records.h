@@ -5,6 +5,7 @@
 // travel unchanged. Texts are UTF-8 in memory and Windows-1252 with a length byte on disk.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -74,15 +75,16 @@ struct GeneralRecord {
     }
 };
 
-// A section's values, as the calculation works on them: it writes them back over the bytes it
-// read, so it keeps no copy of them per section.
-struct SectionValues {
-    std::string StartNode;
-    std::string EndNode;
-    std::string ThrottleValve;
-    std::string PipeMaterial;
-    std::string ShutOffValve;
-    std::string ThrottleValveKind;
+// A section's numbers, the same in the stored record and in the calculation's values. The
+// calculation's passes sweep these for every section, so they come first and together. From
+// FixedDimension on they lie as the record stores them from offset 66 to 191, so that a record's
+// numbers are read and written as one block.
+struct SectionNumbers {
+    static constexpr std::size_t BlockOffset = 66;
+    static constexpr std::size_t BlockSize = 126;
+
+    std::uint8_t TerminalFlag = 0;
+    std::uint8_t BasicThrottlingFlag = 0;
     std::int16_t FixedDimension = 0;
     std::int16_t PipeDimension = 0;
     std::int16_t ValveSizeOffset = 0;
@@ -119,69 +121,97 @@ struct SectionValues {
     float FlowFactor = 0;
     float ControlValveKvs = 0;
     float ControlValveKvsWanted = 0;
-    std::string ValveStatus;
-    std::string FlowStatus;
-    std::uint8_t TerminalFlag = 0;
-    std::uint8_t BasicThrottlingFlag = 0;
-    std::string ControlValve;
-    std::string InfoText;
 
-    template <class Self, class V> static void fields(Self& r, V&& v) {
+    // The bytes from FixedDimension to the end, as the record stores them.
+    std::uint8_t* block() {
+        return reinterpret_cast<std::uint8_t*>(this) + offsetof(SectionNumbers, FixedDimension);
+    }
+    const std::uint8_t* block() const {
+        return reinterpret_cast<const std::uint8_t*>(this) + offsetof(SectionNumbers, FixedDimension);
+    }
+
+    // Every field up to the information text, in record order, for the record and the
+    // calculation's values alike (the texts are the derived type's).
+    template <class Self, class V> static void fieldsButInfoText(Self& r, V&& v) {
         v.text(0, 10, r.StartNode);
         v.text(11, 10, r.EndNode);
         v.text(22, 10, r.ThrottleValve);
         v.text(33, 10, r.PipeMaterial);
         v.text(44, 10, r.ShutOffValve);
         v.text(55, 10, r.ThrottleValveKind);
-        v.i16(66, r.FixedDimension);
-        v.i16(68, r.PipeDimension);
-        v.i16(70, r.ValveSizeOffset);
-        v.i16(72, r.ThrottleValveDimension);
-        v.i16(74, r.ShutOffValveDimension);
-        v.i16(76, r.TransitionCode);
-        v.i16(78, r.ExtraVolume);
-        v.i16(80, r.ControlValveDimension);
-        v.i16(82, r.Authority);
-        v.f32(84, r.Length);
-        v.f32(88, r.Flow);
-        v.f32(92, r.ExtraPressureDrop);
-        v.f32(96, r.ZetaSum);
-        v.f32(100, r.ThrottleKvMin);
-        v.f32(104, r.ThrottleKvMax);
-        v.f32(108, r.ThrottleKvSetting);
-        v.f32(112, r.ThrottleKvDrop);
-        v.f32(116, r.DiffPressureMax);
-        v.f32(120, r.DiffPressureMin);
-        v.f32(124, r.ThrottleKvFixed);
-        v.f32(128, r.ShutOffKv);
-        v.f32(132, r.ShutOffKvFixed);
-        v.f32(136, r.Bends);
-        v.f32(140, r.InnerDiameter);
-        v.f32(144, r.ValvePressureDrop);
-        v.f32(148, r.Velocity);
-        v.f32(152, r.SingleResistanceDrop);
-        v.f32(156, r.FrictionGradient);
-        v.f32(160, r.FrictionDrop);
-        v.f32(164, r.RequiredPressure);
-        v.f32(168, r.ThrottlePressure);
-        v.f32(172, r.SectionPressureDrop);
-        v.f32(176, r.CalcFlow);
-        v.f32(180, r.FlowFactor);
-        v.f32(184, r.ControlValveKvs);
-        v.f32(188, r.ControlValveKvsWanted);
+        // Visitors that take the numbers as one block do so; the others field by field.
+        if constexpr (requires { v.numbers(r); }) {
+            v.numbers(r);
+        } else {
+            v.i16(66, r.FixedDimension);
+            v.i16(68, r.PipeDimension);
+            v.i16(70, r.ValveSizeOffset);
+            v.i16(72, r.ThrottleValveDimension);
+            v.i16(74, r.ShutOffValveDimension);
+            v.i16(76, r.TransitionCode);
+            v.i16(78, r.ExtraVolume);
+            v.i16(80, r.ControlValveDimension);
+            v.i16(82, r.Authority);
+            v.f32(84, r.Length);
+            v.f32(88, r.Flow);
+            v.f32(92, r.ExtraPressureDrop);
+            v.f32(96, r.ZetaSum);
+            v.f32(100, r.ThrottleKvMin);
+            v.f32(104, r.ThrottleKvMax);
+            v.f32(108, r.ThrottleKvSetting);
+            v.f32(112, r.ThrottleKvDrop);
+            v.f32(116, r.DiffPressureMax);
+            v.f32(120, r.DiffPressureMin);
+            v.f32(124, r.ThrottleKvFixed);
+            v.f32(128, r.ShutOffKv);
+            v.f32(132, r.ShutOffKvFixed);
+            v.f32(136, r.Bends);
+            v.f32(140, r.InnerDiameter);
+            v.f32(144, r.ValvePressureDrop);
+            v.f32(148, r.Velocity);
+            v.f32(152, r.SingleResistanceDrop);
+            v.f32(156, r.FrictionGradient);
+            v.f32(160, r.FrictionDrop);
+            v.f32(164, r.RequiredPressure);
+            v.f32(168, r.ThrottlePressure);
+            v.f32(172, r.SectionPressureDrop);
+            v.f32(176, r.CalcFlow);
+            v.f32(180, r.FlowFactor);
+            v.f32(184, r.ControlValveKvs);
+            v.f32(188, r.ControlValveKvsWanted);
+        }
         v.text(192, 14, r.ValveStatus);
         v.text(207, 14, r.FlowStatus);
         v.u8(222, r.TerminalFlag);
         v.u8(223, r.BasicThrottlingFlag);
         v.text(224, 15, r.ControlValve);
-        v.text(240, 50, r.InfoText);
     }
 };
 
-struct SectionRecord : SectionValues {
+static_assert(offsetof(SectionNumbers, FixedDimension) == 2 && offsetof(SectionNumbers, Length) == 20 &&
+              offsetof(SectionNumbers, ControlValveKvsWanted) == 2 + SectionNumbers::BlockSize - 4 &&
+              sizeof(SectionNumbers) == 2 + SectionNumbers::BlockSize);
+
+struct SectionRecord : SectionNumbers {
     static constexpr std::size_t Size = 291;
 
+    std::string StartNode;
+    std::string EndNode;
+    std::string ThrottleValve;
+    std::string PipeMaterial;
+    std::string ShutOffValve;
+    std::string ThrottleValveKind;
+    std::string ValveStatus;
+    std::string FlowStatus;
+    std::string ControlValve;
+    std::string InfoText;
+
     std::array<std::uint8_t, Size> raw{};
+
+    template <class Self, class V> static void fields(Self& r, V&& v) {
+        fieldsButInfoText(r, v);
+        v.text(240, 50, r.InfoText);
+    }
 
     // The record a new section starts with: empty texts, zeros, flow factor 1, basic throttling on.
     static SectionRecord blank(const std::string& pipeMaterial, std::int16_t authority) {
@@ -193,6 +223,39 @@ struct SectionRecord : SectionValues {
         return r;
     }
 };
+
+// A section's values, as the calculation works on them: it writes them back over the bytes it
+// read, so it keeps no copy of them per section. Its texts are kept as stored, in place, and the
+// information text, which no pass reads or writes, stays in the stored bytes alone: a network of
+// 100 000 sections is swept a dozen times, and each sweep waits on memory for what it cannot
+// skip. Four cache lines a section: the numbers in the first two, the texts in the others.
+struct alignas(64) SectionValues : SectionNumbers {
+    // Register names are stored with 10 characters; in memory they may hold a control valve's 15.
+    ShortText<15> ThrottleValve;
+    ShortText<15> PipeMaterial;
+    ShortText<15> ShutOffValve;
+    ShortText<10> ThrottleValveKind;
+    ShortText<15> ControlValve;
+    ShortText<14> ValveStatus;
+    ShortText<14> FlowStatus;
+    ShortText<10> StartNode;
+    ShortText<10> EndNode;
+
+    // Not zeroed first: the calculation decodes every field over it.
+    SectionValues() {} // NOLINT(modernize-use-equals-default)
+    // The values a record holds in memory, as they would be decoded after it was stored.
+    SectionValues(const SectionRecord& record) // NOLINT: a record stands for its values
+        : SectionNumbers(record), ThrottleValve(record.ThrottleValve), PipeMaterial(record.PipeMaterial),
+          ShutOffValve(record.ShutOffValve), ThrottleValveKind(record.ThrottleValveKind),
+          ControlValve(record.ControlValve), ValveStatus(record.ValveStatus), FlowStatus(record.FlowStatus),
+          StartNode(record.StartNode), EndNode(record.EndNode) {}
+
+    template <class Self, class V> static void fields(Self& r, V&& v) {
+        fieldsButInfoText(r, v);
+        v.keptText(240, 50);
+    }
+};
+static_assert(sizeof(SectionValues) == 256);
 
 struct ErrorRecord {
     static constexpr std::size_t Size = 66;

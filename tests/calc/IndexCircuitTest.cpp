@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -237,4 +238,74 @@ TEST(IndexCircuit, EqualsTheSectionBySectionWalkOnRandomTrees) {
         notFirst += expected != 1;
     }
     EXPECT_GT(notFirst, 300);
+}
+
+// The run's one sweep for the index circuit and the water volume gives what the two passes give
+// one after the other: the same general fields, and the same failure when either fails (the
+// index circuit's first, though the volume fails at an earlier section).
+TEST(IndexCircuitAndWaterVolume, OneSweepGivesWhatBothPassesGive) {
+    struct Outcome {
+        std::string failure;
+        std::string text;
+        std::int16_t section;
+        float volume;
+    };
+    auto outcome = [](CalcState& state, void (*run)(CalcState&)) {
+        state.general.NetworkVolume = -1.0f;
+        Outcome o;
+        try {
+            run(state);
+        } catch (const CalcError& e) {
+            o.failure = e.what();
+        }
+        o.text = state.general.IndexCircuitText;
+        o.section = state.general.IndexCircuitSection;
+        o.volume = state.general.NetworkVolume;
+        return o;
+    };
+    auto bothPasses = [](CalcState& state) {
+        FindIndexCircuit(state);
+        CalcWaterVolume(state);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        int sections;
+        float diameter1;         // inner diameter of section 1
+        float throttlePressure2; // of terminal section 2
+        const char* failure;     // a word of the expected failure, "" for none
+    } cases[] = {
+        {"both fine", 4, 0.02f, 1480, ""},
+        {"no section", 0, 0.02f, 1480, ""},
+        {"the volume fails", 4, nan, 1480, "vattenvolym"},
+        {"both fail: the index circuit's failure", 4, nan, inf, "indexkrets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SectionRecord> sections = {
+            balanced("11", "10", true, "Injust", 0.1f, 1.0f, 1481),
+            balanced("12", "20", true, "Injust", 0.1f, 1.0f, c.throttlePressure2),
+            balanced("20", "10", false, "Injust", 0.1f, 1.0f, 0),
+            balanced("10", "0", false, "", 0.2f, 0, 0),
+        };
+        sections.resize(static_cast<std::size_t>(c.sections));
+        auto a = stateOf(sections);
+        auto b = stateOf(sections);
+        for (CalcState* s : {&a, &b})
+            if (c.sections > 0) {
+                s->section(1).InnerDiameter = c.diameter1;
+                s->section(1).Length = 10.0f;
+                s->section(4).InnerDiameter = 0.05f;
+                s->section(4).ExtraVolume = 3;
+                s->section(4).RequiredPressure = 5000;
+            }
+        const Outcome apart = outcome(a, bothPasses);
+        const Outcome fused = outcome(b, FindIndexCircuitAndWaterVolume);
+        EXPECT_NE(apart.failure.find(c.failure), std::string::npos) << apart.failure;
+        EXPECT_EQ(fused.failure, apart.failure);
+        EXPECT_EQ(fused.text, apart.text);
+        EXPECT_EQ(fused.section, apart.section);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(fused.volume), std::bit_cast<std::uint32_t>(apart.volume));
+    }
 }

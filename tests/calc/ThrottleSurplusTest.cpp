@@ -169,7 +169,7 @@ TEST_F(ReselectTest, StrypTakesTheLargestRowThatCanCloseToTheNeededKv) {
         {1.0f, 20, 0.8f, 0}, // every row can: the last row
     };
     for (const auto& c : cases) {
-        auto s = stryp(c.setting);
+        SectionValues s = stryp(c.setting);
         ReselectThrottleValve(state, s);
         EXPECT_EQ(s.ThrottleValveDimension, c.dimension) << c.setting;
         EXPECT_FLOAT_EQ(s.ThrottleKvMin, c.kvMin);
@@ -186,7 +186,7 @@ TEST_F(ReselectTest, FixedKvKeepsTheSumOfThrottleAndFixedKvDrops) {
                        {registerRow(10, 0.021f, 1.25f, 0.5f, 1), registerRow(15, 0.021f, 2.5f, 0.25f, 2.5f),
                         registerRow(20, 0.021f, 5, 2.5f, 5)},
                        "FastKv");
-    auto s = withValve(sectionOf("1", "0", 0, true), "FastKv", 0.5f, 1, 0, "Fast");
+    SectionValues s = withValve(sectionOf("1", "0", 0, true), "FastKv", 0.5f, 1, 0, "Fast");
     s.ThrottleValveDimension = 10;
     s.ThrottleKvFixed = 1.25f;
     s.ValvePressureDrop = 15696 + 981; // fixed Kv and a shut-off valve of 981 Pa
@@ -205,7 +205,7 @@ TEST_F(ReselectTest, FixedKvKeepsTheSumOfThrottleAndFixedKvDrops) {
     EXPECT_FLOAT_EQ(s.ThrottleKvSetting, KvFromPressureDrop(Q, 111772));
 
     // A setting the first row reaches keeps the first row.
-    auto t = withValve(sectionOf("1", "0", 0, true), "FastKv", 0.5f, 1, 0, "Fast");
+    SectionValues t = withValve(sectionOf("1", "0", 0, true), "FastKv", 0.5f, 1, 0, "Fast");
     t.ThrottleValveDimension = 15;
     t.ThrottleKvFixed = 2.5f;
     t.Velocity = velocity(Q, 0.021f);
@@ -220,7 +220,7 @@ TEST_F(ReselectTest, FixedKvKeepsTheSumOfThrottleAndFixedKvDrops) {
 
 TEST_F(ReselectTest, RegisterOfOneRowOrNoneAndMissingRegister) {
     writeValveRegister("Ett", {registerRow(25, 0.027f, 3, 1, 4)}, "FastKv");
-    auto s = withValve(sectionOf("1", "0", 0, true), "FastKv", 1, 4, 0, "Ett");
+    SectionValues s = withValve(sectionOf("1", "0", 0, true), "FastKv", 1, 4, 0, "Ett");
     s.ThrottleValveDimension = 25;
     s.ThrottleKvFixed = 3;
     s.ThrottlePressure = 500000;

@@ -364,10 +364,8 @@ TEST(RecordText, PlainAsciiAndOtherTextsAlike) {
         std::string lower;
     };
     const std::vector<Case> cases = {
-        {"Stal", 10, "Stal", "stal"},
-        {"KOPPAR-12@[Z]", 10, "KOPPAR-12@", "koppar-12@[z]"},
-        {"a\x7F\t~", 3, "a\x7F\t", "a\x7F\t~"},
-        {"", 5, "", ""},
+        {"Stal", 10, "Stal", "stal"},           {"KOPPAR-12@[Z]", 10, "KOPPAR-12@", "koppar-12@[z]"},
+        {"a\x7F\t~", 3, "a\x7F\t", "a\x7F\t~"}, {"", 5, "", ""},
         {"ÅÄÖstal", 4, "ÅÄÖs", "åäöstal"},
     };
     for (const auto& c : cases) {
@@ -540,4 +538,98 @@ TEST(RecordText, ChangesOnlyEncodingMatchesTheWholeEncode) {
     r.Velocity = 2.0f;
     r.Velocity = codec::decode<SectionRecord>(capped).Velocity;
     EXPECT_FALSE(codec::encodeChanges(r, over));
+}
+
+// The calculation's values hold a section's texts as their stored bytes and leave the information
+// text in the record: encoded back over the bytes they came from, they give the bytes the whole
+// record gives through UTF-8, and the same answer to whether a byte changed.
+TEST(RecordText, SectionValuesEncodeAsTheWholeRecord) {
+    std::array<std::uint8_t, SectionRecord::Size> stored{};
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i] = static_cast<std::uint8_t>(i * 53 + 7);
+    auto putText = [&](std::size_t offset, std::initializer_list<std::uint8_t> bytes, int lengthByte = -1) {
+        stored[offset] = static_cast<std::uint8_t>(lengthByte < 0 ? bytes.size() : lengthByte);
+        std::copy(bytes.begin(), bytes.end(), stored.begin() + static_cast<std::ptrdiff_t>(offset) + 1);
+    };
+    putText(0, {'1', 0xE5});                  // start node with å
+    putText(11, {'1'});                       // end node
+    putText(22, {'I', 'n', 'j'});             // throttle valve
+    putText(33, {0xD6, 'r', 'e', 0x81});      // pipe material: Ö and an undefined byte
+    putText(44, {}, 0);                       // shut-off valve empty
+    putText(55, {'S', 't', 'r', 'y', 'p'});   // valve kind
+    putText(192, {'a', 'b'}, 200);            // valve status: length byte past its capacity 14
+    putText(207, {}, 0);                      // flow status empty
+    putText(224, {'S', 't', 'y', 'r', 0x80}); // control valve ending in €
+    putText(240, {'i', 0xF6, 0x9D}, 80);      // information text: length byte past 50
+
+    // Each change made alike to the record and to the values.
+    auto change = [](int which, auto& r) {
+        switch (which) {
+        case 1:
+            r.Velocity = 1.25f;
+            break;
+        case 2:
+            r.ThrottleValve = "I";
+            break;
+        case 3:
+            r.FlowStatus = "Flöde > max";
+            break;
+        case 4:
+            r.ValveStatus = "Går ej";
+            break;
+        case 5:
+            r.ThrottleValveKind = "";
+            break;
+        case 6:
+            r.PipeMaterial = "Rör€";
+            break;
+        case 7:
+            r.ShutOffValve = "Avst";
+            break;
+        default:
+            break;
+        }
+    };
+    for (int which = 0; which <= 7; ++which) {
+        SCOPED_TRACE(which);
+        SectionRecord record = codec::decode<SectionRecord>(stored);
+        auto viaRecord = stored;
+        change(which, record);
+        const bool recordChanged = codec::encodeChanges(record, viaRecord);
+
+        SectionValues values;
+        SectionValues::fields(values, codec::Decoder{stored});
+        change(which, values);
+        auto viaValues = stored;
+        EXPECT_EQ(codec::encodeChanges(values, viaValues), recordChanged);
+        EXPECT_EQ(viaValues, viaRecord);
+        // Each capped length byte changes the bytes, even with no value changed.
+        EXPECT_TRUE(recordChanged);
+    }
+
+    // The texts read as the record's: UTF-8 out, and compared as UTF-8.
+    SectionValues values;
+    SectionValues::fields(values, codec::Decoder{stored});
+    const SectionRecord record = codec::decode<SectionRecord>(stored);
+    EXPECT_EQ(values.StartNode.str(), record.StartNode);
+    EXPECT_EQ(values.StartNode, "1å");
+    EXPECT_EQ(values.PipeMaterial.str(), record.PipeMaterial);
+    EXPECT_EQ(values.ControlValve.str(), "Styr€");
+    EXPECT_EQ(values.ValveStatus, record.ValveStatus); // 14 characters: "ab" and what follows
+    EXPECT_EQ(values.ValveStatus.size(), 14u);
+    EXPECT_EQ(values.ThrottleValveKind, "Stryp");
+    EXPECT_FALSE(values.ThrottleValveKind == "Strypp");
+    // From a record in memory, as it would be stored: cut to the field's capacity.
+    SectionRecord longer;
+    longer.StartNode = "123456789012";
+    EXPECT_EQ(SectionValues(longer).StartNode, "1234567890");
+
+    // Once encoded, the values encoded again change nothing.
+    auto once = stored;
+    codec::encodeChanges(values, once);
+    SectionValues again;
+    SectionValues::fields(again, codec::Decoder{once});
+    auto twice = once;
+    EXPECT_FALSE(codec::encodeChanges(again, twice));
+    EXPECT_EQ(twice, once);
 }
