@@ -426,20 +426,6 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
     return at;
 }
 
-// Whether no node where a section starts has two sections ending at it: with one section per
-// start node and no cycle, every section then has at most one feeder and feeds at most one, and
-// the sections form separate paths (a network without branches).
-bool separatePaths(const NodeIds& ids, const SectionsByNode& startingAt) {
-    const int n = static_cast<int>(ids.start.size()) - 1;
-    std::vector<char> fed(static_cast<std::size_t>(ids.count), 0);
-    for (int k = 1; k <= n; ++k) {
-        const int v = ids.end[k];
-        if (!startingAt.of(v).empty() && fed[v]++)
-            return false;
-    }
-    return true;
-}
-
 // The passes of `reorder` on separate paths (one section per start node, no cycle, at most one
 // feeder each), pass by pass on blocks instead of move by move: a shuffled path of N sections
 // takes some N passes of a few moves each, which this follows in a few steps per move without
@@ -469,24 +455,38 @@ bool separatePaths(const NodeIds& ids, const SectionsByNode& startingAt) {
 // where a block vanished: L's previous block and T now meet.
 std::vector<int> reorderPaths(const NodeIds& ids, const SectionsByNode& startingAt) {
     const int n = static_cast<int>(ids.start.size()) - 1;
-    std::vector<int> feeder(static_cast<std::size_t>(n) + 1, 0), fed(static_cast<std::size_t>(n) + 1, 0);
+    for (int v = 0; v < ids.count; ++v)
+        if (startingAt.of(v).size() > 1)
+            return {};
+    // Each section's place along its path next to the section it feeds: the walk along a path
+    // reads one and writes the other.
+    struct Along {
+        int fed = 0;
+        int index = 0;
+    };
+    std::vector<Along> along(static_cast<std::size_t>(n) + 1);
+    std::vector<int> feeder(static_cast<std::size_t>(n) + 1, 0);
     for (int k = 1; k <= n; ++k) {
         const auto c = startingAt.of(ids.end[k]);
         if (!c.empty()) {
-            fed[k] = c.front();
+            if (feeder[c.front()] != 0)
+                return {};
+            along[k].fed = c.front();
             feeder[c.front()] = k;
         }
     }
-    // The sections path by path, each in path order; a block is a range of it.
+    // The sections path by path, each in path order; a block is a range of it. A section on a
+    // cycle is on no path.
     std::vector<int> path;
     path.reserve(static_cast<std::size_t>(n));
-    std::vector<int> index(static_cast<std::size_t>(n) + 1);
     for (int k = 1; k <= n; ++k)
         if (feeder[k] == 0)
-            for (int s = k; s != 0; s = fed[s]) {
-                index[s] = static_cast<int>(path.size());
+            for (int s = k; s != 0; s = along[s].fed) {
+                along[s].index = static_cast<int>(path.size());
                 path.push_back(s);
             }
+    if (static_cast<int>(path.size()) != n)
+        return {};
     // Block b is first section b alone, so its rank is b. prev and next: the neighbouring blocks
     // along the path, 0 for none. A vanished block has lo > hi.
     struct Block {
@@ -495,8 +495,8 @@ std::vector<int> reorderPaths(const NodeIds& ids, const SectionsByNode& starting
     std::vector<Block> blocks(static_cast<std::size_t>(n) + 1);
     std::vector<int> descents;
     for (int k = 1; k <= n; ++k) {
-        blocks[k] = {index[k], index[k], feeder[k], fed[k]};
-        if (fed[k] != 0 && fed[k] < k)
+        blocks[k] = {along[k].index, along[k].index, feeder[k], along[k].fed};
+        if (along[k].fed != 0 && along[k].fed < k)
             descents.push_back(k);
     }
     auto isDescent = [&](int b) { return blocks[b].next != 0 && blocks[b].next < b; };
@@ -564,6 +564,11 @@ OrderPlan planOrder(const NodeIds& ids, const SectionsByNode& startingAt) {
     OrderPlan plan;
     if (ids.start.empty())
         return plan;
+    plan.order = reorderPaths(ids, startingAt);
+    if (!plan.order.empty()) {
+        plan.moved = plan.order[0] != 0;
+        return plan;
+    }
     const WalkStarts starts = walkStarts(ids, startingAt);
     plan.loops = forwardLoops(ids, startingAt, starts.from);
     // Loops the forward walk misses would keep the reordering from ever ending; they follow in
@@ -579,8 +584,7 @@ OrderPlan planOrder(const NodeIds& ids, const SectionsByNode& startingAt) {
     if (!plan.loops.empty())
         return plan;
 
-    plan.order = starts.acyclic && separatePaths(ids, startingAt) ? reorderPaths(ids, startingAt)
-                                                                  : reorder(ids, startingAt, starts.acyclic);
+    plan.order = reorder(ids, startingAt, starts.acyclic);
     plan.moved = plan.order[0] != 0;
     return plan;
 }
