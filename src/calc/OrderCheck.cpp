@@ -455,9 +455,6 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
 // where a block vanished: L's previous block and T now meet.
 std::vector<int> reorderPaths(const NodeIds& ids, const SectionsByNode& startingAt) {
     const int n = static_cast<int>(ids.start.size()) - 1;
-    for (int v = 0; v < ids.count; ++v)
-        if (startingAt.of(v).size() > 1)
-            return {};
     // Each section's place along its path next to the section it feeds: the walk along a path
     // reads one and writes the other.
     struct Along {
@@ -475,6 +472,10 @@ std::vector<int> reorderPaths(const NodeIds& ids, const SectionsByNode& starting
             feeder[c.front()] = k;
         }
     }
+    // Looked for second: a network with branches is told by the loop above within a few sections.
+    for (int v = 0; v < ids.count; ++v)
+        if (startingAt.of(v).size() > 1)
+            return {};
     // The sections path by path, each in path order; a block is a range of it. A section on a
     // cycle is on no path.
     std::vector<int> path;
