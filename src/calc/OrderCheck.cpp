@@ -426,34 +426,41 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
     return at;
 }
 
-// The passes of `reorder` on separate paths (one section per start node, no cycle, at most one
-// feeder each), pass by pass on blocks instead of move by move: a shuffled path of N sections
-// takes some N passes of a few moves each, which this follows in a few steps per move without
-// touching the positions in between.
+// The passes of `reorder` on separate paths (one section per start node, at most one feeder each,
+// no cycle, so no loop either: a network without branches), pass by pass on blocks instead of move
+// by move: a shuffled path of N sections takes some N passes of a few moves each, which this
+// follows in a few steps per move without touching the positions in between. Empty when the
+// sections are no such paths.
 //
-// Number each path c1, c2, ..., cL, ci feeding ci+1. In a pass, at position m the section there
-// takes its one feeder if it stands after it, then that one's feeder if it stands after the moved
-// one's old place, and so on; so the pass takes each "piece", a longest run cl..cr with
-// pos(cl) > pos(cl+1) > ... > pos(cr), and, when it reaches cr at its place (nothing moves cr:
-// cr+1 is not after it), moves cr-1, ..., cl in front of it in that order, leaving cl..cr in path
-// order at cr's old place. Sections before cl's place are all placed by then (cl-1 stands before
-// cl), and the rest keeps its order. Pieces of different paths do not meet.
+// Number each path c1, c2, ..., cL, ci feeding ci+1, and take the positions when a pass starts.
+// A "piece" is a longest run cl..cr with pos(cl) > pos(cl+1) > ... > pos(cr). The pass reaches cr
+// at its own place: its one fed section cr+1 either stands after it, or is the first section of
+// the next piece, moved last there and not searched again in the pass. From cr the search takes
+// cr-1 (its one feeder, after it), then cr-2 as it stands after cr-1's old place, and so on down
+// to cl, whose feeder stands before cl's old place; cl then stays put for the rest of the pass,
+// and cl+1, ..., cr, searched again in turn, find their feeder placed. So the moves are cr-1, ...,
+// cl in that order, cl..cr end in path order at cr's old place, and everything else keeps its
+// order. Pieces of different paths do not meet.
 //
 // A block is a run of a path ca..cb standing at consecutive positions in that order. The order is
-// always a row of blocks; a block's rank is its place in that row, which never changes (blocks
-// only lose sections at their end, gain them at their front, or vanish). At first every section
-// is a block of its own, ranked by its position. A section is unsettled exactly at a "descent",
-// a block whose next block along the path stands before it. Positions rise within a block, so a
-// piece holds at most the last section of one block, then whole blocks of one section, then the
-// first section of another: it starts at a descent block L (a block of more than one section, or
-// one whose previous block is no descent), runs over the following one-section blocks that are
-// descents themselves, and ends with the first section of the next block T. The pass moves L's
-// last section and those one-section blocks in front of T, in T's block; T keeps its rank, L keeps
-// its own when anything is left of it, the one-section blocks vanish. The pieces are reached in
-// the order of their T's rank, and the last move of a piece is L's last section; so the last
-// section moved in a pass is that of the piece with the highest-ranked T. Descents change only
-// where a block vanished: L's previous block and T now meet.
-std::vector<int> reorderPaths(const NodeIds& ids, const SectionsByNode& startingAt) {
+// always a row of blocks; a block's rank is its place in that row, which never changes (blocks only
+// lose sections at their end, gain them at their front, or vanish). At first every section is a
+// block of its own, ranked by its position. Call a block whose next block along the path stands
+// before it a "descent": the sections left unsettled are exactly the first ones of the blocks after
+// descents, so the passes end when no descent is left. Positions rise within a block, so a piece
+// holds at most the last section of one block, then whole blocks of one section, then the first
+// section of another: it starts at a descent block L (a block of more than one section, or one
+// whose previous block is no descent), runs over the following one-section blocks that are descents
+// themselves, and ends with the first section of the next block T. The pass moves L's last section
+// and those one-section blocks in front of T, in T's block; T keeps its rank, L keeps its own when
+// anything is left of it, the one-section blocks vanish. The pieces are reached in the order of
+// their T's rank, and the last move of a piece is L's last section; so the last section moved in a
+// pass is that of the piece with the highest-ranked T. Descents change only where a block vanished:
+// L's previous block and T now meet.
+//
+// Not inlined: inside planOrder it left the general reordering laid out some 10 % slower on
+// shuffled trees of 1000 sections.
+[[gnu::noinline]] std::vector<int> reorderPaths(const NodeIds& ids, const SectionsByNode& startingAt) {
     const int n = static_cast<int>(ids.start.size()) - 1;
     // Each section's place along its path next to the section it feeds: the walk along a path
     // reads one and writes the other.
