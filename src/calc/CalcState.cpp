@@ -26,18 +26,15 @@ std::optional<std::filesystem::path> RegisterFolder::find(const std::string& nam
         return std::nullopt;
     if (!listed_) {
         listed_ = true;
-        std::error_code ec;
-        for (std::filesystem::directory_iterator it(programDir_, ec), end; !ec && it != end;
-             it.increment(ec)) {
-            std::error_code typeError;
-            if (!it->is_regular_file(typeError))
-                continue;
-            std::string file = it->path().filename().string();
-            auto [at, added] = byLowerCase_.emplace(win1252::toLower(file), file);
-            if (!added)
-                at->second.clear(); // ambiguous
-            files_.insert(std::move(file));
-        }
+        forEachRegularFile(
+            programDir_, [](std::string_view) { return true; },
+            [this](std::string_view name) {
+                std::string file(name);
+                auto [at, added] = byLowerCase_.emplace(win1252::toLower(file), file);
+                if (!added)
+                    at->second.clear(); // ambiguous
+                files_.insert(std::move(file));
+            });
     }
     const std::string file = name + (type == RegisterType::Pipe ? ".rrm" : ".rvm");
     if (files_.contains(file))
@@ -50,10 +47,14 @@ std::optional<std::filesystem::path> RegisterFolder::find(const std::string& nam
 }
 
 const std::vector<RegisterRecord>& RegisterCache::get(const std::string& name, RegisterType type) {
+    // Asked for when the last register of the type was another one.
     auto& cache = type == RegisterType::Pipe ? pipes_ : valves_;
     auto& last = type == RegisterType::Pipe ? lastPipe_ : lastValve_;
-    if (last && last->first == name)
+    auto& previous = type == RegisterType::Pipe ? previousPipe_ : previousValve_;
+    if (previous && previous->first == name) {
+        std::swap(last, previous);
         return last->second;
+    }
     auto it = cache.find(name);
     if (it == cache.end()) {
         auto file = folder_.find(name, type);
@@ -62,6 +63,7 @@ const std::vector<RegisterRecord>& RegisterCache::get(const std::string& name, R
                           "registret finns ej");
         it = cache.emplace(name, readRegister(*file)).first;
     }
+    previous = last;
     last = &*it;
     return it->second;
 }

@@ -55,9 +55,12 @@ public:
     RegisterCache(RegisterCache&&) = default;
     RegisterCache& operator=(RegisterCache&&) = default;
 
-    const std::vector<RegisterRecord>& pipe(const std::string& name) { return get(name, RegisterType::Pipe); }
+    // The register asked for last is found without a call: the passes ask once per section.
+    const std::vector<RegisterRecord>& pipe(const std::string& name) {
+        return lastPipe_ && lastPipe_->first == name ? lastPipe_->second : get(name, RegisterType::Pipe);
+    }
     const std::vector<RegisterRecord>& valve(const std::string& name) {
-        return get(name, RegisterType::Valve);
+        return lastValve_ && lastValve_->first == name ? lastValve_->second : get(name, RegisterType::Valve);
     }
     const std::filesystem::path& programDir() const { return folder_.programDir(); }
 
@@ -72,6 +75,9 @@ private:
     // The register asked for last of each type: neighbouring sections mostly name the same one.
     const Registers::value_type* lastPipe_ = nullptr;
     const Registers::value_type* lastValve_ = nullptr;
+    // And the one before it: the passes ask for a section's throttle and shut-off valve in turn.
+    const Registers::value_type* previousPipe_ = nullptr;
+    const Registers::value_type* previousValve_ = nullptr;
 };
 
 // The sections at each node in ascending record order, as one array: a network of 100 000

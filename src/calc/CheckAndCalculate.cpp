@@ -79,19 +79,16 @@ CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& d
 
 CalculationRunResult checkAndCalculate(CalcInputs inputs, const std::string& defaultValve,
                                        const CalculationRunHooks& hooks) {
-    ProjectFiles files{inputs.projectPath};
+    const RunFilePaths files(ProjectFiles{inputs.projectPath});
     // The cut and the input check change the sections: from here the stored results no longer
     // belong to them, whether or not the run gets as far as a calculation. This is written
     // before any file is replaced.
-    GeneralRecord general = readRecordAt<GeneralRecord>(files.general(), 0);
-    if (general.ResultsValid != 0) {
-        general.ResultsValid = 0;
-        writeRecordAt(files.general(), 0, general);
-    }
+    StoredGeneral general = StoredGeneral::read(files.general);
+    general.markResultsNotValid(files.general);
 
     // The check's sections go on to the calculation in memory; the files are replaced once.
-    CheckedProject checked = checkProject(inputs.projectPath, inputs.programDir, defaultValve,
-                                          {hooks.status, hooks.closeErrorList}, true);
+    CheckedProject checked =
+        checkProject(files, inputs.programDir, defaultValve, {hooks.status, hooks.closeErrorList}, true);
     const int count = checked.sections.count();
     if (checked.errors.count() > 0) {
         checked.commit();

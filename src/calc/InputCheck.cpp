@@ -24,27 +24,49 @@ class RegisterPresence {
 public:
     explicit RegisterPresence(RegisterFolder& folder) : folder_(folder) {}
 
-    bool exists(std::string_view stored, RegisterType type) {
-        auto& known = type == RegisterType::Pipe ? pipes_ : valves_;
-        // Neighbouring sections mostly name the same register.
-        auto& last = type == RegisterType::Pipe ? lastPipe_ : lastValve_;
-        if (last && last->first == stored)
-            return last->second;
-        auto it = known.find(stored);
-        if (it == known.end())
-            it = known.emplace(std::string(stored), folder_.find(win1252::decode(stored), type).has_value())
+    // Neighbouring sections mostly name the same register in each field, or one of two in turn:
+    // those are answered without a search, the same one without a call.
+    bool controlValve(std::string_view stored) { return exists(stored, valves_, controlValves_); }
+    bool throttleValve(std::string_view stored) { return exists(stored, valves_, throttleValves_); }
+    bool pipeMaterial(std::string_view stored) { return exists(stored, pipes_, pipeMaterials_); }
+
+private:
+    struct Known {
+        std::map<std::string, bool, std::less<>> names;
+        RegisterType type;
+    };
+    using Entry = std::pair<const std::string, bool>;
+    struct Recent {
+        const Entry* last = nullptr;
+        const Entry* previous = nullptr;
+    };
+
+    bool exists(std::string_view stored, Known& known, Recent& recent) {
+        return recent.last && recent.last->first == stored ? recent.last->second
+                                                           : lookUp(stored, known, recent);
+    }
+    [[gnu::noinline]] bool lookUp(std::string_view stored, Known& known, Recent& recent) {
+        if (recent.previous && recent.previous->first == stored) {
+            std::swap(recent.last, recent.previous);
+            return recent.last->second;
+        }
+        auto it = known.names.find(stored);
+        if (it == known.names.end())
+            it = known.names
+                     .emplace(std::string(stored),
+                              folder_.find(win1252::decode(stored), known.type).has_value())
                      .first;
-        last = &*it;
+        recent.previous = recent.last;
+        recent.last = &*it;
         return it->second;
     }
 
-private:
-    using Known = std::map<std::string, bool, std::less<>>;
     RegisterFolder& folder_;
-    Known pipes_;
-    Known valves_;
-    const Known::value_type* lastPipe_ = nullptr;
-    const Known::value_type* lastValve_ = nullptr;
+    Known pipes_{{}, RegisterType::Pipe};
+    Known valves_{{}, RegisterType::Valve};
+    Recent controlValves_;
+    Recent throttleValves_;
+    Recent pipeMaterials_;
 };
 
 struct Network {
@@ -64,11 +86,11 @@ bool checkRegistersAndNumbering(const Network& net, RegisterFolder& folder, NewE
         const auto controlValve = net.sections.controlValve(i);
         const auto throttleValve = net.sections.throttleValve(i);
         const auto pipeMaterial = net.sections.pipeMaterial(i);
-        if (!controlValve.empty() && !registers.exists(controlValve, RegisterType::Valve))
+        if (!controlValve.empty() && !registers.controlValve(controlValve))
             errors.add(net.sections.error(i, "Styrventiltyp finns ej"));
-        if (!throttleValve.empty() && !registers.exists(throttleValve, RegisterType::Valve))
+        if (!throttleValve.empty() && !registers.throttleValve(throttleValve))
             errors.add(net.sections.error(i, "Ventiltyp finns ej"));
-        if (!pipeMaterial.empty() && !registers.exists(pipeMaterial, RegisterType::Pipe))
+        if (!pipeMaterial.empty() && !registers.pipeMaterial(pipeMaterial))
             errors.add(net.sections.error(i, "Materialtyp finns ej"));
 
         // Each pair is reported by its lower-numbered member; a section from a node to itself
@@ -146,13 +168,12 @@ bool markTerminals(Network& net, const std::string& defaultValve, NewErrorFile& 
 } // namespace
 
 void CheckedProject::commit() {
-    commitFiles({{files.sections(), sections.bytes(), std::nullopt, sectionsChanged}}, &errors);
+    commitFiles({{files.sections, sections.bytes(), std::nullopt, sectionsChanged}}, &errors);
 }
 
-CheckedProject checkProject(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
+CheckedProject checkProject(const RunFilePaths& files, const std::filesystem::path& programDir,
                             const std::string& defaultValve, const InputCheckCallbacks& callbacks,
                             bool cutBlankLast) {
-    ProjectFiles files{projectPath};
     if (callbacks.closeErrorList)
         callbacks.closeErrorList();
     if (callbacks.status)
@@ -189,7 +210,8 @@ CheckedProject checkProject(const std::filesystem::path& projectPath, const std:
 
 int KontrolleraIndata(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
                       const std::string& defaultValve, const InputCheckCallbacks& callbacks) {
-    CheckedProject checked = checkProject(projectPath, programDir, defaultValve, callbacks);
+    CheckedProject checked =
+        checkProject(RunFilePaths(ProjectFiles{projectPath}, false), programDir, defaultValve, callbacks);
     checked.commit();
     return checked.errors.count();
 }

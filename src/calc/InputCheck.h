@@ -24,11 +24,11 @@ struct InputCheckCallbacks {
 // with their marks, and the error records.
 struct CheckedProject {
     // The sections as stored, nothing changed yet.
-    CheckedProject(const ProjectFiles& projectFiles, const std::filesystem::path& programDir)
-        : files(projectFiles), sections(StoredSections::read(files.sections())), errors(files.errors()),
+    CheckedProject(const RunFilePaths& projectFiles, const std::filesystem::path& programDir)
+        : files(projectFiles), sections(StoredSections::read(files.sections)), errors(files.errors),
           registers(programDir) {}
 
-    ProjectFiles files;
+    RunFilePaths files;
     StoredSections sections;
     bool sectionsChanged = false;
     NewErrorFile errors;
@@ -44,7 +44,7 @@ struct CheckedProject {
 
 // Checks the project's section file in memory; writes nothing. With cutBlankLast, a last section
 // whose start and end node are both empty is cut first (never the only section).
-CheckedProject checkProject(const std::filesystem::path& projectPath, const std::filesystem::path& programDir,
+CheckedProject checkProject(const RunFilePaths& files, const std::filesystem::path& programDir,
                             const std::string& defaultValve, const InputCheckCallbacks& callbacks,
                             bool cutBlankLast = false);
 

@@ -7,6 +7,7 @@
 #include "calc/MaterialQuantities.h"
 #include "calc/StoredValues.h"
 #include "calc/ValveSizing.h"
+#include "model/Errors.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
 
@@ -31,11 +32,31 @@ void RunPasses(CalcState& state, const CalcInputs& inputs) {
     CalcMaterialQuantities(state);
 }
 
-int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedProject& checked) {
+StoredGeneral StoredGeneral::read(const std::filesystem::path& file) {
+    auto f = RecordFile::open(file, 1, RecordFile::Mode::ReadOnly);
+    StoredGeneral general;
+    general.bytes.resize(f.countAtOpen());
+    f.readInto(general.bytes);
+    if (general.bytes.size() < GeneralRecord::Size)
+        throw IoError(file.string(), "read beyond end of file");
+    general.record = decodeRecord<GeneralRecord>(std::span(general.bytes).first(GeneralRecord::Size));
+    return general;
+}
+
+void StoredGeneral::markResultsNotValid(const std::filesystem::path& file) {
+    if (record.ResultsValid == 0)
+        return;
+    record.ResultsValid = 0;
+    writeRecordAt(file, 0, record);
+    // What the file holds now.
+    codec::encodeInto(record, std::span(bytes).first(GeneralRecord::Size));
+}
+
+int CalculateChecked(const CalcInputs& inputs, const StoredGeneral& general, CheckedProject& checked) {
     if (inputs.status)
         inputs.status(StatusCalculating);
     CalcState state(std::move(checked.registers));
-    state.general = general;
+    state.general = general.record;
     state.sections = checked.sections.decodeAll();
     // The check numbered the nodes of these very sections.
     state.runNodeIds = std::move(checked.ids);
@@ -66,19 +87,17 @@ int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedPro
             sectionsChanged;
     const EncodedRecords materials(state.materials);
     // The general file as stored with its first record replaced: whatever follows it stays.
-    std::vector<std::uint8_t> generalBytes = [&] {
-        auto file = RecordFile::open(checked.files.general(), 1, RecordFile::Mode::ReadOnly);
-        return file.read(file.count());
-    }();
+    std::vector<std::uint8_t> generalBytes = general.bytes;
     codec::encodeInto(state.general, std::span<std::uint8_t>(generalBytes).first(GeneralRecord::Size));
     for (const ErrorRecord& warning : state.warnings)
         checked.errors.add(warning);
     std::vector<NewFile> changed;
     if (sectionsChanged)
-        changed.push_back({checked.files.sections(), checked.sections.bytes(), std::nullopt, true});
-    changed.push_back({checked.files.materials(), materials.bytes()});
+        changed.push_back({checked.files.sections, checked.sections.bytes(), std::nullopt, true});
+    changed.push_back({checked.files.materials, materials.bytes()});
     // The general record, results valid, takes its place last: until then it says not valid.
-    const NewFile generalFile{checked.files.general(), generalBytes};
+    const NewFile generalFile{checked.files.general, generalBytes, general.bytes,
+                              generalBytes != general.bytes};
     commitFiles(changed, &checked.errors, &generalFile);
 
     if (inputs.status)
@@ -89,14 +108,11 @@ int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedPro
 void RunCalculation(const CalcInputs& inputs) {
     if (inputs.status)
         inputs.status(StatusCalculating);
-    const ProjectFiles files{inputs.projectPath};
-    GeneralRecord general = readRecordAt<GeneralRecord>(files.general(), 0);
+    const RunFilePaths files(ProjectFiles{inputs.projectPath});
+    StoredGeneral general = StoredGeneral::read(files.general);
     CheckedProject project(files, inputs.programDir);
     // Until the last pass has succeeded the stored results count as not valid.
-    if (general.ResultsValid != 0) {
-        general.ResultsValid = 0;
-        writeRecordAt(files.general(), 0, general);
-    }
+    general.markResultsNotValid(files.general);
     CalcInputs quiet = inputs;
     quiet.status = nullptr;
     CalculateChecked(quiet, general, project);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "calc/CalcState.h"
 
@@ -32,12 +33,24 @@ void RunCalculation(const CalcInputs& inputs);
 
 struct CheckedProject;
 
+// The general file as a run reads it, once: every byte of it and its first record.
+struct StoredGeneral {
+    std::vector<std::uint8_t> bytes;
+    GeneralRecord record;
+
+    // A file too short for one record is an IoError, as reading that record is.
+    static StoredGeneral read(const std::filesystem::path& file);
+    // Until a calculation has succeeded the stored results count as not valid: the flag is cleared
+    // in the file, in place and on the disk, unless it is clear already.
+    void markResultsNotValid(const std::filesystem::path& file);
+};
+
 // The calculation of sections a check has just made ready in memory (checked holds no error
 // records): the section, error and material files are replaced together, once, each only when its
 // bytes change, and the general record follows with the results marked valid. `general` is the
-// general record as stored, its results already marked not valid. A calculation that fails still
+// general file as stored, its results already marked not valid. A calculation that fails still
 // puts the check's changes in place. Returns the number of warnings.
-int CalculateChecked(const CalcInputs& inputs, GeneralRecord general, CheckedProject& checked);
+int CalculateChecked(const CalcInputs& inputs, const StoredGeneral& general, CheckedProject& checked);
 
 // The passes in their fixed order over a loaded state.
 void RunPasses(CalcState& state, const CalcInputs& inputs);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 
 #include "model/Durability.h"
 #include "model/Errors.h"
@@ -14,14 +15,15 @@ namespace vesklar::calc {
 
 bool holdsBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                 std::optional<std::span<const std::uint8_t>> stored) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size != bytes.size())
+    // One look at the file (a symbolic link followed): its type and its size.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) != bytes.size())
         return false;
     if (stored)
         return stored->size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), stored->begin());
+    if (bytes.empty())
+        return true;
     std::ifstream in(path, std::ios::binary);
     // Not zeroed: each read fills what is compared.
     std::array<char, 65536> chunk;

@@ -64,10 +64,13 @@ class TextNumbers {
 public:
     explicit TextNumbers(std::size_t expected) {
         resize(std::bit_ceil(std::max<std::size_t>(16, 2 * expected)));
+        texts_.reserve(expected);
     }
 
-    int idOf(std::string_view text) {
-        const TextKey key = keyOf(text);
+    int idOf(std::string_view text) { return idOf(keyOf(text), text); }
+
+    // `text` is read only for a long one.
+    [[gnu::always_inline]] int idOf(const TextKey& key, std::string_view text) {
         for (std::size_t i = hashOf(key) >> shift_;; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (slot.id < 0) {
@@ -85,7 +88,8 @@ public:
 
     // Asks the memory for the slot a text starts its search at, some lookups ahead: on a large
     // network the table is larger than the caches and each lookup would wait on it.
-    void prefetch(std::string_view text) const { __builtin_prefetch(&slots_[hashOf(keyOf(text)) >> shift_]); }
+    void prefetch(std::string_view text) const { prefetch(keyOf(text)); }
+    void prefetch(const TextKey& key) const { __builtin_prefetch(&slots_[hashOf(key) >> shift_]); }
     bool outgrowsCaches() const { return slots_.size() * sizeof(Slot) > (std::size_t{1} << 20); }
 
     int count() const { return static_cast<int>(texts_.size()); }
@@ -133,6 +137,69 @@ NodeIds numberNodes(std::size_t records, const std::function<std::string_view(in
     }
     ids.count = numbers.count();
     return ids;
+}
+
+namespace {
+
+// The key of a stored text field (a length byte and Capacity characters) straight from its
+// bytes, as keyOf gives it for the text the length byte, capped at the capacity, says. Bytes past
+// the field are never read.
+template <std::size_t Capacity> [[gnu::always_inline]] inline TextKey storedKeyOf(const std::uint8_t* field) {
+    static_assert(Capacity > 8 && Capacity <= InlineBytes);
+    const std::size_t length = std::min<std::size_t>(field[0], Capacity);
+    std::uint64_t low;
+    std::memcpy(&low, field + 1, 8);
+    std::uint32_t high = 0;
+    std::memcpy(&high, field + 9, Capacity - 8);
+    const std::size_t lowChars = std::min<std::size_t>(length, 8);
+    // Shifts below the word's width only: a full word keeps every byte.
+    const std::uint64_t lowMask =
+        lowChars == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * lowChars)) - 1;
+    const std::uint32_t highMask = (std::uint32_t{1} << (8 * (length - lowChars))) - 1;
+    return {low & lowMask, (high & highMask) | static_cast<std::uint32_t>(length) << 24};
+}
+
+template <class KeyOf>
+NodeIds numberFields(std::span<const std::uint8_t> bytes, std::size_t recordSize, std::size_t startOffset,
+                     std::size_t endOffset, std::size_t capacity, KeyOf keyAt) {
+    const std::size_t records = bytes.size() / recordSize;
+    NodeIds ids;
+    ids.start.assign(records, -1);
+    ids.end.assign(records, -1);
+    TextNumbers numbers(records);
+    auto textOf = [capacity](const std::uint8_t* field) {
+        return std::string_view(reinterpret_cast<const char*>(field + 1),
+                                std::min<std::size_t>(field[0], capacity));
+    };
+    constexpr std::size_t Ahead = 8;
+    const bool prefetch = numbers.outgrowsCaches();
+    for (std::size_t k = 1; k < records; ++k) {
+        const std::uint8_t* r = bytes.data() + k * recordSize;
+        if (prefetch && k + Ahead < records) {
+            const std::uint8_t* ahead = r + Ahead * recordSize;
+            numbers.prefetch(keyAt(ahead + startOffset));
+            numbers.prefetch(keyAt(ahead + endOffset));
+        }
+        ids.start[k] = numbers.idOf(keyAt(r + startOffset), textOf(r + startOffset));
+        ids.end[k] = numbers.idOf(keyAt(r + endOffset), textOf(r + endOffset));
+    }
+    ids.count = numbers.count();
+    return ids;
+}
+
+} // namespace
+
+NodeIds numberStoredNodes(std::span<const std::uint8_t> bytes, std::size_t recordSize,
+                          std::size_t startOffset, std::size_t endOffset, std::size_t capacity) {
+    // The node fields of a section record hold ten characters.
+    if (capacity == 10)
+        return numberFields(bytes, recordSize, startOffset, endOffset, capacity,
+                            [](const std::uint8_t* field) { return storedKeyOf<10>(field); });
+    return numberFields(bytes, recordSize, startOffset, endOffset, capacity,
+                        [capacity](const std::uint8_t* field) {
+                            return keyOf({reinterpret_cast<const char*>(field + 1),
+                                          std::min<std::size_t>(field[0], capacity)});
+                        });
 }
 
 NodeIds inOrder(const NodeIds& ids, const std::vector<int>& order) {

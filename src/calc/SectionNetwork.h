@@ -3,7 +3,9 @@
 // What the input check and the order check share: node texts as small numbers, so that the checks
 // compare numbers instead of texts, and the error record naming a section.
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,10 @@ struct NodeIds {
 // call returns.
 NodeIds numberNodes(std::size_t records, const std::function<std::string_view(int)>& startOf,
                     const std::function<std::string_view(int)>& endOf);
+// The same from texts stored in packed records of recordSize bytes (record 0 holds no section):
+// each a length byte and `capacity` characters, at startOffset and endOffset of each record.
+NodeIds numberStoredNodes(std::span<const std::uint8_t> bytes, std::size_t recordSize,
+                          std::size_t startOffset, std::size_t endOffset, std::size_t capacity);
 // The same from records (SectionRecord) or the calculation's values (SectionValues).
 template <class Section> NodeIds numberNodes(const std::vector<Section>& sections) {
     return numberNodes(

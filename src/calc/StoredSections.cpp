@@ -68,7 +68,7 @@ std::string_view textAt(std::span<const std::uint8_t> record, const FieldPlace& 
 
 StoredSections StoredSections::read(const std::filesystem::path& file) {
     auto f = RecordFile::open(file, SectionRecord::Size, RecordFile::Mode::ReadOnly);
-    Bytes bytes(f.count() * SectionRecord::Size);
+    Bytes bytes(f.countAtOpen() * SectionRecord::Size);
     f.readInto(bytes);
     return StoredSections(std::move(bytes));
 }
@@ -128,15 +128,19 @@ bool StoredSections::cutBlankLast() {
 }
 
 std::vector<SectionValues> StoredSections::decodeAll() const {
-    std::vector<SectionValues> out(records());
-    for (std::size_t k = 0; k < out.size(); ++k)
-        SectionValues::fields(out[k], codec::Decoder{record(static_cast<int>(k))});
+    // Each section made just before it is decoded, while its memory is in the cache: made all
+    // first, the sections would be written twice.
+    std::vector<SectionValues> out;
+    out.reserve(records());
+    for (std::size_t k = 0; k < records(); ++k)
+        SectionValues::fields(out.emplace_back(), codec::Decoder{record(static_cast<int>(k))});
     return out;
 }
 
 NodeIds StoredSections::numberNodes() const {
-    return calc::numberNodes(
-        records(), [this](int k) { return startNode(k); }, [this](int k) { return endNode(k); });
+    // Both node fields have the same capacity.
+    return numberStoredNodes(bytes_, SectionRecord::Size, StartNodeField.offset, EndNodeField.offset,
+                             StartNodeField.capacity);
 }
 
 ErrorRecord StoredSections::error(int k, const std::string& message) const {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vesklar {
 
@@ -18,6 +21,18 @@ std::filesystem::path resolveOrNew(const std::filesystem::path& path);
 // nullopt when there is none, or several.
 std::optional<std::filesystem::path> resolveProjectFile(const std::filesystem::path& base,
                                                         const std::string& extension);
+
+// resolveProjectFile for several extensions together: the folder is looked through once, for
+// all the files missing under their exact names. One result per extension, in their order.
+std::vector<std::optional<std::filesystem::path>>
+resolveProjectFiles(const std::filesystem::path& base, const std::vector<std::string>& extensions);
+
+// Each regular file of the folder (a symbolic link to one counts) whose name `wanted` accepts, in
+// the order the folder lists them; the type is asked only of accepted names. A folder that cannot
+// be read holds none.
+void forEachRegularFile(const std::filesystem::path& folder,
+                        const std::function<bool(std::string_view)>& wanted,
+                        const std::function<void(std::string_view)>& found);
 
 // Something stands at the path that is no regular file (a folder, a FIFO, a device, a symbolic
 // link that leads nowhere or in a loop): no project file may be read or made there.
@@ -39,6 +54,17 @@ struct ProjectFiles {
     std::filesystem::path backup() const { return withExtension(".Bak"); }
     std::filesystem::path staging() const { return withExtension(".rs"); }
     std::filesystem::path radiatorLinks() const { return withExtension(".rtl"); }
+};
+
+// The files a check and a calculation read and replace, each as withExtension finds it, found
+// together once: withExtension looks again at every asking. Without `calculation` only the section
+// and error files are found (what a check alone uses); the others stay empty.
+struct RunFilePaths {
+    explicit RunFilePaths(const ProjectFiles& files, bool calculation = true);
+    std::filesystem::path general;
+    std::filesystem::path sections;
+    std::filesystem::path errors;
+    std::filesystem::path materials;
 };
 
 // Sections of a project: the records of its section file minus record 0, at least 1.

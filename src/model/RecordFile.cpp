@@ -36,7 +36,7 @@ RecordFile::RecordFile(std::filesystem::path path, std::size_t recordSize, int f
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : path_(std::move(other.path_)), recordSize_(other.recordSize_), fd_(other.fd_),
-      position_(other.position_) {
+      position_(other.position_), sizeAtOpen_(other.sizeAtOpen_) {
     other.fd_ = -1;
 }
 
@@ -48,6 +48,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         recordSize_ = other.recordSize_;
         fd_ = other.fd_;
         position_ = other.position_;
+        sizeAtOpen_ = other.sizeAtOpen_;
         other.fd_ = -1;
     }
     return *this;
@@ -69,8 +70,11 @@ RecordFile RecordFile::open(const std::filesystem::path& path, std::size_t recor
         ::close(fd);
         throw IoError(path.string(), reason);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return RecordFile(path, recordSize, fd);
+    // Blocking again; no other status flag was set at the open, so none is asked for.
+    ::fcntl(fd, F_SETFL, 0);
+    RecordFile file(path, recordSize, fd);
+    file.sizeAtOpen_ = static_cast<std::size_t>(st.st_size);
+    return file;
 }
 
 RecordFile RecordFile::create(const std::filesystem::path& path, std::size_t recordSize) {
@@ -181,20 +185,33 @@ void eraseFile(const std::filesystem::path& path) {
         throw IoError(path.string(), ec.message());
 }
 
-std::filesystem::path replacementTarget(const std::filesystem::path& path) {
+namespace {
+
+struct Replacement {
+    std::filesystem::path target;
+    mode_t mode = 0644; // of the file replaced; a new file gets 0644
+};
+
+Replacement replacementOf(const std::filesystem::path& path) {
     struct stat own {};
     if (::lstat(path.c_str(), &own) != 0)
-        return path; // a new file
+        return {path}; // a new file
     if (S_ISREG(own.st_mode))
-        return path;
+        return {path, own.st_mode & 07777};
     struct stat target {};
     if (S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
         std::error_code ec;
         auto resolved = std::filesystem::canonical(path, ec);
         if (!ec)
-            return resolved;
+            return {resolved, target.st_mode & 07777};
     }
     throw IoError(path.string(), "ingen vanlig fil");
+}
+
+} // namespace
+
+std::filesystem::path replacementTarget(const std::filesystem::path& path) {
+    return replacementOf(path).target;
 }
 
 namespace {
@@ -231,7 +248,7 @@ struct PendingFile {
 // Writes the bytes under a unique hidden name beside `path` and starts putting them on the disk.
 PendingFile startStaging(const std::filesystem::path& given, std::span<const std::uint8_t> bytes) {
     // A symbolic link stays a link: the file it names is replaced, beside itself.
-    const std::filesystem::path path = replacementTarget(given);
+    const auto [path, mode] = replacementOf(given);
     auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     std::string tmpl = (dir / stagingTemplate(path.filename().string())).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -242,8 +259,7 @@ PendingFile startStaging(const std::filesystem::path& given, std::span<const std
     PendingFile pending{path, std::string(name.data()), fd};
     try {
         writeFully(fd, bytes.data(), bytes.size(), 0, path.string());
-        struct stat st {};
-        ::fchmod(fd, ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
+        ::fchmod(fd, mode);
         // Only a head start: the fsync below is what counts.
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     } catch (...) {

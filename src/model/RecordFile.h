@@ -34,6 +34,9 @@ public:
 
     // Whole records in the file; a trailing partial record does not count.
     std::size_t count() const;
+    // The same as the file stood when open() opened it, without asking again: for a file read
+    // whole right after opening.
+    std::size_t countAtOpen() const { return sizeAtOpen_ / recordSize_; }
     void seek(std::size_t record) { position_ = record; }
     std::size_t position() const { return position_; }
     bool eof() const { return position_ >= count(); }
@@ -71,6 +74,7 @@ private:
     std::size_t recordSize_ = 0;
     int fd_ = -1;
     std::size_t position_ = 0;
+    std::size_t sizeAtOpen_ = 0;
 };
 
 bool fileExists(const std::filesystem::path& path);
@@ -80,7 +84,7 @@ void eraseFile(const std::filesystem::path& path);
 // Reads every whole record of a file (read-only).
 template <class R> std::vector<R> readAllRecords(const std::filesystem::path& path) {
     auto file = RecordFile::open(path, R::Size, RecordFile::Mode::ReadOnly);
-    const std::size_t n = file.count();
+    const std::size_t n = file.countAtOpen();
     // Decoded in place, a chunk at a time: a record is large, and a file may hold 100 000 of them,
     // so neither a copy of each record nor of the whole file is made. A section file of 1000
     // records, read on every calculation, still takes one read. The chunk buffer is reused and

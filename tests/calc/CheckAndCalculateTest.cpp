@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "calc/CheckAndCalculate.h"
 #include "calc/InputCheck.h"
@@ -369,4 +370,75 @@ TEST(CalculationRun, AFailureAtAnyStepLeavesEveryFileOldOrNew) {
         }
         EXPECT_EQ(hiddenFiles(p.dir.path()), std::vector<std::filesystem::path>{});
     }
+}
+
+TEST(CalculationRun, TheGeneralFileIsReadOnceAndKeepsWhatFollowsItsRecord) {
+    Project p;
+    p.write(rootFirst());
+    // Results marked valid by an earlier run, and bytes after the record that the run never reads.
+    GeneralRecord g = test::defaultGeneral();
+    g.ResultsValid = 1;
+    writeAllRecords(p.files.general(), std::vector<GeneralRecord>{g});
+    const std::vector<std::uint8_t> after{1, 2, 3, 4, 5};
+    {
+        std::ofstream out(p.files.general(), std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(after.data()), static_cast<std::streamsize>(after.size()));
+    }
+    // What the general file holds when the check begins: the results already not valid.
+    std::vector<std::uint8_t> whenChecking;
+    CalcInputs inputs;
+    inputs.projectPath = p.base;
+    inputs.programDir = p.programDir;
+    CalculationRunHooks hooks{[&](const std::string& s) {
+                                  if (s == "Kontrollerar sträckor")
+                                      whenChecking = test::readBytes(p.files.general());
+                              },
+                              {},
+                              {}};
+    EXPECT_EQ(runCalculationSteps(inputs, "", hooks).outcome, CalculationOutcome::Calculated);
+    ASSERT_EQ(whenChecking.size(), GeneralRecord::Size + after.size());
+    EXPECT_EQ(decodeRecord<GeneralRecord>(whenChecking).ResultsValid, 0);
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), whenChecking.end() - 5));
+
+    const auto bytes = test::readBytes(p.files.general());
+    ASSERT_EQ(bytes.size(), GeneralRecord::Size + after.size());
+    const auto stored = decodeRecord<GeneralRecord>(bytes);
+    EXPECT_EQ(stored.ResultsValid, 1);
+    // The index circuit's section is written: the record came from this run, not the one before.
+    EXPECT_NE(stored.IndexCircuitSection, g.IndexCircuitSection);
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), bytes.end() - 5));
+
+    // A general file too short for its record ends the run before anything is written.
+    const auto sections = test::readBytes(p.files.sections());
+    test::writeBytes(p.files.general(), std::vector<std::uint8_t>(GeneralRecord::Size - 1, 0));
+    EXPECT_THROW(p.run(), IoError);
+    EXPECT_EQ(test::readBytes(p.files.sections()), sections);
+    EXPECT_EQ(test::readBytes(p.files.general()).size(), GeneralRecord::Size - 1);
+}
+
+TEST(CalculationRun, TheProjectsFilesAreReplacedUnderTheNamesTheyHave) {
+    // Files copied from Windows: the extensions in another case, each found once for the run.
+    Project p;
+    p.write(rootFirst());
+    ASSERT_EQ(p.run().outcome, CalculationOutcome::Calculated);
+    const std::vector<std::pair<std::string, std::string>> renames{
+        {"Hus.rd1", "Hus.RD1"}, {"Hus.rd2", "Hus.Rd2"}, {"Hus.rf", "Hus.RF"}, {"Hus.rmd", "Hus.rMD"}};
+    for (const auto& [from, to] : renames)
+        std::filesystem::rename(p.dir / from, p.dir / to);
+    // The sections as entered again, so that every file changes.
+    std::vector<SectionRecord> entered = rootFirst();
+    entered.insert(entered.begin(), SectionRecord{});
+    writeAllRecords(p.dir / "Hus.Rd2", entered);
+    writeAllRecords(p.dir / "Hus.rMD", std::vector<MaterialQuantityRecord>(1));
+    writeAllRecords(p.dir / "Hus.RF", std::vector<ErrorRecord>(1));
+
+    ASSERT_EQ(p.run().outcome, CalculationOutcome::Calculated);
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(p.dir.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Hus.RD1", "Hus.Rd2", "Hus.RF", "Hus.rMD", "program"}));
+    EXPECT_EQ(readAllRecords<SectionRecord>(p.dir / "Hus.Rd2")[3].StartNode, "2");
+    EXPECT_EQ(test::readBytes(p.dir / "Hus.RF").size(), 0u);
+    EXPECT_GT(readAllRecords<MaterialQuantityRecord>(p.dir / "Hus.rMD").size(), 1u);
+    EXPECT_EQ(readRecordAt<GeneralRecord>(p.dir / "Hus.RD1", 0).ResultsValid, 1);
 }

@@ -19,7 +19,9 @@ std::vector<std::uint8_t> randomRecords(std::mt19937& rng, int records) {
     std::uniform_int_distribution<int> byte(0, 255);
     for (auto& b : bytes)
         b = static_cast<std::uint8_t>(byte(rng));
-    const std::string nodes[] = {"1", "2", "10", "010", "A1", "a1", "\xE5", "\x81x", ""};
+    // Texts of eight to ten characters end in the words a node key is read in.
+    const std::string nodes[] = {"1",     "2", "10",       "010",       "A1",         "a1",         "\xE5",
+                                 "\x81x", "",  "12345678", "123456789", "1234567890", "1234567\xE5"};
     std::uniform_int_distribution<std::size_t> pick(0, std::size(nodes));
     for (int k = 0; k < records; ++k) {
         for (std::size_t offset : {std::size_t{0}, std::size_t{11}}) {

@@ -284,8 +284,21 @@ TEST(Paths, ProjectFilesGoByTheExactNameWithAnExtensionInAnyCase) {
         else
             EXPECT_FALSE(found);
     }
+    // Several looked for together are found as each alone, whichever are missing under their exact names.
+    const std::vector<std::string> extensions{".rd1", ".rd2", ".rf", ".rmd", ".RMD", ".Rd1", ".Rf", ".rF"};
+    for (const char* base : {"Net", "NET", "net", "Nät"}) {
+        const auto together = resolveProjectFiles(dir / base, extensions);
+        ASSERT_EQ(together.size(), extensions.size());
+        for (std::size_t i = 0; i < extensions.size(); ++i)
+            EXPECT_EQ(together[i], resolveProjectFile(dir / base, extensions[i])) << base << extensions[i];
+    }
     // The names the project's files get: what is there, else the extension as written.
     const ProjectFiles net{dir / "Net"};
+    const RunFilePaths run(net);
+    EXPECT_EQ(run.general, net.general());
+    EXPECT_EQ(run.sections, net.sections());
+    EXPECT_EQ(run.errors, net.errors());
+    EXPECT_EQ(run.materials, net.materials());
     EXPECT_EQ(net.errors(), dir / "Net.rf");
     EXPECT_EQ(net.sections(), dir / "Net.RD2");
 }
