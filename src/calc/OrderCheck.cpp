@@ -426,12 +426,157 @@ std::vector<int> reorder(const NodeIds& ids, const SectionsByNode& startingAt, b
     return at;
 }
 
+// The passes of `reorder` on separate paths (one section per start node, at most one feeder each,
+// no cycle, so no loop either: a network without branches), pass by pass on blocks instead of move
+// by move: a shuffled path of N sections takes some N passes of a few moves each, which this
+// follows in a few steps per move without touching the positions in between. Empty when the
+// sections are no such paths.
+//
+// Number each path c1, c2, ..., cL, ci feeding ci+1, and take the positions when a pass starts.
+// A "piece" is a longest run cl..cr with pos(cl) > pos(cl+1) > ... > pos(cr). The pass reaches cr
+// at its own place: its one fed section cr+1 either stands after it, or is the first section of
+// the next piece, moved last there and not searched again in the pass. From cr the search takes
+// cr-1 (its one feeder, after it), then cr-2 as it stands after cr-1's old place, and so on down
+// to cl, whose feeder stands before cl's old place; cl then stays put for the rest of the pass,
+// and cl+1, ..., cr, searched again in turn, find their feeder placed. So the moves are cr-1, ...,
+// cl in that order, cl..cr end in path order at cr's old place, and everything else keeps its
+// order. Pieces of different paths do not meet.
+//
+// A block is a run of a path ca..cb standing at consecutive positions in that order. The order is
+// always a row of blocks; a block's rank is its place in that row, which never changes (blocks only
+// lose sections at their end, gain them at their front, or vanish). At first every section is a
+// block of its own, ranked by its position. Call a block whose next block along the path stands
+// before it a "descent": the sections left unsettled are exactly the first ones of the blocks after
+// descents, so the passes end when no descent is left. Positions rise within a block, so a piece
+// holds at most the last section of one block, then whole blocks of one section, then the first
+// section of another: it starts at a descent block L (a block of more than one section, or one
+// whose previous block is no descent), runs over the following one-section blocks that are descents
+// themselves, and ends with the first section of the next block T. The pass moves L's last section
+// and those one-section blocks in front of T, in T's block; T keeps its rank, L keeps its own when
+// anything is left of it, the one-section blocks vanish. The pieces are reached in the order of
+// their T's rank, and the last move of a piece is L's last section; so the last section moved in a
+// pass is that of the piece with the highest-ranked T. Descents change only where a block vanished:
+// L's previous block and T now meet.
+//
+// Not inlined: inside planOrder it left the general reordering laid out some 10 % slower on
+// shuffled trees of 1000 sections.
+[[gnu::noinline]] std::vector<int> reorderPaths(const NodeIds& ids, const SectionsByNode& startingAt) {
+    const int n = static_cast<int>(ids.start.size()) - 1;
+    // Each section's place along its path next to the section it feeds: the walk along a path
+    // reads one and writes the other.
+    struct Along {
+        int fed = 0;
+        int index = 0;
+    };
+    std::vector<Along> along(static_cast<std::size_t>(n) + 1);
+    std::vector<int> feeder(static_cast<std::size_t>(n) + 1, 0);
+    for (int k = 1; k <= n; ++k) {
+        const auto c = startingAt.of(ids.end[k]);
+        if (!c.empty()) {
+            if (feeder[c.front()] != 0)
+                return {};
+            along[k].fed = c.front();
+            feeder[c.front()] = k;
+        }
+    }
+    // Looked for second: a network with branches is told by the loop above within a few sections.
+    for (int v = 0; v < ids.count; ++v)
+        if (startingAt.of(v).size() > 1)
+            return {};
+    // The sections path by path, each in path order; a block is a range of it. A section on a
+    // cycle is on no path.
+    std::vector<int> path;
+    path.reserve(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k)
+        if (feeder[k] == 0)
+            for (int s = k; s != 0; s = along[s].fed) {
+                along[s].index = static_cast<int>(path.size());
+                path.push_back(s);
+            }
+    if (static_cast<int>(path.size()) != n)
+        return {};
+    // Block b is first section b alone, so its rank is b. prev and next: the neighbouring blocks
+    // along the path, 0 for none. A vanished block has lo > hi.
+    struct Block {
+        int lo, hi, prev, next;
+    };
+    std::vector<Block> blocks(static_cast<std::size_t>(n) + 1);
+    std::vector<int> descents;
+    for (int k = 1; k <= n; ++k) {
+        blocks[k] = {along[k].index, along[k].index, feeder[k], along[k].fed};
+        if (along[k].fed != 0 && along[k].fed < k)
+            descents.push_back(k);
+    }
+    auto isDescent = [&](int b) { return blocks[b].next != 0 && blocks[b].next < b; };
+    auto single = [&](int b) { return blocks[b].lo == blocks[b].hi; };
+
+    struct Piece {
+        int from, to, moved; // L, T and the sections moved into T
+    };
+    std::vector<Piece> pieces;
+    std::vector<int> nextDescents;
+    int lastMoved = 0;
+    for (int pass = 0; !descents.empty(); ++pass) {
+        if (pass > n)
+            throw CalcError("Sträckorna går inte att ordna");
+        // The pieces, all from the state at the start of the pass.
+        pieces.clear();
+        int highest = 0;
+        for (int b : descents) {
+            if (single(b) && blocks[b].prev != 0 && isDescent(blocks[b].prev))
+                continue; // inside a piece that starts further back
+            int t = blocks[b].next, moved = 1;
+            for (; single(t) && isDescent(t); t = blocks[t].next)
+                ++moved;
+            pieces.push_back({b, t, moved});
+            if (t > highest) {
+                highest = t;
+                lastMoved = path[static_cast<std::size_t>(blocks[b].hi)];
+            }
+        }
+        nextDescents.clear();
+        for (const Piece& p : pieces) {
+            Block& from = blocks[p.from];
+            Block& to = blocks[p.to];
+            // The one-section blocks in between vanish.
+            for (int s = from.next; s != p.to; s = blocks[s].next)
+                blocks[s].lo = blocks[s].hi + 1;
+            to.lo -= p.moved;
+            if (--from.hi >= from.lo) {
+                from.next = p.to;
+                to.prev = p.from;
+                nextDescents.push_back(p.from); // still stands after T
+            } else {
+                const int before = from.prev;
+                to.prev = before;
+                if (before != 0) {
+                    blocks[before].next = p.to;
+                    if (before > p.to)
+                        nextDescents.push_back(before);
+                }
+            }
+        }
+        descents.swap(nextDescents);
+    }
+    std::vector<int> at(1, lastMoved);
+    at.reserve(static_cast<std::size_t>(n) + 1);
+    for (int b = 1; b <= n; ++b)
+        for (int i = blocks[b].lo; i <= blocks[b].hi; ++i)
+            at.push_back(path[static_cast<std::size_t>(i)]);
+    return at;
+}
+
 } // namespace
 
 OrderPlan planOrder(const NodeIds& ids, const SectionsByNode& startingAt) {
     OrderPlan plan;
     if (ids.start.empty())
         return plan;
+    plan.order = reorderPaths(ids, startingAt);
+    if (!plan.order.empty()) {
+        plan.moved = plan.order[0] != 0;
+        return plan;
+    }
     const WalkStarts starts = walkStarts(ids, startingAt);
     plan.loops = forwardLoops(ids, startingAt, starts.from);
     // Loops the forward walk misses would keep the reordering from ever ending; they follow in

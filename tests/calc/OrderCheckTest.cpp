@@ -157,7 +157,8 @@ TEST(OrderCheck, LoopBehindADoubledStartIsReportedAndNothingWritten) {
     writeTagged(f, {{"b", "z"}, {"a", "b"}, {"b", "a"}});
     auto before = readBytes(f.files().sections());
     EXPECT_EQ(CheckSectionOrder(f.base()), 2);
-    EXPECT_EQ(f.faults(), (std::vector<Fault>{{1, 2, "a", "b", "Loop startar"}, {1, 3, "b", "a", "Loop slutar"}}));
+    EXPECT_EQ(f.faults(),
+              (std::vector<Fault>{{1, 2, "a", "b", "Loop startar"}, {1, 3, "b", "a", "Loop slutar"}}));
     EXPECT_EQ(readBytes(f.files().sections()), before);
 }
 
@@ -332,11 +333,19 @@ std::vector<int> parentsOf(Shape shape, int n, std::mt19937& rng) {
     std::vector<int> parent(static_cast<std::size_t>(n) + 1, 0);
     for (int v = 1; v <= n; ++v) {
         switch (shape) {
-        case Shape::RandomTree: parent[v] = std::uniform_int_distribution<int>(0, v - 1)(rng); break;
-        case Shape::Chain: parent[v] = v - 1; break;
+        case Shape::RandomTree:
+            parent[v] = std::uniform_int_distribution<int>(0, v - 1)(rng);
+            break;
+        case Shape::Chain:
+            parent[v] = v - 1;
+            break;
         // A trunk on the odd nodes with a radiator on every even node.
-        case Shape::Comb: parent[v] = v % 2 == 1 ? std::max(0, v - 2) : v - 1; break;
-        case Shape::Star: parent[v] = v == 1 ? 0 : 1; break;
+        case Shape::Comb:
+            parent[v] = v % 2 == 1 ? std::max(0, v - 2) : v - 1;
+            break;
+        case Shape::Star:
+            parent[v] = v == 1 ? 0 : 1;
+            break;
         }
     }
     return parent;
@@ -522,8 +531,9 @@ TEST(OrderCheck, AgreesWithTheReferenceOnDoubledStartsAndLoops) {
             const int first = loops[l].first, closing = loops[l].second;
             EXPECT_EQ(end[closing], start[first]) << what;
             EXPECT_TRUE(first == closing || leadsTo(start, end, first, closing)) << what;
-            EXPECT_TRUE(std::none_of(forward.begin(), forward.end(), [&](auto& f) { return f.first == first; }))
-                << what;
+            EXPECT_TRUE(std::none_of(forward.begin(), forward.end(), [&](auto& f) {
+                return f.first == first;
+            })) << what;
             if (l > forward.size()) {
                 EXPECT_NE(loops[l - 1], loops[l]) << what;
             }
@@ -600,7 +610,8 @@ std::vector<int> passByPassReorder(const NodeIds& ids) {
                 const int v = ids.start[front];
                 const auto from = positions.begin() + first[v];
                 const auto to = positions.begin() + first[static_cast<std::size_t>(v) + 1];
-                const int i = nextAlive(static_cast<int>(std::upper_bound(from, to, after) - positions.begin()));
+                const int i =
+                    nextAlive(static_cast<int>(std::upper_bound(from, to, after) - positions.begin()));
                 if (i >= first[static_cast<std::size_t>(v) + 1])
                     break;
                 const int p = positions[i];
@@ -627,7 +638,7 @@ TEST(OrderCheck, ReorderingEqualsThePassesOnThousandsOfSections) {
         Shape shape;
         int n;
         bool boilerFirst; // stored root first instead of shuffled
-        int doubled;   // extra sections at an existing start node, to a lower node
+        int doubled;      // extra sections at an existing start node, to a lower node
     } cases[] = {
         {"chain stored boiler first", Shape::Chain, 3000, true, 0},
         {"shuffled chain", Shape::Chain, 1500, false, 0},
@@ -658,4 +669,73 @@ TEST(OrderCheck, ReorderingEqualsThePassesOnThousandsOfSections) {
         EXPECT_TRUE(plan.moved) << c.name;
         EXPECT_EQ(plan.order, passByPassReorder(numberNodes(sections))) << c.name;
     }
+}
+
+namespace {
+
+// Storage orders that leave long runs of a path in place, so that sections drift from one run to
+// the next over many passes, besides plain shuffles.
+void arrangeStored(std::vector<int>& nodes, int how, std::mt19937& rng) {
+    const int n = static_cast<int>(nodes.size());
+    auto any = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    switch (how) {
+    case 0:
+        std::shuffle(nodes.begin(), nodes.end(), rng);
+        break;
+    case 1:
+        std::reverse(nodes.begin(), nodes.end());
+        break;
+    case 2: // in order but for a few swaps
+        for (int s = any(1, 4); s > 0; --s)
+            std::swap(nodes[any(0, n - 1)], nodes[any(0, n - 1)]);
+        break;
+    default: { // runs of the made order, shuffled, some reversed
+        const int k = any(1, std::max(1, n / 8));
+        std::vector<std::vector<int>> runs(static_cast<std::size_t>(k));
+        for (int i = 0; i < n; ++i)
+            runs[static_cast<std::size_t>(static_cast<long>(i) * k / n)].push_back(nodes[i]);
+        std::shuffle(runs.begin(), runs.end(), rng);
+        nodes.clear();
+        for (auto& run : runs) {
+            if (any(0, 1) == 1)
+                std::reverse(run.begin(), run.end());
+            nodes.insert(nodes.end(), run.begin(), run.end());
+        }
+    }
+    }
+}
+
+} // namespace
+
+TEST(OrderCheck, ReorderingOfPathsWithoutBranchesEqualsThePasses) {
+    // Sections that each have at most one feeder: one or more paths, interleaved in the file,
+    // ending at one of a few outlets. Node v drains into node v - paths; the first nodes of the
+    // paths drain into outlet nodes, which start no section.
+    std::mt19937 rng(1512);
+    int moved = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const bool large = trial % 50 == 3; // every storage order in turn
+        const int n = large ? std::uniform_int_distribution<int>(1000, 4000)(rng)
+                            : std::uniform_int_distribution<int>(1, 80)(rng);
+        const int paths = trial % 3 == 0 ? 1 : std::uniform_int_distribution<int>(1, 6)(rng);
+        std::vector<int> nodes(static_cast<std::size_t>(n));
+        std::iota(nodes.rbegin(), nodes.rend(), 1); // feeders first
+        arrangeStored(nodes, trial % 4, rng);
+        std::vector<SectionRecord> sections(1);
+        std::vector<int> start{-1}, end{-1};
+        for (int v : nodes) {
+            const int to = v > paths ? v - paths : -1 - std::uniform_int_distribution<int>(0, 2)(rng);
+            sections.push_back(makeSection("n" + std::to_string(v), "n" + std::to_string(to)));
+            start.push_back(v);
+            end.push_back(to);
+        }
+        const std::string what = "trial " + std::to_string(trial) + " n " + std::to_string(n);
+        const SectionOrder plan = planSectionOrder(sections);
+        ASSERT_TRUE(plan.loops.empty()) << what;
+        const auto expected = large ? passByPassReorder(numberNodes(sections)) : rotatingReorder(start, end);
+        ASSERT_EQ(plan.order, expected) << what;
+        EXPECT_EQ(plan.moved, expected[0] != 0) << what;
+        moved += plan.moved;
+    }
+    EXPECT_GT(moved, 2400);
 }
