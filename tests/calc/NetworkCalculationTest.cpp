@@ -291,6 +291,81 @@ TEST(RunCalculation, ADamagedValueEndsTheRunNamingIt) {
     EXPECT_FLOAT_EQ(readRecordAt<SectionRecord>(n.files.sections(), 3).Flow, 0.05f + 0.01f);
 }
 
+TEST(RunCalculation, AResultThatIsNotFiniteIsFoundInEveryFloatOfASection) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Every float field of a section, in record order.
+    const std::vector<float SectionValues::*> floats = {&SectionValues::Length,
+                                                        &SectionValues::Flow,
+                                                        &SectionValues::ExtraPressureDrop,
+                                                        &SectionValues::ZetaSum,
+                                                        &SectionValues::ThrottleKvMin,
+                                                        &SectionValues::ThrottleKvMax,
+                                                        &SectionValues::ThrottleKvSetting,
+                                                        &SectionValues::ThrottleKvDrop,
+                                                        &SectionValues::DiffPressureMax,
+                                                        &SectionValues::DiffPressureMin,
+                                                        &SectionValues::ThrottleKvFixed,
+                                                        &SectionValues::ShutOffKv,
+                                                        &SectionValues::ShutOffKvFixed,
+                                                        &SectionValues::Bends,
+                                                        &SectionValues::InnerDiameter,
+                                                        &SectionValues::ValvePressureDrop,
+                                                        &SectionValues::Velocity,
+                                                        &SectionValues::SingleResistanceDrop,
+                                                        &SectionValues::FrictionGradient,
+                                                        &SectionValues::FrictionDrop,
+                                                        &SectionValues::RequiredPressure,
+                                                        &SectionValues::ThrottlePressure,
+                                                        &SectionValues::SectionPressureDrop,
+                                                        &SectionValues::CalcFlow,
+                                                        &SectionValues::FlowFactor,
+                                                        &SectionValues::ControlValveKvs,
+                                                        &SectionValues::ControlValveKvsWanted};
+    auto calculated = [] {
+        CalcState state{std::filesystem::path("program")};
+        state.sections.resize(4);
+        const char* nodes[][2] = {{"", ""}, {"A", "B"}, {"B", "C"}, {"C", "D"}};
+        for (std::size_t k = 1; k < 4; ++k) {
+            state.sections[k].StartNode = nodes[k][0];
+            state.sections[k].EndNode = nodes[k][1];
+            state.sections[k].Length = 12.5f;
+            state.sections[k].RequiredPressure = 3000.0f;
+        }
+        return state;
+    };
+    auto messageOf = [](const CalcState& state) -> std::string {
+        try {
+            checkResultsFinite(state);
+        } catch (const CalcError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(messageOf(calculated()), "");
+    for (std::size_t f = 0; f < floats.size(); ++f)
+        for (const float bad : {inf, -inf, nan}) {
+            SCOPED_TRACE(testing::Message() << "field " << f << " value " << bad);
+            CalcState state = calculated();
+            state.sections[2].*floats[f] = bad;
+            const std::string message = messageOf(state);
+            const std::string end =
+                std::string(" är inget ändligt tal (") + (std::isnan(bad) ? "nan" : "inf") + ")";
+            EXPECT_EQ(message.rfind("sträcka 2 (B - C): ", 0), 0u) << message;
+            ASSERT_GE(message.size(), end.size());
+            EXPECT_EQ(message.substr(message.size() - end.size()), end);
+        }
+    // The first section, and within it the first field in the record, is named.
+    CalcState state = calculated();
+    state.sections[3].Length = nan;
+    state.sections[2].Velocity = inf;
+    state.sections[2].ZetaSum = nan;
+    EXPECT_EQ(messageOf(state), "sträcka 2 (B - C): zeta-summan är inget ändligt tal (nan)");
+    state.sections[2].ControlValveKvsWanted = inf;
+    state.sections[2].Length = -inf;
+    EXPECT_EQ(messageOf(state), "sträcka 2 (B - C): längden är inget ändligt tal (inf)");
+}
+
 TEST(RunCalculation, AValueOutOfRangeIsNeverStored) {
     // A pipe register row with an infinite bend coefficient would give an infinite single
     // resistance: the register is damaged and the run ends before anything is written.
