@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 
@@ -40,7 +39,8 @@ bool holdsBytes(const std::filesystem::path& path, std::span<const std::uint8_t>
 
 NewErrorFile::NewErrorFile(NewErrorFile&& other) noexcept
     : target_(std::move(other.target_)), buffer_(std::move(other.buffer_)), spill_(std::move(other.spill_)),
-      spillPath_(std::move(other.spillPath_)), count_(other.count_) {
+      spillPath_(std::move(other.spillPath_)), spillTarget_(std::move(other.spillTarget_)),
+      count_(other.count_) {
     other.spill_.reset();
     other.spillPath_.clear();
 }
@@ -77,19 +77,11 @@ void NewErrorFile::add(const ErrorRecord& error) {
     if (buffer_.size() < SpillRecords * ErrorRecord::Size)
         return;
     if (!spill_) {
-        // A unique hidden name beside the error file; it takes the error file's name at the commit.
-        std::random_device random;
-        const auto dir = target_.parent_path();
-        for (int attempt = 0; !spill_; ++attempt) {
-            auto name = dir / ("." + target_.filename().string() + ".new" + std::to_string(random()));
-            try {
-                spill_.emplace(RecordFile::createNew(name, ErrorRecord::Size));
-                spillPath_ = name;
-            } catch (const IoError&) {
-                if (attempt >= 10)
-                    throw;
-            }
-        }
+        // Staged as every replacement is, so that the opening's clean-up knows a killed run's file.
+        StagedRecordFile staged = createStagedRecordFile(target_, ErrorRecord::Size);
+        spillPath_ = staged.file.path();
+        spillTarget_ = std::move(staged.target);
+        spill_.emplace(std::move(staged.file));
     }
     spill_->writeRecords(buffer_);
     buffer_.clear();
@@ -122,13 +114,13 @@ void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const 
         if (spilled) {
             // Written and on the disk already: it takes its name before the others.
             std::error_code ec;
-            std::filesystem::rename(*spilled, errors->target(), ec);
+            std::filesystem::rename(*spilled, errors->spillTarget(), ec);
             if (ec) {
                 errors->dropSpill();
                 throw IoError(errors->target().string(), ec.message());
             }
             errors->forgetSpill();
-            syncFolderOf(errors->target());
+            syncFolderOf(errors->spillTarget());
         } else if (errors->inMemory().empty()) {
             // An empty list needs no copy to rename: the file is emptied (or made) in place. A
             // missing file holds no records either, so only an emptied one is put on the disk.

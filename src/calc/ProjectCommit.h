@@ -30,7 +30,7 @@ bool holdsBytes(const std::filesystem::path& path, std::span<const std::uint8_t>
                 std::optional<std::span<const std::uint8_t>> stored = std::nullopt);
 
 // The error records of a run, in the order found. They are kept in memory and, past a few
-// thousand, written as they come to a file beside the error file: a damaged file of blank
+// thousand, written as they come to a file staged beside the error file: a damaged file of blank
 // sections gives millions, and the memory must not grow with them.
 class NewErrorFile {
 public:
@@ -50,6 +50,8 @@ public:
     // and on the disk.
     std::span<const std::uint8_t> inMemory() const { return buffer_; }
     std::optional<std::filesystem::path> finishSpill();
+    // The file the spilled one takes the place of: the error file, or the file a link there names.
+    const std::filesystem::path& spillTarget() const { return spillTarget_; }
     void dropSpill() noexcept;
     // The spilled file has taken the error file's name.
     void forgetSpill() noexcept;
@@ -60,6 +62,7 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::optional<RecordFile> spill_;
     std::filesystem::path spillPath_;
+    std::filesystem::path spillTarget_;
     int count_ = 0;
 };
 

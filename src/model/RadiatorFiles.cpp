@@ -4,7 +4,6 @@
 #include <limits>
 #include <span>
 
-#include "model/Durability.h"
 #include "model/Errors.h"
 #include "model/NumberText.h"
 #include "model/RecordFile.h"
@@ -171,15 +170,17 @@ std::int16_t linkFileNumber(const std::filesystem::path& linkFile, const std::fi
     record.ProjectBase = projectBase.string();
     record.HeatLossPath = heatLossPath;
     try {
-        auto out = existed ? RecordFile::open(linkFile, RadiatorLinkRecord::Size, RecordFile::Mode::ReadWrite)
-                           : RecordFile::create(linkFile, RadiatorLinkRecord::Size);
-        // A trailing partial record of an earlier failed append is overwritten.
-        out.seek(out.count());
-        out.writeRecord(record);
-        out.sync();
-        out.close();
-        if (!existed)
-            syncFolderOf(linkFile);
+        if (existed) {
+            auto out = RecordFile::open(linkFile, RadiatorLinkRecord::Size, RecordFile::Mode::ReadWrite);
+            // A trailing partial record of an earlier failed append is overwritten.
+            out.seek(out.count());
+            out.writeRecord(record);
+            out.sync();
+            out.close();
+        } else {
+            // Made whole or not at all: a killed run leaves no empty link file.
+            writeAllRecords(linkFile, std::vector<RadiatorLinkRecord>{record});
+        }
     } catch (...) {
         if (!existed) {
             std::error_code ec;

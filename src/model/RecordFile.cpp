@@ -245,8 +245,8 @@ struct PendingFile {
     int fd = -1;
 };
 
-// Writes the bytes under a unique hidden name beside `path` and starts putting them on the disk.
-PendingFile startStaging(const std::filesystem::path& given, std::span<const std::uint8_t> bytes) {
+// Makes the file of a unique hidden name beside `given`, with the mode of the file it replaces.
+PendingFile openStaged(const std::filesystem::path& given) {
     // A symbolic link stays a link: the file it names is replaced, beside itself.
     const auto [path, mode] = replacementOf(given);
     auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
@@ -256,14 +256,19 @@ PendingFile startStaging(const std::filesystem::path& given, std::span<const std
     int fd = ::mkstemp(name.data());
     if (fd < 0)
         throw IoError(path.string(), errnoText());
-    PendingFile pending{path, std::string(name.data()), fd};
+    ::fchmod(fd, mode);
+    return {path, std::string(name.data()), fd};
+}
+
+// Writes the bytes under a unique hidden name beside `path` and starts putting them on the disk.
+PendingFile startStaging(const std::filesystem::path& given, std::span<const std::uint8_t> bytes) {
+    PendingFile pending = openStaged(given);
     try {
-        writeFully(fd, bytes.data(), bytes.size(), 0, path.string());
-        ::fchmod(fd, mode);
+        writeFully(pending.fd, bytes.data(), bytes.size(), 0, pending.target.string());
         // Only a head start: the fsync below is what counts.
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(pending.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     } catch (...) {
-        ::close(fd);
+        ::close(pending.fd);
         ::unlink(pending.tmpName.c_str());
         throw;
     }
@@ -300,6 +305,31 @@ void discard(std::vector<PendingFile>& pending) {
 }
 
 } // namespace
+
+StagedRecordFile createStagedRecordFile(const std::filesystem::path& path, std::size_t recordSize) {
+    PendingFile pending = openStaged(path);
+    return {RecordFile(pending.tmpName, recordSize, pending.fd), pending.target};
+}
+
+void removeStagedLeftovers(const std::filesystem::path& folder,
+                           const std::function<bool(const std::string& targetName)>& isTarget) {
+    const std::size_t tailSize = stagingTemplate("").size() - 1; // ".tmp" and six characters
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= 1 + tailSize)
+            continue;
+        const std::string target = name.substr(1, name.size() - 1 - tailSize);
+        if (!isStagedNameOf(name, target) || !isTarget(target))
+            continue;
+        std::error_code typeError;
+        if (it->is_symlink(typeError) || !it->is_regular_file(typeError))
+            continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
+}
 
 std::filesystem::path stageFileContents(const std::filesystem::path& path,
                                         std::span<const std::uint8_t> bytes) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@
 #include "model/Records.h"
 
 namespace vesklar {
+
+struct StagedRecordFile;
 
 class RecordFile {
 public:
@@ -69,6 +72,7 @@ public:
     }
 
 private:
+    friend StagedRecordFile createStagedRecordFile(const std::filesystem::path& path, std::size_t recordSize);
     RecordFile(std::filesystem::path path, std::size_t recordSize, int fd);
     std::filesystem::path path_;
     std::size_t recordSize_ = 0;
@@ -142,6 +146,19 @@ bool isStagedNameOf(const std::string& fileName, const std::string& targetName);
 // at `path` is followed: the file lies beside replacementTarget(path).
 std::filesystem::path stageFileContents(const std::filesystem::path& path,
                                         std::span<const std::uint8_t> bytes);
+
+// A file of records too large to build in memory first, written under a staged name as stageFileContents
+// gives it and renamed over its target (renameFile) only once it is whole and on the disk.
+struct StagedRecordFile {
+    RecordFile file;              // open for writing; its path is the staged name
+    std::filesystem::path target; // `path`, or the regular file a symbolic link there names
+};
+StagedRecordFile createStagedRecordFile(const std::filesystem::path& path, std::size_t recordSize);
+
+// Removes what a killed run left in the folder of the files it staged: the regular files of the
+// staged names of every target name that `isTarget` accepts; never a link or a folder.
+void removeStagedLeftovers(const std::filesystem::path& folder,
+                           const std::function<bool(const std::string& targetName)>& isTarget);
 
 // Replaces a whole file: the bytes go to a temporary file in the same folder, which is then
 // renamed over the old one, so a failure leaves the old file whole. The folder is synced after.

@@ -184,6 +184,9 @@ std::optional<Journal> readJournal(const fs::path& file) {
         return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Killed before its first line was on the disk: a save cut short that named nothing yet.
+    if (text.size() < Magic.size() && (Magic.starts_with(text) || FirstMagic.starts_with(text)))
+        return Journal{};
     Reader reader(text);
     const bool first = reader.take(FirstMagic);
     if (!first && !reader.take(Magic))
@@ -215,6 +218,13 @@ fs::path normalFolderOf(const fs::path& file) {
     return fs::absolute(folderOf(file)).lexically_normal();
 }
 
+// A project extension or ".Bak", in any case.
+bool isProjectExtension(const std::string& extension) {
+    const std::string lower = win1252::toLower(extension);
+    return lower == ".bak" ||
+           std::find(ProjectExtensions.begin(), ProjectExtensions.end(), lower) != ProjectExtensions.end();
+}
+
 // One of the project's files by its name: the base's name with a project extension or ".Bak"
 // (any case), in the base's folder.
 bool isProjectFile(const fs::path& file, const fs::path& base) {
@@ -224,9 +234,7 @@ bool isProjectFile(const fs::path& file, const fs::path& base) {
     const std::string stem = win1252::toLower(base.filename().string());
     if (stem.empty() || name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
         return false;
-    const std::string extension = name.substr(stem.size());
-    return extension == ".bak" || std::find(ProjectExtensions.begin(), ProjectExtensions.end(), extension) !=
-                                      ProjectExtensions.end();
+    return isProjectExtension(name.substr(stem.size()));
 }
 
 // The file a project file's symbolic link names, which a save writes through the link.
@@ -259,27 +267,17 @@ bool namesOnlyProjectFiles(const Journal& journal, const fs::path& base) {
                        [&](const RemoveEntry& r) { return isProjectFile(r.path, base); });
 }
 
+// Staged and renamed, so the journal's name holds the whole journal or nothing; its folder is
+// synced with the temporaries' by the caller.
 void writeJournal(const fs::path& file, const Journal& journal) {
     const std::string text = journalText(journal);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw IoError(file.string(), errnoText());
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const std::string reason = errnoText();
-            ::close(fd);
-            throw IoError(file.string(), reason);
-        }
-        written += static_cast<std::size_t>(n);
+    const fs::path staged = stageFileContents(
+        file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (::rename(staged.c_str(), file.c_str()) != 0) {
+        const std::string reason = errnoText();
+        ::unlink(staged.c_str());
+        throw IoError(file.string(), reason);
     }
-    const bool synced = syncDescriptor(fd, file);
-    const std::string reason = errnoText();
-    if (::close(fd) != 0 || !synced)
-        throw IoError(file.string(), synced ? errnoText() : reason);
 }
 
 void syncFolders(const std::vector<fs::path>& files) {
@@ -338,31 +336,28 @@ void takeBack(const fs::path& journalFile, const Journal& journal) {
     syncFolders(touched);
 }
 
-// Temporaries that a killed run left for the project's files: exactly the names the staging of
-// those files gives, for this base name and no other.
+// Temporaries that a killed run left for the project's files and its journal: exactly the names
+// the staging of those files gives, for this base name and no other, also beside the file that a
+// project file's symbolic link names.
 void removeLeftoverTemporaries(const fs::path& base) {
     const std::string stem = base.filename().string();
     if (stem.empty())
         return;
-    std::vector<std::string> extensions(ProjectExtensions.begin(), ProjectExtensions.end());
-    extensions.push_back(".bak");
-    const std::string prefix = "." + stem;
-    constexpr std::size_t TailSize = 10; // ".tmp" and six characters
+    const std::string journalName = saveJournalPath(base).filename().string();
+    removeStagedLeftovers(folderOf(base), [&](const std::string& target) {
+        return target == journalName || (target.size() > stem.size() && target.compare(0, stem.size(), stem) == 0 &&
+                                         isProjectExtension(target.substr(stem.size())));
+    });
     std::error_code ec;
     for (fs::directory_iterator it(folderOf(base), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() + TailSize || name.compare(0, prefix.size(), prefix) != 0)
+        std::error_code linkError;
+        if (!it->is_symlink(linkError) || !isProjectFile(it->path(), base))
             continue;
-        const std::string target = name.substr(1, name.size() - 1 - TailSize);
-        const std::string extension = win1252::toLower(target.substr(stem.size()));
-        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end() ||
-            !isStagedNameOf(name, target))
-            continue;
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && !it->is_symlink(typeError)) {
-            std::error_code removeError;
-            fs::remove(it->path(), removeError);
-        }
+        std::error_code resolveError;
+        const fs::path linked = fs::canonical(it->path(), resolveError);
+        if (!resolveError && linked.has_filename())
+            removeStagedLeftovers(linked.parent_path(),
+                                  [&](const std::string& target) { return target == linked.filename().string(); });
     }
 }
 
@@ -398,8 +393,8 @@ void replaceProjectFiles(const fs::path& base, const std::vector<FileContents>& 
         for (const auto& file : removals)
             if (const auto st = statOwn(file))
                 journal.removals.push_back({fs::absolute(file), identityOf(*st)});
-        journalMade = true;
         writeJournal(journalFile, journal);
+        journalMade = true;
         std::vector<fs::path> named{journalFile};
         for (const auto& r : journal.renames)
             named.push_back(r.from);

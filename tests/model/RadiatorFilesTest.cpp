@@ -3,8 +3,10 @@
 #include "model/Errors.h"
 #include "model/RadiatorFiles.h"
 #include "model/RecordFile.h"
+#include "model/SaveJournal.h"
 #include "support/DenyWrites.h"
 #include "support/HeatLossFiles.h"
+#include "support/KilledProcess.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -207,6 +209,13 @@ protected:
     std::filesystem::path links = dir / "Villa.rtl";
 };
 
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
 } // namespace
 
 TEST_F(LinkFileTest, FilesAreNumberedInTheOrderOfFirstUse) {
@@ -262,6 +271,22 @@ TEST_F(LinkFileTest, AFolderThatCannotBeWrittenLeavesNoLinkFile) {
         EXPECT_EQ(linkFileNumber(links, base, "/hus/plan1.tdi"), 0) << "a known file is still found";
     }
     EXPECT_EQ(test::readBytes(links), before);
+}
+
+TEST_F(LinkFileTest, TheFirstLinkMakesTheFileWholeOrNotAtAll) {
+    // Killed right after the file is made, and inside its first record.
+    for (const rlim_t limit : {0, 100}) {
+        SCOPED_TRACE("killed at byte " + std::to_string(limit));
+        test::killedWhenAFileGrowsBeyond(limit, [&] { linkFileNumber(links, base, "/hus/plan1.tdi"); });
+        EXPECT_FALSE(std::filesystem::exists(links));
+        // The opening of the project removes what the killed run staged.
+        EXPECT_EQ(recoverInterruptedSave(base).outcome, SaveRecovery::Nothing);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
+    }
+    // An empty link file, as a run killed before the file was made whole left it, holds no link.
+    test::writeBytes(links, {});
+    EXPECT_EQ(linkFileNumber(links, base, "/hus/plan1.tdi"), 0);
+    EXPECT_EQ(readAllRecords<RadiatorLinkRecord>(links).size(), 1u);
 }
 
 TEST(RadiatorTransferTexts, FlowInThePagesUnit) {

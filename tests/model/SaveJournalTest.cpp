@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 
 #include "model/SaveJournal.h"
 #include "support/DenyWrites.h"
+#include "support/KilledProcess.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -75,21 +76,12 @@ const std::vector<StepCase> stepCases = {
 // Runs the replacement in a child process that dies at once after the given step, as a killed
 // program does: no destructor, no clean-up.
 void killedAfter(Target& t, SaveStep step, std::size_t index) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        try {
-            t.replace({[&](SaveStep s, std::size_t i) {
-                if (s == step && i == index)
-                    ::_exit(0);
-            }});
-        } catch (...) {
-        }
-        ::_exit(1); // the step was never reached
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not stop at the step";
+    test::killedWhereItDies([&](const std::function<void()>& die) {
+        t.replace({[&](SaveStep s, std::size_t i) {
+            if (s == step && i == index)
+                die();
+        }});
+    });
 }
 
 } // namespace
@@ -183,6 +175,40 @@ TEST(SaveJournal, JournalCutShortIsTakenBack) {
     EXPECT_EQ(contents(t.dir.path()), t.before);
 }
 
+// Killed after the journal was made and before its first line was whole on the disk: what lies at
+// its name holds no instruction, so the save is taken back and the next one onto B goes ahead.
+TEST(SaveJournal, JournalCutInsideItsFirstLineIsASaveCutShort) {
+    for (const std::string cut : {"", "v", "vesklar-journal ", "vesklar-journal 2", "vesklar-journal 1"}) {
+        SCOPED_TRACE("journal \"" + cut + "\"");
+        Target t;
+        killedAfter(t, SaveStep::Staged, 2); // every copy staged
+        test::writeBytes(saveJournalPath(t.base), std::vector<std::uint8_t>(cut.begin(), cut.end()));
+        EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::TakenBack);
+        EXPECT_EQ(contents(t.dir.path()), t.before);
+        EXPECT_NO_THROW(t.replace());
+        EXPECT_EQ(contents(t.dir.path()), t.after);
+    }
+}
+
+TEST(SaveJournal, SaveKilledWhileItsJournalIsWrittenLeavesNothingOnOpening) {
+    // Empty copies: the first byte the save writes is the journal's. A limit of 0 kills it right
+    // after the journal's file is made, one of 5 inside its first line.
+    for (const rlim_t limit : {0, 5}) {
+        SCOPED_TRACE("killed at byte " + std::to_string(limit));
+        Target t;
+        const std::vector<FileContents> copies = t.files;
+        for (auto& f : t.files)
+            f.bytes = {};
+        test::killedWhenAFileGrowsBeyond(limit, [&] { t.replace(); });
+        const SaveRecovery recovery = recoverInterruptedSave(t.base);
+        EXPECT_NE(recovery.outcome, SaveRecovery::Failed) << recovery.error;
+        EXPECT_EQ(contents(t.dir.path()), t.before);
+        t.files = copies;
+        EXPECT_NO_THROW(t.replace());
+        EXPECT_EQ(contents(t.dir.path()), t.after);
+    }
+}
+
 TEST(SaveJournal, JournalWhoseTemporariesAreGoneIsTakenBack) {
     Target t;
     killedAfter(t, SaveStep::JournalWritten, 0);
@@ -194,15 +220,19 @@ TEST(SaveJournal, JournalWhoseTemporariesAreGoneIsTakenBack) {
 }
 
 TEST(SaveJournal, FileAtTheJournalsNameThatIsNotOursIsLeftAlone) {
-    Target t;
-    test::writeBytes(saveJournalPath(t.base), {'n', 'o', 't', 'e'});
-    Folder expected = t.before;
-    expected[saveJournalPath(t.base).filename().string()] = {'n', 'o', 't', 'e'};
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Nothing);
-    EXPECT_EQ(contents(t.dir.path()), expected);
-    // And no save runs over it.
-    EXPECT_THROW(t.replace(), IoError);
-    EXPECT_EQ(contents(t.dir.path()), expected);
+    for (const std::string text : {"note", "vesklar-journal 3\n", "vesklar-journal 2 ", "Vesklar"}) {
+        SCOPED_TRACE(text);
+        Target t;
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        test::writeBytes(saveJournalPath(t.base), bytes);
+        Folder expected = t.before;
+        expected[saveJournalPath(t.base).filename().string()] = bytes;
+        EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Nothing);
+        EXPECT_EQ(contents(t.dir.path()), expected);
+        // And no save runs over it.
+        EXPECT_THROW(t.replace(), IoError);
+        EXPECT_EQ(contents(t.dir.path()), expected);
+    }
 }
 
 TEST(SaveJournal, OldFileReplacedSinceTheJournalIsNeverRemoved) {
@@ -288,7 +318,7 @@ TEST(SaveJournal, LeftoverTemporariesOfTheProjectGoAndLookAlikesStay) {
     TempDir dir;
     const std::vector<std::string> leftovers = {".B.rd1.tmpAb3dE9", ".B.rd2.tmpzzzzzz", ".B.RF.tmp000000",
                                                 ".B.Bak.tmpQ1w2E3", ".B.rtl.tmpabcdef", ".B.rs.tmpABCDEF",
-                                                ".B.rmd.tmp123abc"};
+                                                ".B.rmd.tmp123abc", "..B.journal.tmpa1B2c3"};
     const std::vector<std::string> kept = {
         "B.rd1",
         "B.rd2.tmpAb3dE9",
@@ -304,6 +334,8 @@ TEST(SaveJournal, LeftoverTemporariesOfTheProjectGoAndLookAlikesStay) {
         "..B.rd2.tmpAb3dE9",
         ".B.tmpAb3dE9",
         ".B.journalx",
+        "..B.journalx.tmpa1B2c3",
+        "..C.journal.tmpa1B2c3",
         "B.rd2",
     };
     for (const auto& name : leftovers)
@@ -320,6 +352,20 @@ TEST(SaveJournal, LeftoverTemporariesOfTheProjectGoAndLookAlikesStay) {
     expected[".B.rd2.tmpFolder"] = {};
     expected[".B.rd1.tmpLinked"] = {2};
     EXPECT_EQ(contents(dir.path()), expected);
+}
+
+TEST(SaveJournal, LeftoverTemporariesBesideTheFileALinkNamesGo) {
+    // B's error file is a link to a list kept elsewhere: its copies are staged beside that list.
+    TempDir dir;
+    fs::create_directory(dir / "lists");
+    test::writeBytes(dir / "lists" / "lista.rf", {1});
+    fs::create_symlink(dir / "lists" / "lista.rf", dir / "B.rf");
+    test::writeBytes(dir / "lists" / ".lista.rf.tmpAb3dE9", {2});
+    // Another file's temporaries there are not B's.
+    test::writeBytes(dir / "lists" / ".annan.rf.tmpAb3dE9", {3});
+    EXPECT_EQ(recoverInterruptedSave(dir / "B").outcome, SaveRecovery::Nothing);
+    EXPECT_EQ(contents(dir / "lists"), (Folder{{"lista.rf", {1}}, {".annan.rf.tmpAb3dE9", {3}}}));
+    EXPECT_TRUE(fs::is_symlink(dir / "B.rf"));
 }
 
 namespace {

@@ -562,6 +562,57 @@ TEST_F(Project, InterruptedSaveAsIsFinishedWhenItsTargetIsNamed) {
     }
 }
 
+TEST_F(Project, SaveAsKilledBeforeItsJournalWasWholeIsTakenBackAndTheNextOneGoesAhead) {
+    struct Case {
+        const char* how;
+        std::string journal; // what the killed save left at the journal's name
+        bool chosen;         // B named as the target of "Spara som", else opened first
+    };
+    const std::vector<Case> cases = {
+        {"empty journal, B opened", "", false},
+        {"empty journal, B chosen in \"Spara som\"", "", true},
+        {"journal cut inside its first line, B opened", "vesklar-jou", false},
+        {"journal cut inside its first line, B chosen in \"Spara som\"", "vesklar-journal 2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
+        const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+        writeAllRecords(b.errors(), std::vector<ErrorRecord>(3));
+        const auto oldB = projectFilesNamed("B");
+        // The killed save's staged copies, and its journal not yet whole.
+        stageFileContents(b.general(), readBytes(a.general()));
+        stageFileContents(b.sections(), readBytes(a.sections()));
+        writeBytes(saveJournalPath(projects / "B"), std::vector<std::uint8_t>(c.journal.begin(), c.journal.end()));
+        const QString takenBack = QStringLiteral("Ett avbrutet \"Spara som\" till ") + path(projects / "B") +
+                                  QStringLiteral(" har tagits tillbaka; projektet är som förut.");
+        if (c.chosen) {
+            start({path(a.general())});
+        } else {
+            start();
+            openProject(projects / "B.rd1");
+            EXPECT_EQ(prompter.messages(), std::vector<QString>{takenBack});
+            EXPECT_EQ(projectFilesNamed("B"), oldB);
+            EXPECT_EQ(state().ProjectPath, projects / "B");
+            prompter.clear();
+            openProject(a.general());
+        }
+        files.nextSave(path(projects / "B.rd1"));
+        prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+        control<QPushButton>("SaveAsButton")->click();
+        EXPECT_EQ(prompter.messages(), c.chosen ? std::vector<QString>{takenBack} : std::vector<QString>{});
+        // B is Net's copy, whole, and nothing of either save is left.
+        const std::map<std::string, std::vector<std::uint8_t>> copy = {{"B.rd1", readBytes(a.general())},
+                                                                       {"B.rd2", readBytes(a.sections())}};
+        EXPECT_EQ(projectFilesNamed("B"), copy);
+        EXPECT_EQ(state().ProjectPath, projects / "B");
+        form.reset();
+        prompter.clear();
+        for (const auto& name : filesIn(projects.path()))
+            fs::remove_all(projects / name);
+    }
+}
+
 TEST_F(Project, InterruptedSaveAsThatCannotBeFinishedKeepsTheProjectClosed) {
     const auto copy = interruptedSaveOfNetOntoB();
     const auto pending = projectFilesNamed("B");
