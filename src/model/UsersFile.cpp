@@ -11,6 +11,9 @@ std::filesystem::path usersFilePath(const std::filesystem::path& programDir) {
 }
 
 std::vector<std::string> openOrCreateUsersFile(const std::filesystem::path& usersFile) {
+    // What a start-up killed while it made the file left.
+    removeStagedLeftovers(usersFile.parent_path(),
+                          [&](const std::string& target) { return target == usersFile.filename().string(); });
     if (!fileExists(usersFile)) {
         // Through a temporary file: a failed write never leaves an empty users file.
         writeAllRecords(usersFile, std::vector<UserRecord>{UserRecord{}});

@@ -135,8 +135,7 @@ void QtReportPrinter::useQueue(const std::string& queue) {
 std::filesystem::path QtReportPrinter::fileFor(const reports::PrintJobInfo& info) const {
     if (!typedFile_.empty() && sameReport(info, typedFor_))
         return typedFile_;
-    return info.projectBase.parent_path() /
-           (info.projectBase.filename().string() + "-" + info.reportName + ".pdf");
+    return reports::reportFile(info);
 }
 
 bool QtReportPrinter::choosePrinter(const reports::PrintJobInfo& next) {

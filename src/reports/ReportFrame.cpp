@@ -119,18 +119,35 @@ int smallerFontSize(int size) {
 
 } // namespace
 
+namespace {
+
+struct ReportNames {
+    const char* file;
+    const char* title;
+};
+// In the order of ReportKind.
+constexpr ReportNames reportNames[] = {
+    {"resultat", "Resultat"},           {"indata", "Indata"},
+    {"material", "Materialmängd"},      {"ventillista", "Ventilförteckning"},
+    {"felmeddelande", "Felmeddelande"}, {"radiatorer", "Radiatorförteckning"},
+};
+
+} // namespace
+
 PrintJobInfo reportJob(const std::filesystem::path& base, ReportKind kind) {
-    struct Names {
-        const char* file;
-        const char* title;
-    };
-    static constexpr Names names[] = {
-        {"resultat", "Resultat"},           {"indata", "Indata"},
-        {"material", "Materialmängd"},      {"ventillista", "Ventilförteckning"},
-        {"felmeddelande", "Felmeddelande"}, {"radiatorer", "Radiatorförteckning"},
-    };
-    const Names& n = names[static_cast<std::size_t>(kind)];
+    const ReportNames& n = reportNames[static_cast<std::size_t>(kind)];
     return {base.filename().string() + " – " + n.title, base, n.file};
+}
+
+std::filesystem::path reportFile(const PrintJobInfo& job) {
+    return job.projectBase.parent_path() / (job.projectBase.filename().string() + "-" + job.reportName + ".pdf");
+}
+
+bool isReportFileName(const std::filesystem::path& base, const std::string& fileName) {
+    for (const ReportNames& n : reportNames)
+        if (fileName == reportFile({{}, base, n.file}).filename().string())
+            return true;
+    return false;
 }
 
 ReportCaptions SetPrintLanguage(ReportLanguage language) {

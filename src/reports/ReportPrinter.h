@@ -33,6 +33,13 @@ enum class ReportKind { Results, InputData, Material, ValveList, ErrorList, Radi
 // The job of a report of the project at base: its title tells the reports apart in the queue.
 PrintJobInfo reportJob(const std::filesystem::path& base, ReportKind kind);
 
+// The PDF of a job printed to a file under no name of the user's: "<project>-<report>.pdf" beside
+// the project.
+std::filesystem::path reportFile(const PrintJobInfo& job);
+
+// Whether a file name is that of one of the project's reports as reportFile names it.
+bool isReportFileName(const std::filesystem::path& base, const std::string& fileName);
+
 class ReportPrinter {
 public:
     virtual ~ReportPrinter() = default;

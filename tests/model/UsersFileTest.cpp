@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "model/RecordFile.h"
 #include "model/UsersFile.h"
 #include "support/DenyWrites.h"
+#include "support/KilledProcess.h"
 #include "support/LimitFileSize.h"
 #include "support/TempDir.h"
 
@@ -94,4 +97,18 @@ TEST(UsersFile, CreationThatCannotBeWrittenLeavesNoFile) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_EQ(openOrCreateUsersFile(path), std::vector<std::string>{""});
+}
+
+TEST(UsersFile, CreationKilledHalfWayLeavesNothingOnceTheProgramStartsAgain) {
+    TempDir dir;
+    const auto path = usersFilePath(dir.path());
+    // Another file's temporary is not the users file's.
+    test::writeBytes(dir / ".Annan.rui.tmpAb3dE9", {1});
+    test::killedWhenAFileGrowsBeyond(100, [&] { openOrCreateUsersFile(path); });
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(openOrCreateUsersFile(path), std::vector<std::string>{""});
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Custom.rui", ".Annan.rui.tmpAb3dE9"}));
 }

@@ -39,10 +39,13 @@ inline void killedWhenAFileGrowsBeyond(rlim_t bytes, const std::function<void()>
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the work was not killed at a write";
 }
 
-// The work ends itself where it calls `die`, as a killed program would.
-inline void killedWhereItDies(const std::function<void(const std::function<void()>& die)>& work) {
+// The work ends itself where it calls `die`, as a killed program would. False when it ran to its
+// end without calling it.
+inline bool diesWhereItSays(const std::function<void(const std::function<void()>& die)>& work) {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    EXPECT_GE(child, 0);
+    if (child < 0)
+        return false;
     if (child == 0) {
         try {
             work([] { ::_exit(0); });
@@ -51,8 +54,14 @@ inline void killedWhereItDies(const std::function<void(const std::function<void(
         ::_exit(1); // the point was never reached
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the work did not reach the point";
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the work crashed";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same for work that must reach the point.
+inline void killedWhereItDies(const std::function<void(const std::function<void()>& die)>& work) {
+    ASSERT_TRUE(diesWhereItSays(work)) << "the work did not reach the point";
 }
 
 } // namespace vesklar::test

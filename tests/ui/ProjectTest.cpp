@@ -14,9 +14,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include "model/Durability.h"
 #include "model/SaveJournal.h"
 #include "platform/Clock.h"
 #include "support/DenyWrites.h"
+#include "support/KilledProcess.h"
 #include "support/LimitFileSize.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/ErrorListWindow.h"
@@ -224,6 +226,79 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
     EXPECT_TRUE(state().FileOpenFlag);
     EXPECT_TRUE(state().NewProjectFlag);
     EXPECT_EQ(fs::file_size(projects / "New.rd2"), 2 * SectionRecord::Size);
+}
+
+TEST_F(Project, NewProjectKilledAtAnyStepIsWholeOrMadeAnewOnTheNextOpening) {
+    // The files of a new project as a whole creation leaves them.
+    start();
+    openProject(projects / "Ref.rd1");
+    const std::map<std::string, std::vector<std::uint8_t>> made = {{"New.rd1", readBytes(projects / "Ref.rd1")},
+                                                                  {"New.rd2", readBytes(projects / "Ref.rd2")}};
+    form.reset();
+    auto expectOpensWhole = [&] {
+        prompter.clear();
+        start();
+        openProject(projects / "New.rd1");
+        // A creation killed after its journal was whole is completed like a "Spara som".
+        for (const auto& message : prompter.messages())
+            EXPECT_EQ(message, finished("New"));
+        EXPECT_TRUE(state().FileOpenFlag);
+        EXPECT_EQ(projectFilesNamed("New"), made);
+        EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"New.rd1", "New.rd2", "Ref.rd1", "Ref.rd2"}));
+        form.reset();
+        prompter.clear();
+        for (const char* name : {"New.rd1", "New.rd2"})
+            fs::remove(projects / name);
+    };
+    // Killed right after its first file is made, inside the general record, inside the sections.
+    for (const rlim_t limit : {0, 100, 400}) {
+        SCOPED_TRACE("killed at byte " + std::to_string(limit));
+        start();
+        test::killedWhenAFileGrowsBeyond(limit, [&] { openProject(projects / "New.rd1"); });
+        form.reset();
+        expectOpensWhole();
+    }
+    // Killed at each sync in turn, until the creation runs through.
+    for (int stop = 1; stop < 50; ++stop) {
+        SCOPED_TRACE("killed at sync " + std::to_string(stop));
+        start();
+        const bool died = test::diesWhereItSays([&](const std::function<void()>& die) {
+            int syncs = 0;
+            observeSyncs([&](const fs::path&, bool) {
+                if (++syncs == stop)
+                    die();
+            });
+            openProject(projects / "New.rd1");
+        });
+        form.reset();
+        expectOpensWhole();
+        if (!died)
+            break;
+        ASSERT_LT(stop, 49) << "the creation never ran through";
+    }
+}
+
+TEST_F(Project, ReportsLeftHalfWrittenByAKilledRunGoWhenTheProjectIsOpened) {
+    writeNet({makeSection("1", "2")});
+    const std::vector<std::string> leftovers = {".Net-resultat.pdf.tmpAb3dE9", ".Net-felmeddelande.pdf.tmp000000",
+                                                ".Net-radiatorer.pdf.tmpzzzzzz"};
+    // Not the temporaries of this project's reports, nor temporaries at all.
+    const std::set<std::string> kept = {"Net.rd1",
+                                        "Net.rd2",
+                                        "Net-resultat.pdf",
+                                        ".Net-annan.pdf.tmpAb3dE9",
+                                        ".Other-resultat.pdf.tmpAb3dE9",
+                                        ".Net-resultat.pdf.tmpAb3dE",
+                                        ".net-resultat.pdf.tmpAb3dE9"};
+    for (const auto& name : leftovers)
+        writeBytes(projects / name, {1});
+    for (const auto& name : kept)
+        if (!fs::exists(projects / name))
+            writeBytes(projects / name, {2});
+    start();
+    openProject(projects / "Net.rd1");
+    EXPECT_TRUE(state().FileOpenFlag);
+    EXPECT_EQ(filesIn(projects.path()), kept);
 }
 
 TEST_F(Project, FilesOfAProjectWithoutItsGeneralFileAreNeverEmptied) {

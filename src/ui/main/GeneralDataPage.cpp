@@ -264,14 +264,7 @@ void GeneralDataPage::HamtaAllmIndata() {
     state_.CalcValidFlag = g.ResultsValid != 0;
 }
 
-bool GeneralDataPage::SparaAllmIndata() {
-    const auto file = state_.project().general();
-    GeneralRecord g;
-    try {
-        g = readGeneralLenient(file);
-    } catch (const IoError&) {
-        g = GeneralRecord{};
-    }
+GeneralRecord GeneralDataPage::pageToRecord(GeneralRecord g) {
     const bool dp = state_.DecimalPointFlag;
     g.FileVersion = FileVersionNumber;
     g.PlantName1 = toStd(Anl->text());
@@ -295,6 +288,18 @@ bool GeneralDataPage::SparaAllmIndata() {
     g.PrintTextSize = static_cast<std::int16_t>(filePage_.TextStorlekStored.value());
     g.PrintRowPitch = static_cast<std::int16_t>(filePage_.RadAvstStored.value());
     g.ResultsValid = state_.CalcValidFlag ? 1 : 0;
+    return g;
+}
+
+bool GeneralDataPage::SparaAllmIndata() {
+    const auto file = state_.project().general();
+    GeneralRecord g;
+    try {
+        g = readGeneralLenient(file);
+    } catch (const IoError&) {
+        g = GeneralRecord{};
+    }
+    g = pageToRecord(g);
     try {
         writeRecordAt(file, 0, g);
     } catch (const IoError&) {

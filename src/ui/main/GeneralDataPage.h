@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "model/NumberText.h"
+#include "model/Records.h"
 
 class QCheckBox;
 class QComboBox;
@@ -73,6 +74,8 @@ public:
     WaterInputs shownWaterInputs() const;
 
     void HamtaAllmIndata();
+    // The record as the page shows it, over `stored`: what the page has no control for stays.
+    GeneralRecord pageToRecord(GeneralRecord stored);
     // False when the record could not be written (the user has been told).
     bool SparaAllmIndata();
     void UppfriskaIndata();

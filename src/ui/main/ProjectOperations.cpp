@@ -17,6 +17,7 @@
 #include "model/Win1252.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
+#include "reports/ReportPrinter.h"
 #include "ui/main/Controls.h"
 #include "ui/main/ErrorListWindow.h"
 #include "ui/main/FileHandlingPage.h"
@@ -190,6 +191,9 @@ void MainWindow::NyFilButtonClick() {
 
 bool MainWindow::recoverInterruptedSave(const fs::path& base) {
     const SaveRecovery recovery = vesklar::recoverInterruptedSave(base);
+    // A report killed while it was written to its PDF beside the project.
+    removeStagedLeftovers(base.parent_path(),
+                          [&](const std::string& target) { return reports::isReportFileName(base, target); });
     const QString start = QStringLiteral("Ett avbrutet \"Spara som\" till ") + toQt(base.string());
     switch (recovery.outcome) {
     case SaveRecovery::Nothing:
@@ -321,16 +325,26 @@ bool MainWindow::createProject() {
             fs::remove(sectionFile, ec);
     };
     try {
-        RecordFile::createNew(generalFile, GeneralRecord::Size).close();
-        madeGeneral = true;
         AllmIndata->Datum->setText(platform::shortDateText(services_.clock.today()));
         AllmIndata->RevDatum->clear();
+        // Both files are made whole and together, as a "Spara som" puts a project in place: a run
+        // killed half-way leaves no file of the project, or one that the next opening completes.
+        const auto general = encodeRecord(AllmIndata->pageToRecord(GeneralRecord{}));
+        std::vector<std::uint8_t> sections(SectionRecord::Size, 0);
+        const auto firstSection = encodeRecord(StrackInMatning->newSectionRecord());
+        sections.insert(sections.end(), firstSection.begin(), firstSection.end());
+        madeGeneral = true;
+        madeSections = true;
+        try {
+            replaceProjectFiles(files.base, {{generalFile, general}, {sectionFile, sections}}, {});
+        } catch (const SaveLeftPending&) {
+            dropInterruptedSave(files.base);
+            throw;
+        }
         if (!AllmIndata->SparaAllmIndata()) {
             takeBack();
             return false;
         }
-        RecordFile::createNew(sectionFile, SectionRecord::Size).close();
-        madeSections = true;
         state_.CurrentSection = 1;
         state_.SectionCount = 1;
         StrackInMatning->NollstaelBlanket();

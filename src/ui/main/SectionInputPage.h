@@ -101,6 +101,8 @@ public:
     void LaesFraanStrackFil();
     // False when a record could not be written (the user has been told; the edit stays pending).
     bool SparaTillStrackFil();
+    // A new section: blank, with the pipe material and the authority the page shows.
+    SectionRecord newSectionRecord() const;
     void NollstaelBlanket();
     // Clears the page as for a blank section without writing anything.
     void clearAsBlank();

@@ -202,11 +202,14 @@ void SectionInputPage::emptyPage() {
     showPanelsOfSection();
 }
 
+SectionRecord SectionInputPage::newSectionRecord() const {
+    return SectionRecord::blank(toStd(RorMaterialBox->currentText()),
+                                static_cast<std::int16_t>(authorityStored_.value()));
+}
+
 void SectionInputPage::NollstaelBlanket() {
     clearAsBlank();
-    const SectionRecord blank = SectionRecord::blank(toStd(RorMaterialBox->currentText()),
-                                                     static_cast<std::int16_t>(authorityStored_.value()));
-    writeRecordAt(state_.project().sections(), static_cast<std::size_t>(state_.CurrentSection), blank);
+    writeRecordAt(state_.project().sections(), static_cast<std::size_t>(state_.CurrentSection), newSectionRecord());
 }
 
 void SectionInputPage::Uppfriska() {
