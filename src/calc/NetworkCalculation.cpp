@@ -90,9 +90,12 @@ int CalculateChecked(const CalcInputs& inputs, const StoredGeneral& general, Che
     codec::encodeInto(state.general, std::span<std::uint8_t>(generalBytes).first(GeneralRecord::Size));
     for (const ErrorRecord& warning : state.warnings)
         checked.errors.add(warning);
-    std::vector<NewFile> changed;
-    if (sectionsChanged)
-        changed.push_back({checked.files.sections, checked.sections.bytes(), std::nullopt, true});
+    // A calculation leaves only whole records: with no record changed, the file is still written
+    // when it holds more than them (one look at its size).
+    const auto sectionBytes = checked.sections.bytes();
+    std::vector<NewFile> changed{{checked.files.sections, sectionBytes,
+                                  sectionsChanged ? std::nullopt : std::optional(sectionBytes),
+                                  sectionsChanged}};
     changed.push_back({checked.files.materials, materials.bytes()});
     // The general record, results valid, takes its place last: until then it says not valid.
     const NewFile generalFile{checked.files.general, generalBytes, general.bytes,

@@ -442,3 +442,68 @@ TEST(CalculationRun, TheProjectsFilesAreReplacedUnderTheNamesTheyHave) {
     EXPECT_GT(readAllRecords<MaterialQuantityRecord>(p.dir / "Hus.rMD").size(), 1u);
     EXPECT_EQ(readRecordAt<GeneralRecord>(p.dir / "Hus.RD1", 0).ResultsValid, 1);
 }
+
+TEST(CalculationRun, StrayBytesAfterTheLastSectionGoOnlyWithARewrite) {
+    // Bytes of a partial record after the last whole section (damage the program did not make).
+    // Where the check changes no record the section file is not written at all; where the run
+    // reorders or calculates, the file is written from its whole records.
+    const std::vector<std::uint8_t> stray{0xA1, 0xB2, 0xC3};
+    auto failingRegister = [](Project& p) {
+        test::writeRegisterFile(p.programDir, "Ror.rrm", {pipeRow(15, 0.0f)}); // inner diameter 0
+    };
+    auto missingRegister = [](Project& p) { std::filesystem::remove(p.programDir / "Ror.rrm"); };
+    auto search = [](Project& p) { return KontrolleraIndata(p.base, p.programDir, "", {}); };
+    struct Case {
+        const char* what;
+        bool calculatedBefore; // marked, in order and calculated: the check changes no record
+        std::function<void(Project&)> prepare;
+        std::function<void(Project&)> act;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"error search without faults", true, [](Project&) {}, [&](Project& p) { EXPECT_EQ(search(p), 0); },
+         true},
+        {"error search with faults", true, missingRegister, [&](Project& p) { EXPECT_EQ(search(p), 3); },
+         true},
+        {"run stopping on faults", true, missingRegister,
+         [](Project& p) { EXPECT_EQ(p.run().outcome, CalculationOutcome::FaultsFound); }, true},
+        {"failing calculation", true, failingRegister, [](Project& p) { EXPECT_THROW(p.run(), CalcError); },
+         true},
+        {"error search that reorders", false, [](Project&) {}, [&](Project& p) { EXPECT_EQ(search(p), 0); },
+         false},
+        {"run that reorders and calculates", false, [](Project&) {},
+         [](Project& p) { EXPECT_EQ(p.run().outcome, CalculationOutcome::Calculated); }, false},
+        {"calculation that changes no record", true, [](Project&) {},
+         [](Project& p) { EXPECT_EQ(p.run().outcome, CalculationOutcome::Calculated); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The same project without the stray bytes gives what a rewrite must give.
+        Project reference;
+        Project p;
+        for (Project* q : {&reference, &p}) {
+            q->write(rootFirst());
+            if (c.calculatedBefore) {
+                ASSERT_EQ(q->run().outcome, CalculationOutcome::Calculated);
+            }
+            c.prepare(*q);
+        }
+        c.act(reference);
+        const auto rewritten = test::readBytes(reference.files.sections());
+
+        auto stored = test::readBytes(p.files.sections());
+        stored.insert(stored.end(), stray.begin(), stray.end());
+        test::writeBytes(p.files.sections(), stored);
+        const auto storedIdentity = identity(p.files.sections());
+        c.act(p);
+        const auto after = test::readBytes(p.files.sections());
+        if (c.kept) {
+            EXPECT_EQ(after.size(), stored.size());
+            EXPECT_TRUE(after == stored);
+            EXPECT_EQ(identity(p.files.sections()), storedIdentity);
+        } else {
+            ASSERT_EQ(after.size() % SectionRecord::Size, 0u);
+            EXPECT_TRUE(after == rewritten);
+        }
+    }
+}
