@@ -1,5 +1,6 @@
 // What the calculation button costs on a stored project: the input check and the whole calculation
-// run, files included, on generated tree networks of 100 and 1000 sections.
+// run, files included, on generated tree networks of 100 and 1000 sections, and with a general file
+// far larger than its record.
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "GeneratedNetworks.h"
+#include "support/SparseFiles.h"
 
 using namespace vesklar;
 
@@ -59,6 +61,20 @@ BENCHMARK(BM_CheckAndCalculateEnteredRootFirst)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// A general file that is its record followed by 4 GB of holes (damaged, or made sparse): the run
+// costs what it costs without them, well under a second, and its peak memory stays far below
+// 300 MB. The file keeps its holes.
+void BM_CheckAndCalculateGeneralFileWithLargeTail(benchmark::State& bench) {
+    TreeProject tree(1000, false);
+    const auto general = ProjectFiles{tree.base}.general();
+    test::extendWithHole(general, GeneralRecord::Size + (std::uint64_t{4} << 30));
+    for (auto _ : bench)
+        tree.checkAndCalculate();
+    bench.counters["peak_rss_MB"] = static_cast<double>(test::ProcessUse::now().peakResidentKB) / 1024.0;
+    bench.counters["general_file_blocks"] = static_cast<double>(test::allocatedBlocks(general));
+}
+BENCHMARK(BM_CheckAndCalculateGeneralFileWithLargeTail)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -168,7 +168,12 @@ bool markTerminals(Network& net, const std::string& defaultValve, NewErrorFile& 
 } // namespace
 
 void CheckedProject::commit() {
-    commitFiles({{files.sections, sections.bytes(), std::nullopt, sectionsChanged}}, &errors);
+    // A check that changed no record leaves the section file as it is, bytes after its last whole
+    // record included.
+    std::vector<NewFile> changed;
+    if (sectionsChanged)
+        changed.push_back({files.sections, sections.bytes(), std::nullopt, true});
+    commitFiles(changed, &errors);
 }
 
 CheckedProject checkProject(const RunFilePaths& files, const std::filesystem::path& programDir,

@@ -38,7 +38,8 @@ struct CheckedProject {
     // sections as they now stand.
     std::optional<NodeIds> ids;
 
-    // Replaces the section file and the error file together, each only when its bytes change.
+    // Replaces together the section file, only when the check changed a record, and the error
+    // file, only when its bytes change.
     void commit();
 };
 

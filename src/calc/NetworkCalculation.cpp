@@ -11,6 +11,7 @@
 #include "model/Paths.h"
 #include "model/RecordFile.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace vesklar::calc {
@@ -32,13 +33,15 @@ void RunPasses(CalcState& state, const CalcInputs& inputs) {
 }
 
 StoredGeneral StoredGeneral::read(const std::filesystem::path& file) {
+    // Counted in bytes, so that a file of the record and a few bytes more is told from the record
+    // alone.
     auto f = RecordFile::open(file, 1, RecordFile::Mode::ReadOnly);
-    StoredGeneral general;
-    general.bytes.resize(f.countAtOpen());
-    f.readInto(general.bytes);
-    if (general.bytes.size() < GeneralRecord::Size)
+    if (f.countAtOpen() < GeneralRecord::Size)
         throw IoError(file.string(), "read beyond end of file");
-    general.record = decodeRecord<GeneralRecord>(std::span(general.bytes).first(GeneralRecord::Size));
+    StoredGeneral general;
+    f.readInto(general.bytes);
+    general.followedByMore = f.countAtOpen() > GeneralRecord::Size;
+    general.record = decodeRecord<GeneralRecord>(general.bytes);
     return general;
 }
 
@@ -48,7 +51,7 @@ void StoredGeneral::markResultsNotValid(const std::filesystem::path& file) {
     record.ResultsValid = 0;
     writeRecordAt(file, 0, record);
     // What the file holds now.
-    codec::encodeInto(record, std::span(bytes).first(GeneralRecord::Size));
+    codec::encodeInto(record, bytes);
 }
 
 int CalculateChecked(const CalcInputs& inputs, const StoredGeneral& general, CheckedProject& checked) {
@@ -85,19 +88,29 @@ int CalculateChecked(const CalcInputs& inputs, const StoredGeneral& general, Che
             codec::encodeChanges(state.sections[k], checked.sections.record(static_cast<int>(k))) ||
             sectionsChanged;
     const EncodedRecords materials(state.materials);
-    // The general file as stored with its first record replaced: whatever follows it stays.
-    std::vector<std::uint8_t> generalBytes = general.bytes;
-    codec::encodeInto(state.general, std::span<std::uint8_t>(generalBytes).first(GeneralRecord::Size));
+    std::array<std::uint8_t, GeneralRecord::Size> generalBytes = general.bytes;
+    codec::encodeInto(state.general, generalBytes);
+    const bool generalChanged = generalBytes != general.bytes;
     for (const ErrorRecord& warning : state.warnings)
         checked.errors.add(warning);
-    std::vector<NewFile> changed;
-    if (sectionsChanged)
-        changed.push_back({checked.files.sections, checked.sections.bytes(), std::nullopt, true});
+    // A calculation leaves only whole records: with no record changed, the file is still written
+    // when it holds more than them (one look at its size).
+    const auto sectionBytes = checked.sections.bytes();
+    std::vector<NewFile> changed{{checked.files.sections, sectionBytes,
+                                  sectionsChanged ? std::nullopt : std::optional(sectionBytes),
+                                  sectionsChanged}};
     changed.push_back({checked.files.materials, materials.bytes()});
     // The general record, results valid, takes its place last: until then it says not valid.
-    const NewFile generalFile{checked.files.general, generalBytes, general.bytes,
-                              generalBytes != general.bytes};
-    commitFiles(changed, &checked.errors, &generalFile);
+    if (general.followedByMore) {
+        // Whatever follows the record stays as it is, unread and unwritten (it may be large, or
+        // holes): the record alone is written over it, in place.
+        commitFiles(changed, &checked.errors);
+        if (generalChanged)
+            writeRecordAt(checked.files.general, 0, state.general);
+    } else {
+        const NewFile generalFile{checked.files.general, generalBytes, general.bytes, generalChanged};
+        commitFiles(changed, &checked.errors, &generalFile);
+    }
 
     if (inputs.status)
         inputs.status(StatusCalculated);

@@ -3,6 +3,7 @@
 // The network calculation of one project, without a window: it loads the project's records once,
 // runs the passes in their fixed order and writes the results back once.
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,10 +34,13 @@ void RunCalculation(const CalcInputs& inputs);
 
 struct CheckedProject;
 
-// The general file as a run reads it, once: every byte of it and its first record.
+// The general file as a run reads it, once: its first record, as stored and decoded. Whatever
+// follows the record is never read.
 struct StoredGeneral {
-    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, GeneralRecord::Size> bytes{};
     GeneralRecord record;
+    // The file holds more than its record: the record is then written in place, never the file.
+    bool followedByMore = false;
 
     // A file too short for one record is an IoError, as reading that record is.
     static StoredGeneral read(const std::filesystem::path& file);

@@ -177,19 +177,23 @@ std::vector<std::size_t> sectionRows(const GeneralRecord& general, const std::ve
 ResultsData readReportFiles(const std::filesystem::path& basePath) {
     ProjectFiles files{basePath};
     // A missing or empty file is said in words rather than by the system's error text.
-    auto readAll = [](const std::filesystem::path& file, auto record) {
-        using Record = decltype(record);
+    auto mustExist = [](const std::filesystem::path& file) {
         std::error_code ec;
         if (!std::filesystem::exists(file, ec))
             throw IoError(file.string(), "filen finns inte");
-        std::vector<Record> records = readAllRecords<Record>(file);
-        if (records.empty())
-            throw IoError(file.string(), "filen är tom");
-        return records;
     };
+    auto empty = [](const std::filesystem::path& file) { return IoError(file.string(), "filen är tom"); };
     ResultsData data;
-    data.general = readAll(files.general(), GeneralRecord{}).front();
-    data.records = readAll(files.sections(), SectionRecord{});
+    mustExist(files.general());
+    // Only the general file's first record: whatever follows it is not read.
+    auto general = RecordFile::open(files.general(), GeneralRecord::Size, RecordFile::Mode::ReadOnly);
+    if (general.countAtOpen() == 0)
+        throw empty(files.general());
+    data.general = general.readRecord<GeneralRecord>();
+    mustExist(files.sections());
+    data.records = readAllRecords<SectionRecord>(files.sections());
+    if (data.records.empty())
+        throw empty(files.sections());
     return data;
 }
 

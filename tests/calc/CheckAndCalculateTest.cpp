@@ -13,6 +13,7 @@
 #include "model/RecordFile.h"
 #include "support/LimitFileSize.h"
 #include "support/ProjectFixture.h"
+#include "support/SparseFiles.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -416,6 +417,70 @@ TEST(CalculationRun, TheGeneralFileIsReadOnceAndKeepsWhatFollowsItsRecord) {
     EXPECT_EQ(test::readBytes(p.files.general()).size(), GeneralRecord::Size - 1);
 }
 
+TEST(CalculationRun, AGeneralFileWithALargeTailHasOnlyItsRecordReadAndWritten) {
+    // A general file that is its record followed by a gigabyte of holes and a few marked bytes
+    // (damaged, or made sparse): the run reads and writes the record alone, last and in place, and
+    // what follows stays as it was, holes included.
+    constexpr std::uint64_t Tail = std::uint64_t{1} << 30;
+    const std::vector<std::uint64_t> marked{GeneralRecord::Size, GeneralRecord::Size + Tail / 2,
+                                            GeneralRecord::Size + Tail - 3};
+    const std::vector<std::uint8_t> mark{0x4D, 0x61, 0x72};
+    // The same project with a general file of its record alone gives the record to expect.
+    Project reference;
+    reference.write(rootFirst());
+    ASSERT_EQ(reference.run().outcome, CalculationOutcome::Calculated);
+    const auto calculatedRecord = test::readBytes(reference.files.general());
+    ASSERT_EQ(calculatedRecord.size(), GeneralRecord::Size);
+
+    Project p;
+    p.write(rootFirst());
+    GeneralRecord g = test::defaultGeneral();
+    g.ResultsValid = 1; // an earlier run's
+    writeAllRecords(p.files.general(), std::vector<GeneralRecord>{g});
+    const auto general = p.files.general();
+    test::extendWithHole(general, GeneralRecord::Size + Tail);
+    for (std::uint64_t at : marked)
+        test::writeAt(general, at, mark);
+    const std::uint64_t blocks = test::allocatedBlocks(general);
+    auto expectTailAsItWas = [&] {
+        EXPECT_EQ(std::filesystem::file_size(general), GeneralRecord::Size + Tail);
+        EXPECT_LE(test::allocatedBlocks(general), blocks);
+        for (std::uint64_t at : marked)
+            EXPECT_EQ(test::readAt(general, at, mark.size()), mark) << at;
+    };
+
+    std::vector<std::pair<std::filesystem::path, bool>> syncs;
+    const auto earlier = observeSyncs(
+        [&](const std::filesystem::path& synced, bool isFolder) { syncs.emplace_back(synced, isFolder); });
+    const auto before = test::ProcessUse::now();
+    ASSERT_GT(before.bytesRead, 0u);
+    EXPECT_EQ(p.run().outcome, CalculationOutcome::Calculated);
+    const auto after = test::ProcessUse::now();
+    observeSyncs(earlier);
+    // The other files are a few kilobytes each.
+    EXPECT_LT(after.bytesRead - before.bytesRead, std::uint64_t{1} << 20);
+    EXPECT_LT(after.bytesWritten - before.bytesWritten, std::uint64_t{1} << 20);
+    EXPECT_LT(after.peakResidentKB - before.peakResidentKB, 300u * 1024);
+    expectTailAsItWas();
+    EXPECT_EQ(test::readAt(general, 0, GeneralRecord::Size), calculatedRecord);
+    // Results not valid at the start; the sections and the material quantities on the disk, then
+    // their folder; the general record, results valid, after them.
+    const std::vector<std::pair<std::filesystem::path, bool>> expectedSyncs{{general, false},
+                                                                            {p.files.sections(), false},
+                                                                            {p.files.materials(), false},
+                                                                            {p.dir.path(), true},
+                                                                            {general, false}};
+    EXPECT_EQ(syncs, expectedSyncs);
+
+    // A run whose other files cannot be put in place leaves the results not valid, the tail as it was.
+    std::filesystem::remove(p.files.materials());
+    std::filesystem::create_directory(p.files.materials());
+    std::ofstream(p.files.materials() / "x") << "x";
+    EXPECT_THROW(p.run(), IoError);
+    expectTailAsItWas();
+    EXPECT_EQ(decodeRecord<GeneralRecord>(test::readAt(general, 0, GeneralRecord::Size)).ResultsValid, 0);
+}
+
 TEST(CalculationRun, TheProjectsFilesAreReplacedUnderTheNamesTheyHave) {
     // Files copied from Windows: the extensions in another case, each found once for the run.
     Project p;
@@ -441,4 +506,69 @@ TEST(CalculationRun, TheProjectsFilesAreReplacedUnderTheNamesTheyHave) {
     EXPECT_EQ(test::readBytes(p.dir / "Hus.RF").size(), 0u);
     EXPECT_GT(readAllRecords<MaterialQuantityRecord>(p.dir / "Hus.rMD").size(), 1u);
     EXPECT_EQ(readRecordAt<GeneralRecord>(p.dir / "Hus.RD1", 0).ResultsValid, 1);
+}
+
+TEST(CalculationRun, StrayBytesAfterTheLastSectionGoOnlyWithARewrite) {
+    // Bytes of a partial record after the last whole section (damage the program did not make).
+    // Where the check changes no record the section file is not written at all; where the run
+    // reorders or calculates, the file is written from its whole records.
+    const std::vector<std::uint8_t> stray{0xA1, 0xB2, 0xC3};
+    auto failingRegister = [](Project& p) {
+        test::writeRegisterFile(p.programDir, "Ror.rrm", {pipeRow(15, 0.0f)}); // inner diameter 0
+    };
+    auto missingRegister = [](Project& p) { std::filesystem::remove(p.programDir / "Ror.rrm"); };
+    auto search = [](Project& p) { return KontrolleraIndata(p.base, p.programDir, "", {}); };
+    struct Case {
+        const char* what;
+        bool calculatedBefore; // marked, in order and calculated: the check changes no record
+        std::function<void(Project&)> prepare;
+        std::function<void(Project&)> act;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"error search without faults", true, [](Project&) {}, [&](Project& p) { EXPECT_EQ(search(p), 0); },
+         true},
+        {"error search with faults", true, missingRegister, [&](Project& p) { EXPECT_EQ(search(p), 3); },
+         true},
+        {"run stopping on faults", true, missingRegister,
+         [](Project& p) { EXPECT_EQ(p.run().outcome, CalculationOutcome::FaultsFound); }, true},
+        {"failing calculation", true, failingRegister, [](Project& p) { EXPECT_THROW(p.run(), CalcError); },
+         true},
+        {"error search that reorders", false, [](Project&) {}, [&](Project& p) { EXPECT_EQ(search(p), 0); },
+         false},
+        {"run that reorders and calculates", false, [](Project&) {},
+         [](Project& p) { EXPECT_EQ(p.run().outcome, CalculationOutcome::Calculated); }, false},
+        {"calculation that changes no record", true, [](Project&) {},
+         [](Project& p) { EXPECT_EQ(p.run().outcome, CalculationOutcome::Calculated); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The same project without the stray bytes gives what a rewrite must give.
+        Project reference;
+        Project p;
+        for (Project* q : {&reference, &p}) {
+            q->write(rootFirst());
+            if (c.calculatedBefore) {
+                ASSERT_EQ(q->run().outcome, CalculationOutcome::Calculated);
+            }
+            c.prepare(*q);
+        }
+        c.act(reference);
+        const auto rewritten = test::readBytes(reference.files.sections());
+
+        auto stored = test::readBytes(p.files.sections());
+        stored.insert(stored.end(), stray.begin(), stray.end());
+        test::writeBytes(p.files.sections(), stored);
+        const auto storedIdentity = identity(p.files.sections());
+        c.act(p);
+        const auto after = test::readBytes(p.files.sections());
+        if (c.kept) {
+            EXPECT_EQ(after.size(), stored.size());
+            EXPECT_TRUE(after == stored);
+            EXPECT_EQ(identity(p.files.sections()), storedIdentity);
+        } else {
+            ASSERT_EQ(after.size() % SectionRecord::Size, 0u);
+            EXPECT_TRUE(after == rewritten);
+        }
+    }
 }

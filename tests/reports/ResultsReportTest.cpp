@@ -5,6 +5,7 @@
 #include "support/PrintExpectations.h"
 #include "support/ProjectFixture.h"
 #include "support/RecordingPrinter.h"
+#include "support/SparseFiles.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -352,6 +353,18 @@ TEST_F(ResultsReportTest, SummaryOfValidResults) {
     EXPECT_EQ(only("Volym i rörsystemet = 8.14 liter").y, y + LH);
     EXPECT_EQ(only("Dimensionerande sträcka = 1 - R").y, y + 2 * LH);
     EXPECT_TRUE(printer.find("Felaktigt beräkningsresultat").empty());
+}
+
+TEST_F(ResultsReportTest, AGeneralFileWithALargeTailIsReadOnlyForItsRecord) {
+    // Bytes after the general record (damage, or holes) are no part of the report: not read.
+    write(calculatedGeneral(), chain(2));
+    test::extendWithHole(ProjectFiles{base}.general(), GeneralRecord::Size + (std::uint64_t{1} << 28));
+    const auto before = test::ProcessUse::now();
+    ASSERT_GT(before.bytesRead, 0u);
+    print();
+    EXPECT_LT(test::ProcessUse::now().bytesRead - before.bytesRead, std::uint64_t{1} << 20);
+    only("Volym i rörsystemet = 8.14 liter");
+    only("Dimensionerande sträcka = 1 - R");
 }
 
 TEST_F(ResultsReportTest, SummaryInLitresPerSecondWithFourDecimals) {
