@@ -178,6 +178,8 @@ public:
 
 private:
     void browse(int step);
+    // Puts the focus in the start number with the panels of the section just loaded showing.
+    void focusStartOfLoadedSection();
     void valveBoxEntered(QComboBox* box, bool showsValvePanel);
     // Fills a register's list; false (the box holding "0" only) when the register is missing.
     bool fillRegisterList(QComboBox* box, const std::optional<std::vector<std::string>>& items);

@@ -67,7 +67,8 @@ bool SectionInputPage::commandAllowed() {
 void SectionInputPage::browse(int step) {
     if (!commandAllowed())
         return;
-    withNumberingGuard([this, step] {
+    bool loaded = false;
+    withNumberingGuard([this, step, &loaded] {
         const bool atEnd =
             step > 0 ? state_.CurrentSection >= state_.SectionCount : state_.CurrentSection < 2;
         if (atEnd)
@@ -78,10 +79,20 @@ void SectionInputPage::browse(int step) {
         if (!atEnd) {
             state_.CurrentSection += step;
             LaesFraanStrackFil();
+            loaded = true;
         }
         Uppfriska();
     });
+    if (loaded)
+        focusStartOfLoadedSection();
+    else
+        Startnr->setFocus();
+}
+
+void SectionInputPage::focusStartOfLoadedSection() {
+    // Entering the start number hides the valve panels; a section just loaded shows its own.
     Startnr->setFocus();
+    showPanelsOfSection();
 }
 
 void SectionInputPage::BlaeddraUpClick() {
@@ -113,7 +124,7 @@ void SectionInputPage::NyStrackaClick() {
     }
     Uppfriska();
     NyStracka->setEnabled(state_.SectionCount < MaxSections);
-    Startnr->setFocus();
+    focusStartOfLoadedSection();
 }
 
 void SectionInputPage::RaderaButtonClick() {
