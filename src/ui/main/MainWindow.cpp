@@ -219,7 +219,7 @@ void MainWindow::setProjectControlsEnabled(bool enabled) {
 
 void MainWindow::FormCreate(const QStringList& arguments, const std::function<void()>& releaseSplash) {
     state_.DecimalPointFlag = services_.decimalPointFlag;
-    setWindowTitle(windowTitle() + QStringLiteral(" Version ") + QString::fromLatin1(ProgramVersionText));
+    setWindowTitle(windowTitle() + QStringLiteral(" Version ") + QString::fromLatin1(ProgramVersion));
     state_.ProgramDir = services_.programDir;
     if (releaseSplash)
         releaseSplash();
@@ -431,7 +431,7 @@ void MainWindow::Om1Click() {
     if (!AboutBox)
         return;
     if (auto* version = AboutBox->findChild<QLabel*>("Version"))
-        version->setText(QStringLiteral("Version ") + QString::fromLatin1(ProgramVersionText));
+        version->setText(QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion));
     services_.dialogs.exec(*AboutBox);
 }
 
@@ -550,7 +550,7 @@ void MainWindow::openHelpDocument(const QString& document, const QString& missin
 
 void MainWindow::Manual1Click() {
     // "Vesklar" + the major version; version 1 had no number in the name.
-    const int major = static_cast<int>(parseNumber(ProgramVersionText));
+    const int major = static_cast<int>(parseNumber(ProgramVersion));
     const QString name = QStringLiteral("Vesklar") + (major == 1 ? QString() : QString::number(major)) +
                          QStringLiteral(".pdf");
     openHelpDocument(name, QStringLiteral("Hittar ej manual"));

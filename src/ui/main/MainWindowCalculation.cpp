@@ -268,7 +268,7 @@ void MainWindow::SearchFel() {
         return;
     }
     // The check's tables hold as many sections as a calculation's.
-    if (sectionCount(state_.project().sections()) > calc::MaxCalculatedSections) {
+    if (sectionCount(state_.project().sections()) > MaxSections) {
         services_.prompter.beep();
         services_.prompter.message(TooManySectionsText);
         return;

@@ -254,7 +254,7 @@ void MainWindow::FilValKontroll() {
                 return;
             }
             AllmIndata->HamtaAllmIndata();
-            if (state_.FileVersion != FileVersionNumber) {
+            if (state_.FileVersion != GeneralRecord::CurrentFileVersion) {
                 services_.prompter.beep();
                 services_.prompter.message(toQt(fileVersionRefusalText(state_.FileVersion)),
                                            platform::MessageKind::Information);
