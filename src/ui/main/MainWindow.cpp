@@ -259,6 +259,13 @@ void MainWindow::noProjectMessage() {
     services_.prompter.message(QStringLiteral("Fil måste väljas före hantering av data"));
 }
 
+bool MainWindow::requireOpenProject() {
+    if (state_.FileOpenFlag)
+        return true;
+    noProjectMessage();
+    return false;
+}
+
 bool MainWindow::PageControl1Changing(int leavingPage) {
     guarded([this, leavingPage] { SkallSparaTest(leavingPage); });
     // An edit that could not be saved keeps its page, whatever stopped the save.
@@ -287,9 +294,7 @@ void MainWindow::PageControl1Change() {
             enterReviewPage();
             break;
         case CalcPage:
-            if (!state_.FileOpenFlag) {
-                noProjectMessage();
-            } else {
+            if (requireOpenProject()) {
                 // The window's repaint below shows both; a repaint of its own here would paint the
                 // whole page before it is laid out.
                 Kalkyl->Aktion->clear();

@@ -206,6 +206,8 @@ private:
     void enterReviewPage();
     void enterChangesPage();
     void noProjectMessage();
+    // True when a project is open; otherwise says that one must be chosen first.
+    bool requireOpenProject();
     // Saves pending section input, runs the search under the caption after propose() has
     // filled the emptied boxes, and gives the section found; 0 = none.
     int searchWithDialog(const QString& caption, const std::function<void()>& propose);

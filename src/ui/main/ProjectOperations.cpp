@@ -365,10 +365,8 @@ void MainWindow::ResetDialog() {
 }
 
 void MainWindow::SaveAsButtonClick() {
-    if (!state_.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Spara som");
     options.filter = ProjectFilter;
