@@ -49,7 +49,7 @@
 namespace vesklar::ui {
 
 MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
-    : QMainWindow(parent), services_(services) {
+    : QMainWindow(parent), services_(services), guarded(services.prompter) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("VESKLAR - RÖRBERÄKNINGSPROGRAM"));
     state_.DecimalPointFlag = services_.decimalPointFlag;
@@ -154,10 +154,6 @@ void MainWindow::buildMenus() {
     Manual1 = action(help, "Manual1", QStringLiteral("&Manual"));
     Vattendata1 = action(help, "Vattendata1", QStringLiteral("&Vattendata"));
     Om1 = action(help, "Om1", QStringLiteral("&Om.."));
-}
-
-bool MainWindow::guarded(const std::function<void()>& handler) {
-    return platform::runGuarded(services_.prompter, handler);
 }
 
 void MainWindow::wireHandlers() {
