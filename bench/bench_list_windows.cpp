@@ -11,12 +11,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <clocale>
 #include <memory>
 
-#include "calc/InputCheck.h"
+#include "BenchMain.h"
 #include "GeneratedNetworks.h"
-#include "platform/MemoryReuse.h"
+#include "app/ApplicationSetUp.h"
+#include "calc/InputCheck.h"
 #include "platform/QtServices.h"
 #include "ui/main/ErrorListModel.h"
 #include "ui/main/ErrorListWindow.h"
@@ -165,14 +165,9 @@ BENCHMARK(BM_FillListsWithoutPainting1000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::keepFreedMemoryForReuse();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    platform::prepareProcess();
+    QApplication application(argc, argv);
+    const app::ApplicationSetUp setUp;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -16,8 +16,14 @@ mkdir -p "$corpus" "$out"
 "$build/fuzz/vesklar_fuzz_seeds" "$corpus/seeds" "$root"
 
 pids=()
-targets=(records win1252 numbers registers calculation)
-declare -A runs=([records]=20000 [win1252]=100000 [numbers]=100000 [registers]=4000 [calculation]=1000)
+targets=()
+declare -A runs=()
+# The targets and their runs, as the build reads them too.
+while read -r name count; do
+    [[ -z "$name" || "$name" == \#* ]] && continue
+    targets+=("$name")
+    runs[$name]="$count"
+done <"$root/fuzz/targets.txt"
 for t in "${targets[@]}"; do
     if [ -n "$seconds" ]; then
         limit=(-max_total_time="$seconds")

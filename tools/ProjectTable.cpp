@@ -17,7 +17,6 @@
 namespace vesklar::tools {
 namespace {
 
-constexpr std::size_t MaxSections = 1000;
 constexpr double Unbounded = std::numeric_limits<float>::max();
 
 // A value that is wrong on its own; the caller adds where it stands.
@@ -339,8 +338,8 @@ ProjectTable parseProjectTable(const std::string& text, const std::string& sourc
         if (withInfo)
             cells.push_back(rest.empty() ? "-" : rest);
 
-        if (table.sections.size() == MaxSections)
-            throw fail(lineNo, "a project holds at most 1000 sections");
+        if (table.sections.size() == static_cast<std::size_t>(MaxSections))
+            throw fail(lineNo, "a project holds at most " + std::to_string(MaxSections) + " sections");
         SectionRecord s = SectionRecord::blank("", authority);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             try {

@@ -1,32 +1,16 @@
 #include <QApplication>
-#include <QTranslator>
-#include <clocale>
 #include <filesystem>
 
 #include "app/AboutBox.h"
-#include "app/PrintDialogSwedish.h"
-#include "app/Translations.h"
-#include "platform/FileSizeSignal.h"
-#include "platform/MemoryReuse.h"
+#include "app/ApplicationSetUp.h"
+#include "platform/ProcessStart.h"
 #include "platform/QtServices.h"
 #include "ui/main/MainWindow.h"
 
 int main(int argc, char** argv) {
-    vesklar::platform::ignoreFileSizeSignal();
-    vesklar::platform::keepFreedMemoryForReuse();
+    vesklar::platform::prepareProcess();
     QApplication app(argc, argv);
-    // QApplication sets the C library's locale; number texts are formatted and read in "C".
-    std::setlocale(LC_NUMERIC, "C");
-    // Qt's own dialogs and buttons speak Swedish as the program does.
-    QTranslator qtSwedish;
-    if (vesklar::app::loadQtSwedish(qtSwedish))
-        QCoreApplication::installTranslator(&qtSwedish);
-    vesklar::app::SwedishStandardButtons buttonsSwedish;
-    QCoreApplication::installTranslator(&buttonsSwedish);
-    vesklar::app::SwedishFileDialogTexts fileDialogSwedish;
-    QCoreApplication::installTranslator(&fileDialogSwedish);
-    vesklar::app::SwedishPrintDialog printDialogSwedish;
-    QCoreApplication::installTranslator(&printDialogSwedish);
+    const vesklar::app::ApplicationSetUp setUp;
 
     auto splash = std::make_unique<vesklar::app::SplashScreen>();
     splash->show();

@@ -38,7 +38,7 @@ private:
 };
 
 // Reads each register at most once per run. A register that is missing or unreadable is an IoError
-// naming the file (as the original's failed open ended the run).
+// naming the file, and ends the run.
 class RegisterCache {
 public:
     explicit RegisterCache(std::filesystem::path programDir) : folder_(std::move(programDir)) {}

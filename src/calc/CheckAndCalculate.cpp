@@ -72,7 +72,7 @@ CalculationRunResult runCalculationSteps(CalcInputs inputs, const std::string& d
     ProjectFiles files{inputs.projectPath};
     // The count comes from the file, not from what the window last knew.
     int count = sectionCount(files.sections());
-    if (count > MaxCalculatedSections)
+    if (count > MaxSections)
         return {CalculationOutcome::TooManySections, count};
     return checkAndCalculate(std::move(inputs), defaultValve, hooks);
 }

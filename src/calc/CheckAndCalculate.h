@@ -15,7 +15,6 @@
 
 namespace vesklar::calc {
 
-inline constexpr int MaxCalculatedSections = 1000;
 inline const std::string StatusFaultsFound = "Fel funna            ";
 
 struct CalculationRunHooks {

@@ -12,7 +12,6 @@ namespace vesklar::calc {
 namespace {
 
 constexpr std::size_t NodeCapacity = 10;
-constexpr int MaxSections = 1000;
 
 // Byte ranges of a section record that a copy takes over from its source: the valves, material,
 // dimensions, codes, volume, authority, length, flow, extra drop and zeta sum; the bends; the flow

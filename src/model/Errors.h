@@ -35,7 +35,8 @@ public:
     explicit InputError(std::string message) : std::runtime_error(std::move(message)) {}
 };
 
-// The calculation met a value it cannot go on with (what the original runtime raised on).
+// The calculation met a value it cannot go on with (a zero divisor, a result that is not finite,
+// a balancing that does not settle); the text names what was being computed.
 class CalcError : public std::runtime_error {
 public:
     explicit CalcError(std::string what) : std::runtime_error(std::move(what)) {}

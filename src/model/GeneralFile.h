@@ -9,7 +9,8 @@
 
 namespace vesklar {
 
-// The program version the file version belongs to (its whole-number part).
+// The program version the file version belongs to (its whole-number part). The build reads it
+// from this line.
 inline constexpr const char* ProgramVersion = "2.22";
 
 // Record 0 of a general file read as far as the file goes, zero beyond: an empty or short file

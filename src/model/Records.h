@@ -192,6 +192,10 @@ static_assert(offsetof(SectionNumbers, FixedDimension) == 2 && offsetof(SectionN
               offsetof(SectionNumbers, ControlValveKvsWanted) == 2 + SectionNumbers::BlockSize - 4 &&
               sizeof(SectionNumbers) == 2 + SectionNumbers::BlockSize);
 
+// The most sections a project holds: the section page adds none beyond it, the calculation and
+// the multi-section copy refuse a project that would pass it.
+inline constexpr int MaxSections = 1000;
+
 struct SectionRecord : SectionNumbers {
     static constexpr std::size_t Size = 291;
 

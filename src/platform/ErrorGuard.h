@@ -40,4 +40,15 @@ QString errorMessage(const std::exception& error);
 // after a beep); false then. Nothing escapes into the event loop.
 bool runGuarded(Prompter& prompter, const std::function<void()>& handler);
 
+// runGuarded with one prompter, for a window whose handlers all report through it: the window
+// holds one as its member `guarded` and runs each handler as guarded(handler).
+class HandlerGuard {
+public:
+    explicit HandlerGuard(Prompter& prompter) : prompter_(&prompter) {}
+    bool operator()(const std::function<void()>& handler) const { return runGuarded(*prompter_, handler); }
+
+private:
+    Prompter* prompter_;
+};
+
 } // namespace vesklar::platform

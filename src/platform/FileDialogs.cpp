@@ -18,7 +18,7 @@
 namespace vesklar::platform {
 namespace {
 
-// The file types as the Swedish Windows explorer names them ("RD1-fil"); the system's type
+// The file types named in Swedish ("RD1-fil", "Filmapp"); the system's type
 // descriptions come in the language of the system, often English.
 class SwedishFileTypes : public QFileIconProvider {
 public:

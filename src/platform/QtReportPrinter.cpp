@@ -21,13 +21,10 @@
 #include "model/Errors.h"
 #include "model/FileSwap.h"
 #include "model/RecordFile.h"
+#include "platform/QtText.h"
 
 namespace vesklar::platform {
 namespace {
-
-QString toQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The layout of a report PDF when no printer tells its paper.
 QPageLayout fileLayout() {

@@ -7,7 +7,7 @@ namespace vesklar::reports {
 namespace {
 
 const PageHead ErrorListHead{
-    .productLine = "Vesklar ver. 2.22  Velbo DATA",
+    .productLine = listProductLine(),
     .title = "FELMEDDELANDE",
     .pageCaption = "sida ",
     .plantCaption = "Anläggning : ",

@@ -18,8 +18,6 @@ constexpr int QuantityInset = 4;
 constexpr double SizeMm = 21;
 constexpr double QuantityMm = 45;
 
-const std::string ProductLine = "VESKLAR ver. 2.22,  Velbo DATA";
-
 int quantityColumnFor(int widestQuantity) {
     return widestQuantity > 0 ? widestQuantity + 2 * QuantityInset : 0;
 }
@@ -119,7 +117,7 @@ std::filesystem::path PrintMaterial(const std::filesystem::path& projectPath, co
     // The product line and the page number, then the type that goes on, if any.
     auto continuationPage = [&](const std::string& name) {
         frame.startContinuationPage(head);
-        printer.textOut(nameX, st.LineHeight, ProductLine);
+        printer.textOut(nameX, st.LineHeight, productLine());
         frame.text(nameX, name);
     };
     // A line whose bottom would pass the page goes to the next page.

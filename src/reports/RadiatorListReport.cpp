@@ -27,7 +27,7 @@ std::filesystem::path PrintRadiatorList(const std::filesystem::path& projectPath
     ReportFrame frame(printer, settings);
     frame.setColumns(RadiatorListColumnsMm);
     const PageHead head{
-        .productLine = "Vesklar ver. 2.22  Velbo DATA",
+        .productLine = listProductLine(),
         .title = "RADIATORFÖRTECKNING",
         .pageCaption = "sida ",
         .plantCaption = "Anläggning : ",

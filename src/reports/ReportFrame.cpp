@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/GeneralFile.h"
+
 namespace vesklar::reports {
 namespace {
 
@@ -194,10 +196,18 @@ std::filesystem::path reportBasePath(const std::filesystem::path& projectPath) {
     return base;
 }
 
+std::string productLine() {
+    return std::string("VESKLAR ver. ") + ProgramVersion + ",  Velbo DATA";
+}
+
+std::string listProductLine() {
+    return std::string("Vesklar ver. ") + ProgramVersion + "  Velbo DATA";
+}
+
 PageHead bilingualPageHead(const ReportCaptions& captions, const std::string& title, bool dimPathView,
                            double titleMm, double valueMm) {
     return PageHead{
-        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
+        .productLine = productLine(),
         .title = title + (dimPathView ? captions.DimPath : ""),
         .pageCaption = captions.Page,
         .plantCaption = captions.Plant,
@@ -213,7 +223,7 @@ PageHead bilingualPageHead(const ReportCaptions& captions, const std::string& ti
 
 PageHead ownCaptionsPageHead(const std::string& title, double titleMm, double pageNumberMm) {
     return PageHead{
-        .productLine = "VESKLAR ver. 2.22,  Velbo DATA",
+        .productLine = productLine(),
         .title = title,
         .pageCaption = "sida ",
         .plantCaption = "Anläggning : ",

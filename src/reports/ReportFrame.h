@@ -89,6 +89,11 @@ struct PageHead {
 
 inline constexpr double CaptionMm = 17;
 
+// The product line with the program version: in capitals on the results, input, material and
+// valve reports; as a name on the error list and the radiator list.
+std::string productLine();
+std::string listProductLine();
+
 // The page head of the bilingual reports: texts from the caption table, the title followed by
 // the path caption when only the dimensioning path is printed.
 PageHead bilingualPageHead(const ReportCaptions& captions, const std::string& title, bool dimPathView,

@@ -18,12 +18,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTranslator>
 #include <functional>
 
 #include "app/AboutBox.h"
-#include "app/PrintDialogSwedish.h"
-#include "app/Translations.h"
 #include "model/RecordFile.h"
 #include "platform/QtReportPrinter.h"
 #include "platform/QtServices.h"
@@ -60,12 +57,7 @@ class EveryWindowReadable : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        // Qt's own dialogs and buttons in Swedish, as main() sets them up.
-        if (app::loadQtSwedish(qtSwedish))
-            QCoreApplication::installTranslator(&qtSwedish);
-        for (QTranslator* translator :
-             std::initializer_list<QTranslator*>{&buttons, &fileDialog, &printDialogSwedish})
-            QCoreApplication::installTranslator(translator);
+        // Qt's own dialogs and buttons are in Swedish through the test entry, as main() sets them up.
         writeSampleRegisters(programDir.path());
         // The example project with its texts as long as the fields hold.
         tools::ProjectTable villa = sampleVilla();
@@ -367,17 +359,6 @@ public:
         expectReadable(&about, "about box");
     }
 
-    void TearDown() override {
-        MainWindowFixture::TearDown();
-        for (QTranslator* translator :
-             std::initializer_list<QTranslator*>{&printDialogSwedish, &fileDialog, &buttons, &qtSwedish})
-            QCoreApplication::removeTranslator(translator);
-    }
-
-    QTranslator qtSwedish;
-    app::SwedishStandardButtons buttons;
-    app::SwedishFileDialogTexts fileDialog;
-    app::SwedishPrintDialog printDialogSwedish;
     std::filesystem::path base = projects / "Kunder 2026" / "Ekbacken radiatorsystem etapp 2";
 };
 

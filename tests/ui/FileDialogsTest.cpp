@@ -15,7 +15,6 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "app/Translations.h"
 #include "platform/FileDialogs.h"
 #include "support/TempDir.h"
 
@@ -24,26 +23,16 @@ namespace {
 
 using platform::FileDialogOptions;
 
-// The translators main() installs.
+// Qt's dialogs speak Swedish through the translators the test entry installs as main() does.
 class FileDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (app::loadQtSwedish(qtSwedish))
-            QCoreApplication::installTranslator(&qtSwedish);
-        QCoreApplication::installTranslator(&buttons);
-        QCoreApplication::installTranslator(&fileDialog);
-
         // A project folder as an engineer keeps it: a long project name, a file of 75 KiB and
         // one of 1.5 MiB, a folder, and a file of the heat-loss program.
         write("Villa Björkängen etapp 2.rd1", 77000);
         write("Villa Björkängen etapp 2.rd2", 1536000);
         write("Villa Björkängen etapp 2.tdi", 5154 * 40);
         std::filesystem::create_directory(folder / "Äldre versioner");
-    }
-    void TearDown() override {
-        QCoreApplication::removeTranslator(&fileDialog);
-        QCoreApplication::removeTranslator(&buttons);
-        QCoreApplication::removeTranslator(&qtSwedish);
     }
     void write(const std::string& name, int bytes) {
         writeBytes(folder / name, std::vector<std::uint8_t>(static_cast<std::size_t>(bytes), 0x20));
@@ -83,9 +72,6 @@ protected:
         return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     }
 
-    QTranslator qtSwedish;
-    app::SwedishStandardButtons buttons;
-    app::SwedishFileDialogTexts fileDialog;
     TempDir folder;
 };
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "model/RecordFile.h"
-#include "platform/FileSizeSignal.h"
+#include "platform/ProcessStart.h"
 #include "support/TempDir.h"
 
 namespace vesklar::test {
@@ -28,7 +28,7 @@ TEST(FileSizeLimit, WriteBeyondTheLimitFailsAsAWriteErrorAndLeavesNoTemporary) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_DFL);
-        platform::ignoreFileSizeSignal();
+        platform::prepareProcess();
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 1000;

@@ -2,18 +2,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTranslator>
 #include <gtest/gtest.h>
 
-#include "app/PrintDialogSwedish.h"
-#include "app/Translations.h"
 #include "platform/QtReportPrinter.h"
 
 namespace vesklar::test {
@@ -43,16 +39,7 @@ QStringList shownTexts(QWidget& dialog) {
 }
 
 TEST(PrintDialogSwedish, SetUpDialogShowsNoEnglishText) {
-    // The translators as the program installs them.
-    QTranslator qtSwedish;
-    const bool haveQtSwedish = app::loadQtSwedish(qtSwedish);
-    if (haveQtSwedish)
-        QCoreApplication::installTranslator(&qtSwedish);
-    app::SwedishStandardButtons buttons;
-    QCoreApplication::installTranslator(&buttons);
-    app::SwedishPrintDialog printDialog;
-    QCoreApplication::installTranslator(&printDialog);
-
+    // The translators are those the test entry installs as main() does.
     QPrinter printer;
     auto dialog = platform::printerSetUpDialog(printer, nullptr, QStringLiteral("/hus/Villa-resultat.pdf"));
     dialog->open();
@@ -67,11 +54,6 @@ TEST(PrintDialogSwedish, SetUpDialogShowsNoEnglishText) {
     EXPECT_EQ(options->text(), QStringLiteral("&Alternativ <<"));
     texts << shownTexts(*dialog);
     dialog->reject();
-
-    QCoreApplication::removeTranslator(&printDialog);
-    QCoreApplication::removeTranslator(&buttons);
-    if (haveQtSwedish)
-        QCoreApplication::removeTranslator(&qtSwedish);
 
     for (const char* swedish : {"&Namn:", "Plats:", "&Egenskaper", "Skriv till fil (PDF)",
                                 "Utskrifts&fil:", "Skrivare", "Antal kopior:", "Utskriftsområde"})

@@ -151,9 +151,9 @@ int threePerChar(const std::string& text) {
 TEST(LayoutScaling, SectionRightPanelRowsFollowThePanelSize) {
     ui::layout::FontMetrics m = metrics;
     m.textWidth = threePerChar;
-    // Pages of the smallest window (740 × 514 gives a page 718 × 421), the design (718 × 410) and a
-    // full screen (1920 × 1080 gives 1898 × 975). The right panel is 0.8 of the page wide and as
-    // high: 0.8 × 718 = 574.4, 0.8 × 1898 = 1518.4.
+    // Pages of the smallest window (740 × 514 gives a page 718 × 421), the size the pages were drawn
+    // for (718 × 410) and a full screen (1920 × 1080 gives 1898 × 975). The right panel is 0.8 of the
+    // page wide and as high: 0.8 × 718 = 574.4, 0.8 × 1898 = 1518.4.
     const struct {
         int w, h;
         int fontSize, rowHeight, rowGap, labelWidth;
@@ -230,8 +230,9 @@ TEST(LayoutScaling, SectionRightPanelRowsFollowThePanelSize) {
 }
 
 TEST(LayoutScaling, SectionRightPanelWidensWhatItsTextsNeed) {
-    // Seven pixels a character at the design size: "Rörmaterial / dimension" (23) widens the label
-    // column from 85 to 23 × 7 + 2 = 163; the edit column then starts at 8 + 163 + 30 = 201.
+    // Seven pixels a character at the size the pages were drawn for: "Rörmaterial / dimension" (23)
+    // widens the label column from 85 to 23 × 7 + 2 = 163; the edit column then starts at
+    // 8 + 163 + 30 = 201.
     ui::layout::FontMetrics m = metrics;
     m.textWidth = [](const std::string& text) { return 7 * threePerChar(text) / 3; };
     const auto page = ui::layout::sectionPage(718, 410, m);
@@ -257,7 +258,7 @@ bool overlap(const Bounds& a, const Bounds& b) {
 }
 
 TEST(LayoutScaling, ControlsStayInsideTheirParentAndApartAtEverySize) {
-    // Page sizes of the smallest window, the design and a full screen.
+    // Page sizes of the smallest window, the size the pages were drawn for and a full screen.
     const std::pair<int, int> sizes[] = {{732, 380}, {718, 410}, {718, 421}, {1912, 960}, {1898, 975}};
     using Layout = ui::layout::PageLayout (*)(int, int, const ui::layout::FontMetrics&);
     const std::pair<const char*, Layout> pages[] = {

@@ -1,13 +1,17 @@
-// Test entry for window tests: one QApplication on the offscreen platform for all of them.
+// Test entry for window tests: one QApplication on the offscreen platform for all of them, the
+// process set up as the program's main() sets it up.
 #include <QApplication>
-#include <clocale>
 #include <gtest/gtest.h>
+
+#include "app/ApplicationSetUp.h"
+#include "platform/ProcessStart.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    vesklar::platform::prepareProcess();
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    const vesklar::app::ApplicationSetUp setUp;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

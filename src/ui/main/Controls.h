@@ -16,17 +16,14 @@
 #include <vector>
 
 #include "platform/ErrorGuard.h"
+#include "platform/QtText.h"
 #include "ui/common/SpeedButton.h"
 #include "ui/common/TextFit.h"
 
 namespace vesklar::ui {
 
-inline std::string toStd(const QString& text) {
-    return text.toStdString();
-}
-inline QString toQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using platform::toQt;
+using platform::toStd;
 
 QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength = 0);
 // A number edit that limits typing to maxLength characters but shows a longer loaded text

@@ -76,7 +76,7 @@ QLineEdit* newReadOnlyEdit(QWidget* parent, const char* name) {
 } // namespace
 
 GeneralChangesPage::GeneralChangesPage(ProgramState& state, platform::AppServices& services, QWidget* parent)
-    : QWidget(parent), state_(state), services_(services) {
+    : QWidget(parent), state_(state), services_(services), guarded(services.prompter) {
     setObjectName("Generellt");
     auto* layout = new QGridLayout(this);
 
@@ -187,10 +187,6 @@ GeneralChangesPage::GeneralChangesPage(ProgramState& state, platform::AppService
             [this] { guarded([this] { BytMtrlSpeedButtonClick(); }); });
     connect(GetBackUppSpeedButton, &QToolButton::clicked, this,
             [this] { guarded([this] { GetBackUppSpeedButtonClick(); }); });
-}
-
-bool GeneralChangesPage::guarded(const std::function<void()>& handler) {
-    return platform::runGuarded(services_.prompter, handler);
 }
 
 int GeneralChangesPage::villkorIndex() const {

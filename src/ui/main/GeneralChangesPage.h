@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/GeneralChanges.h"
+#include "platform/ErrorGuard.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -92,10 +93,10 @@ private:
     void setStatus(const QString& text);
     // When `box` was checked, unchecks its partner; then rebuilds the pending change.
     void exclusive(QCheckBox* box, QCheckBox* partner);
-    bool guarded(const std::function<void()>& handler);
 
     ProgramState& state_;
     platform::AppServices& services_;
+    platform::HandlerGuard guarded;
     RegisterSide existing_;
     RegisterSide new_;
 };

@@ -225,7 +225,7 @@ void GeneralDataPage::setStoredWaterTexts(const std::string& density, const std:
 void GeneralDataPage::HamtaAllmIndata() {
     const GeneralRecord g = readGeneralLenient(state_.project().general());
     state_.FileVersion = g.FileVersion;
-    if (g.FileVersion != FileVersionNumber)
+    if (g.FileVersion != GeneralRecord::CurrentFileVersion)
         return;
     const bool dp = state_.DecimalPointFlag;
     Anl->setText(toQt(g.PlantName1));
@@ -266,7 +266,7 @@ void GeneralDataPage::HamtaAllmIndata() {
 
 GeneralRecord GeneralDataPage::pageToRecord(GeneralRecord g) {
     const bool dp = state_.DecimalPointFlag;
-    g.FileVersion = FileVersionNumber;
+    g.FileVersion = GeneralRecord::CurrentFileVersion;
     g.PlantName1 = toStd(Anl->text());
     g.PlantName2 = toStd(Anl1->text());
     g.Signature = toStd(Sign->text());

@@ -49,7 +49,7 @@
 namespace vesklar::ui {
 
 MainWindow::MainWindow(platform::AppServices& services, QWidget* parent)
-    : QMainWindow(parent), services_(services) {
+    : QMainWindow(parent), services_(services), guarded(services.prompter) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("VESKLAR - RÖRBERÄKNINGSPROGRAM"));
     state_.DecimalPointFlag = services_.decimalPointFlag;
@@ -156,10 +156,6 @@ void MainWindow::buildMenus() {
     Om1 = action(help, "Om1", QStringLiteral("&Om.."));
 }
 
-bool MainWindow::guarded(const std::function<void()>& handler) {
-    return platform::runGuarded(services_.prompter, handler);
-}
-
 void MainWindow::wireHandlers() {
     auto onClick = [this](QAbstractButton* button, void (MainWindow::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,
@@ -219,7 +215,7 @@ void MainWindow::setProjectControlsEnabled(bool enabled) {
 
 void MainWindow::FormCreate(const QStringList& arguments, const std::function<void()>& releaseSplash) {
     state_.DecimalPointFlag = services_.decimalPointFlag;
-    setWindowTitle(windowTitle() + QStringLiteral(" Version ") + QString::fromLatin1(ProgramVersionText));
+    setWindowTitle(windowTitle() + QStringLiteral(" Version ") + QString::fromLatin1(ProgramVersion));
     state_.ProgramDir = services_.programDir;
     if (releaseSplash)
         releaseSplash();
@@ -259,6 +255,13 @@ void MainWindow::noProjectMessage() {
     services_.prompter.message(QStringLiteral("Fil måste väljas före hantering av data"));
 }
 
+bool MainWindow::requireOpenProject() {
+    if (state_.FileOpenFlag)
+        return true;
+    noProjectMessage();
+    return false;
+}
+
 bool MainWindow::PageControl1Changing(int leavingPage) {
     guarded([this, leavingPage] { SkallSparaTest(leavingPage); });
     // An edit that could not be saved keeps its page, whatever stopped the save.
@@ -287,9 +290,7 @@ void MainWindow::PageControl1Change() {
             enterReviewPage();
             break;
         case CalcPage:
-            if (!state_.FileOpenFlag) {
-                noProjectMessage();
-            } else {
+            if (requireOpenProject()) {
                 // The window's repaint below shows both; a repaint of its own here would paint the
                 // whole page before it is laid out.
                 Kalkyl->Aktion->clear();
@@ -431,7 +432,7 @@ void MainWindow::Om1Click() {
     if (!AboutBox)
         return;
     if (auto* version = AboutBox->findChild<QLabel*>("Version"))
-        version->setText(QStringLiteral("Version ") + QString::fromLatin1(ProgramVersionText));
+        version->setText(QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion));
     services_.dialogs.exec(*AboutBox);
 }
 
@@ -550,7 +551,7 @@ void MainWindow::openHelpDocument(const QString& document, const QString& missin
 
 void MainWindow::Manual1Click() {
     // "Vesklar" + the major version; version 1 had no number in the name.
-    const int major = static_cast<int>(parseNumber(ProgramVersionText));
+    const int major = static_cast<int>(parseNumber(ProgramVersion));
     const QString name = QStringLiteral("Vesklar") + (major == 1 ? QString() : QString::number(major)) +
                          QStringLiteral(".pdf");
     openHelpDocument(name, QStringLiteral("Hittar ej manual"));

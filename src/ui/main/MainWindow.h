@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ErrorGuard.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportPrinter.h"
 #include "ui/main/ProgramState.h"
@@ -206,13 +207,13 @@ private:
     void enterReviewPage();
     void enterChangesPage();
     void noProjectMessage();
+    // True when a project is open; otherwise says that one must be chosen first.
+    bool requireOpenProject();
     // Saves pending section input, runs the search under the caption after propose() has
     // filled the emptied boxes, and gives the section found; 0 = none.
     int searchWithDialog(const QString& caption, const std::function<void()>& propose);
     void startCompanion(const QString& program, const QString& failure);
     void openHelpDocument(const QString& document, const QString& missing);
-    // Runs a handler the user triggered inside the error guard.
-    bool guarded(const std::function<void()>& handler);
 
     // The review page's print button (ReviewPrint.cpp).
     void wirePrintHandlers();
@@ -243,6 +244,8 @@ private:
     void showSectionPageQuietly();
 
     platform::AppServices& services_;
+    // Runs a handler the user triggered inside the error guard.
+    platform::HandlerGuard guarded;
     ProgramState state_;
     int shownPage_ = FilePage;
     // The open dialog's initial folder and file name, as the users box or "Spara som" left them.

@@ -106,10 +106,8 @@ reports::PrintSettings MainWindow::printSettings() const {
 void MainWindow::BeraeknaClick() {
     Kalkyl->Beraekna->repaint();
     Kalkyl->setReportOutcomes({});
-    if (!state_.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     calc::CalcInputs inputs;
     inputs.projectPath = state_.ProjectPath;
     inputs.programDir = state_.ProgramDir;
@@ -263,12 +261,10 @@ void MainWindow::SearchFelSpeedButtonClick() {
 }
 
 void MainWindow::SearchFel() {
-    if (!state_.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     // The check's tables hold as many sections as a calculation's.
-    if (sectionCount(state_.project().sections()) > calc::MaxCalculatedSections) {
+    if (sectionCount(state_.project().sections()) > MaxSections) {
         services_.prompter.beep();
         services_.prompter.message(TooManySectionsText);
         return;
@@ -324,10 +320,8 @@ void MainWindow::VisaFelSpeedButton1Click() {
 }
 
 void MainWindow::VisaFel() {
-    if (!state_.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     showErrorList();
 }
 
@@ -349,10 +343,8 @@ void MainWindow::FelAendra() {
     // An edit that could not be saved keeps its section on the page.
     if (!SkallSparaTest())
         return;
-    if (!state_.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     ErrorRecord error;
     error.StartNode = Form2->StartNr;
     error.EndNode = Form2->SlutNr;

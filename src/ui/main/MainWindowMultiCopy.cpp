@@ -57,10 +57,8 @@ void MainWindow::SubrutinButtonClick() {
 }
 
 void MainWindow::runCopyFromModelessDialog(const std::function<void()>& copy) {
-    if (!state_.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     StrackInMatning->withNumberingGuard([this, &copy] {
         if (!saveBeforeCopy())
             return;
@@ -70,10 +68,8 @@ void MainWindow::runCopyFromModelessDialog(const std::function<void()>& copy) {
 }
 
 void MainWindow::KopieraInFilClick() {
-    if (!state_.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     if (!saveBeforeCopy())
         return;
     SubBox->KopieraInFil();

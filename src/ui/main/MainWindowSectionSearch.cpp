@@ -43,10 +43,8 @@ void MainWindow::DialogBoxRutin() {
     auto& dialog = *StrakDlg;
     auto& prompter = services_.prompter;
     st.SearchDialogOk = false;
-    if (!st.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     SectionSearchDialog::setDropDown(dialog.StartNr, false);
     SectionSearchDialog::setDropDown(dialog.SlutNr, false);
     if (!services_.dialogs.exec(dialog))

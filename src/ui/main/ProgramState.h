@@ -60,8 +60,4 @@ struct ProgramState {
     std::string decimal(std::string_view text) const { return DecimalFormat(text, DecimalPointFlag); }
 };
 
-inline constexpr int MaxSections = 1000;
-inline constexpr int FileVersionNumber = 2;
-inline const char* const ProgramVersionText = vesklar::ProgramVersion;
-
 } // namespace vesklar::ui

@@ -258,7 +258,7 @@ void MainWindow::FilValKontroll() {
                 return;
             }
             AllmIndata->HamtaAllmIndata();
-            if (state_.FileVersion != FileVersionNumber) {
+            if (state_.FileVersion != GeneralRecord::CurrentFileVersion) {
                 services_.prompter.beep();
                 services_.prompter.message(toQt(fileVersionRefusalText(state_.FileVersion)),
                                            platform::MessageKind::Information);
@@ -379,10 +379,8 @@ void MainWindow::ResetDialog() {
 }
 
 void MainWindow::SaveAsButtonClick() {
-    if (!state_.FileOpenFlag) {
-        noProjectMessage();
+    if (!requireOpenProject())
         return;
-    }
     platform::FileDialogOptions options;
     options.title = QStringLiteral("Spara som");
     options.filter = ProjectFilter;

@@ -46,7 +46,7 @@ struct PageLayout {
     const Bounds* find(const std::string& name) const;
 };
 
-// Font sizes (points at the design's 96 pixels per inch).
+// Font sizes (points at 96 pixels per inch).
 int pageControlFontSize(int windowHeight); // the page control, the review page and its grids
 int pageFontSize(int pageHeight);          // file and general page; the section page from its right panel
 int gridRowHeight(int fontSize);           // default row height of the review grids

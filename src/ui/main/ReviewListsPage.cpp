@@ -35,8 +35,8 @@ using reports::ReviewList;
 
 ReviewListsPage::ReviewListsPage(ProgramState& state, platform::AppServices& services,
                                  GeneralDataPage& generalPage, SectionInputPage& sectionPage, QWidget* parent)
-    : QWidget(parent), state_(state), services_(services), generalPage_(generalPage),
-      sectionPage_(sectionPage) {
+    : QWidget(parent), state_(state), services_(services), guarded(services.prompter),
+      generalPage_(generalPage), sectionPage_(sectionPage) {
     setObjectName("Granska");
     auto* grid = new QGridLayout(this);
     auto* views = new QButtonGroup(this);
@@ -131,10 +131,6 @@ ReviewListsPage::ReviewListsPage(ProgramState& state, platform::AppServices& ser
             [this](const QModelIndex& at) { guarded([this, row = at.row()] { StringGrid1DblClick(row); }); });
     connect(SoekSpeedButton1, &QToolButton::clicked, this,
             [this] { guarded([this] { SoekSpeedButton1Click(); }); });
-}
-
-bool ReviewListsPage::guarded(const std::function<void()>& handler) {
-    return platform::runGuarded(services_.prompter, handler);
 }
 
 bool ReviewListsPage::viewChosen() const {

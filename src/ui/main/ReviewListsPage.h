@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ErrorGuard.h"
 #include "reports/ReviewLists.h"
 #include "reports/ValveList.h"
 #include "ui/main/TextGridWidths.h"
@@ -128,7 +129,6 @@ private:
     void checkWidthsFont() const;
     // The widest text of each column with the cell's margins, measured again after cells changed.
     const reports::CellWidths& cellWidths();
-    bool guarded(const std::function<void()>& handler);
     void showValveRows();
 
     TextGridModel* list_ = nullptr;
@@ -136,6 +136,7 @@ private:
     mutable TextGridWidths widths_;
     ProgramState& state_;
     platform::AppServices& services_;
+    platform::HandlerGuard guarded;
     GeneralDataPage& generalPage_;
     SectionInputPage& sectionPage_;
     int fixedRows_ = reports::ReviewFixedRows;

@@ -28,6 +28,7 @@
 #include "model/Paths.h"
 #include "platform/AppServices.h"
 #include "platform/ErrorGuard.h"
+#include "platform/QtText.h"
 #include "reports/RadiatorListReport.h"
 #include "ui/common/SpeedButton.h"
 #include "ui/common/TextFit.h"
@@ -42,12 +43,8 @@ constexpr int RoomColumn = 0, TypeColumn = 1, OutputColumn = 2, VolumeColumn = 3
 const QString NoProjectText = QStringLiteral("Fil måste väljas före hantering av data");
 const QString NoDataText = QStringLiteral("Data saknas\rIngen kopiering sker");
 
-std::string toStd(const QString& text) {
-    return text.toStdString();
-}
-QString toQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using platform::toQt;
+using platform::toStd;
 
 long wholeNumber(const QString& text) {
     return parseWhole(toStd(text), std::numeric_limits<long>::min(), std::numeric_limits<long>::max());

@@ -1,0 +1,27 @@
+#include "app/ApplicationSetUp.h"
+
+#include <QCoreApplication>
+#include <clocale>
+
+namespace vesklar::app {
+
+ApplicationSetUp::ApplicationSetUp() {
+    // QApplication sets the C library's locale; number texts are formatted and read in "C".
+    std::setlocale(LC_NUMERIC, "C");
+    haveQtSwedish_ = loadQtSwedish(qtSwedish_);
+    if (haveQtSwedish_)
+        QCoreApplication::installTranslator(&qtSwedish_);
+    QCoreApplication::installTranslator(&buttons_);
+    QCoreApplication::installTranslator(&fileDialog_);
+    QCoreApplication::installTranslator(&printDialog_);
+}
+
+ApplicationSetUp::~ApplicationSetUp() {
+    QCoreApplication::removeTranslator(&printDialog_);
+    QCoreApplication::removeTranslator(&fileDialog_);
+    QCoreApplication::removeTranslator(&buttons_);
+    if (haveQtSwedish_)
+        QCoreApplication::removeTranslator(&qtSwedish_);
+}
+
+} // namespace vesklar::app
