@@ -15,7 +15,7 @@
 
 #include "BenchMain.h"
 #include "GeneratedNetworks.h"
-#include "app/ApplicationSetUp.h"
+#include "app/ProgramProcess.h"
 #include "calc/InputCheck.h"
 #include "platform/QtServices.h"
 #include "ui/main/ErrorListModel.h"
@@ -166,8 +166,6 @@ BENCHMARK(BM_FillListsWithoutPainting1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::prepareProcess();
-    QApplication application(argc, argv);
-    const app::ApplicationSetUp setUp;
+    const app::ProgramProcess process(argc, argv);
     return bench::runBenchmarks(argc, argv);
 }

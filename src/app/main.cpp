@@ -2,15 +2,12 @@
 #include <filesystem>
 
 #include "app/AboutBox.h"
-#include "app/ApplicationSetUp.h"
-#include "platform/ProcessStart.h"
+#include "app/ProgramProcess.h"
 #include "platform/QtServices.h"
 #include "ui/main/MainWindow.h"
 
 int main(int argc, char** argv) {
-    vesklar::platform::prepareProcess();
-    QApplication app(argc, argv);
-    const vesklar::app::ApplicationSetUp setUp;
+    const vesklar::app::ProgramProcess process(argc, argv);
 
     auto splash = std::make_unique<vesklar::app::SplashScreen>();
     splash->show();
@@ -25,5 +22,5 @@ int main(int argc, char** argv) {
     form.setAboutBox(&about);
     form.FormCreate(QCoreApplication::arguments(), [&splash] { splash.reset(); });
     form.show();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -3,15 +3,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "app/ApplicationSetUp.h"
-#include "platform/ProcessStart.h"
+#include "app/ProgramProcess.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    vesklar::platform::prepareProcess();
-    QApplication app(argc, argv);
-    const vesklar::app::ApplicationSetUp setUp;
+    const vesklar::app::ProgramProcess process(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,11 +1,16 @@
-#include "app/ApplicationSetUp.h"
+#include "app/ProgramProcess.h"
 
-#include <QCoreApplication>
 #include <clocale>
+
+#include "platform/ProcessStart.h"
 
 namespace vesklar::app {
 
-ApplicationSetUp::ApplicationSetUp() {
+ProgramProcess::Prepared::Prepared() {
+    platform::prepareProcess();
+}
+
+ProgramProcess::ProgramProcess(int& argc, char** argv) : application_(argc, argv) {
     // QApplication sets the C library's locale; number texts are formatted and read in "C".
     std::setlocale(LC_NUMERIC, "C");
     haveQtSwedish_ = loadQtSwedish(qtSwedish_);
@@ -16,7 +21,7 @@ ApplicationSetUp::ApplicationSetUp() {
     QCoreApplication::installTranslator(&printDialog_);
 }
 
-ApplicationSetUp::~ApplicationSetUp() {
+ProgramProcess::~ProgramProcess() {
     QCoreApplication::removeTranslator(&printDialog_);
     QCoreApplication::removeTranslator(&fileDialog_);
     QCoreApplication::removeTranslator(&buttons_);
