@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -226,6 +227,26 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
     EXPECT_TRUE(state().FileOpenFlag);
     EXPECT_TRUE(state().NewProjectFlag);
     EXPECT_EQ(fs::file_size(projects / "New.rd2"), 2 * SectionRecord::Size);
+
+    // A folder that cannot be written, and a disk that fills up while the section file is written.
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+        prompter.clear();
+        {
+            std::optional<DenyWrites> deny;
+            std::optional<LimitFileSize> full;
+            if (readOnly)
+                deny.emplace(projects.path(), DenyWrites::Files::Writable);
+            else
+                full.emplace(GeneralRecord::Size + 10);
+            openProject(projects / "Other.rd1");
+        }
+        ASSERT_EQ(prompter.messages().size(), 1u);
+        EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
+            << prompter.messages()[0].toStdString();
+        expectNoProject(QStringLiteral("..."));
+        EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"New.rd1", "New.rd2"}));
+    }
 }
 
 TEST_F(Project, NewProjectKilledAtAnyStepIsWholeOrMadeAnewOnTheNextOpening) {
