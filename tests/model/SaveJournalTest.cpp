@@ -14,6 +14,7 @@
 #include "model/SaveJournal.h"
 #include "support/DenyWrites.h"
 #include "support/KilledProcess.h"
+#include "support/LimitFileSize.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -207,6 +208,19 @@ TEST(SaveJournal, SaveKilledWhileItsJournalIsWrittenLeavesNothingOnOpening) {
         EXPECT_NO_THROW(t.replace());
         EXPECT_EQ(contents(t.dir.path()), t.after);
     }
+}
+
+TEST(SaveJournal, AJournalThatCannotBeWrittenLeavesTheOldProjectAndNoHiddenFile) {
+    // Room for the copies of a byte or two, not for the journal.
+    Target t;
+    {
+        const test::LimitFileSize full(50);
+        EXPECT_THROW(t.replace(), IoError);
+    }
+    EXPECT_EQ(contents(t.dir.path()), t.before);
+    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Nothing);
+    t.replace();
+    EXPECT_EQ(contents(t.dir.path()), t.after);
 }
 
 TEST(SaveJournal, JournalWhoseTemporariesAreGoneIsTakenBack) {
