@@ -347,7 +347,8 @@ bool MainWindow::createProject() {
         }
         state_.CurrentSection = 1;
         state_.SectionCount = 1;
-        StrackInMatning->NollstaelBlanket();
+        // The file holds the new section already.
+        StrackInMatning->clearAsBlank();
         if (!StrackInMatning->SparaTillStrackFil()) {
             takeBack();
             return false;
