@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "model/Errors.h"
+#include "model/Paths.h"
 
 namespace vesklar {
 namespace fs = std::filesystem;
@@ -23,15 +24,6 @@ bool stillAt(int fd, const fs::path& path) {
     struct stat named {};
     return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
-}
-
-bool sameFolder(const fs::path& a, const fs::path& b) {
-    struct stat sa {};
-    struct stat sb {};
-    const fs::path fa = a.parent_path().empty() ? fs::path(".") : a.parent_path();
-    const fs::path fb = b.parent_path().empty() ? fs::path(".") : b.parent_path();
-    return ::stat(fa.c_str(), &sa) == 0 && ::stat(fb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 } // namespace

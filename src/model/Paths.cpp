@@ -120,6 +120,16 @@ bool occupiedByNonFile(const std::filesystem::path& path) {
     return ec || !std::filesystem::is_regular_file(target);
 }
 
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto folderOf = [](const std::filesystem::path& p) {
+        return p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+    };
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(folderOf(a).c_str(), &sa) == 0 && ::stat(folderOf(b).c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool isSafeFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..")
         return false;

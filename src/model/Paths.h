@@ -38,6 +38,10 @@ void forEachRegularFile(const std::filesystem::path& folder,
 // link that leads nowhere or in a loop): no project file may be read or made there.
 bool occupiedByNonFile(const std::filesystem::path& path);
 
+// Whether the folders that hold the two paths are one folder on the disk, however each is
+// spelled (links, "..", "."); false when either is missing.
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // A name read from a project or typed in a box may name a file only when it holds no path
 // separator or NUL and is not "." or "..".
 bool isSafeFileName(const std::string& name);

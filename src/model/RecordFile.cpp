@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,6 +222,7 @@ namespace {
 std::string stagingTemplate(const std::string& targetName) {
     return "." + targetName + ".tmpXXXXXX";
 }
+static_assert(std::string_view(".tmpXXXXXX").size() + 1 == StagedNameExtra);
 
 } // namespace
 

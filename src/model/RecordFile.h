@@ -138,6 +138,10 @@ template <class R> void appendRecord(const std::filesystem::path& path, const R&
 // FIFO, a device, a link to one of them).
 std::filesystem::path replacementTarget(const std::filesystem::path& path);
 
+// How much longer than its target's name a staged file's name is: a "." before it, ".tmp" and six
+// characters after it.
+inline constexpr std::size_t StagedNameExtra = 11;
+
 // Whether a file name is one this layer gives a temporary file staged for `targetName`.
 bool isStagedNameOf(const std::string& fileName, const std::string& targetName);
 

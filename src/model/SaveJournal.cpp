@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "model/Durability.h"
 #include "model/FileDeletion.h"
+#include "model/Paths.h"
 #include "model/Win1252.h"
 
 namespace vesklar {
@@ -177,45 +179,80 @@ private:
     std::string_view rest_;
 };
 
-// The journal at the path, or nullopt when what lies there was not written by this program.
-std::optional<Journal> readJournal(const fs::path& file) {
+// What lies at the journal's name.
+struct JournalFile {
+    enum Kind {
+        Absent,
+        Ours,
+        NotOurs,    // not written by this program: left alone
+        Unreadable, // it cannot be told what it is: left alone, and the project not used
+    };
+    Kind kind = Absent;
+    Journal journal;   // for Ours
+    std::string error; // for Unreadable
+};
+
+// The whole file of the size stat gave; false with errno set when it cannot be read so.
+bool readWhole(const fs::path& file, std::size_t size, std::string& text) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    text.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, text.data() + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n == 0 ? EIO : errno; // shorter than it was a moment ago
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return true;
+}
+
+JournalFile readJournal(const fs::path& file) {
     const auto st = statOwn(file);
-    if (!st || !S_ISREG(st->st_mode) || static_cast<std::uintmax_t>(st->st_size) > LargestJournal)
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!st)
+        return {JournalFile::Absent, {}, {}};
+    if (!S_ISREG(st->st_mode) || static_cast<std::uintmax_t>(st->st_size) > LargestJournal)
+        return {JournalFile::NotOurs, {}, {}};
+    std::string text;
+    if (st->st_size > 0 && !readWhole(file, static_cast<std::size_t>(st->st_size), text))
+        return {JournalFile::Unreadable, {}, errnoText()};
     // Killed before its first line was on the disk: a save cut short that named nothing yet.
     if (text.size() < Magic.size() && (Magic.starts_with(text) || FirstMagic.starts_with(text)))
-        return Journal{};
+        return {JournalFile::Ours, {}, {}};
     Reader reader(text);
     const bool first = reader.take(FirstMagic);
     if (!first && !reader.take(Magic))
-        return std::nullopt;
-    Journal journal;
+        return {JournalFile::NotOurs, {}, {}};
+    JournalFile found{JournalFile::Ours, {}, {}};
+    Journal& journal = found.journal;
     for (;;) {
         if (reader.take(End)) {
             journal.whole = reader.atEnd();
-            return journal;
+            return found;
         }
         if (reader.take("rename")) {
             RenameEntry r;
             if (!reader.identity(r.id, first, true) || !reader.path(r.from) || !reader.path(r.to) ||
                 !reader.take("\n"))
-                return journal;
+                return found;
             journal.renames.push_back(std::move(r));
         } else if (reader.take("remove")) {
             RemoveEntry r;
             if (!reader.identity(r.id, first, false) || !reader.path(r.path) || !reader.take("\n"))
-                return journal;
+                return found;
             journal.removals.push_back(std::move(r));
         } else {
-            return journal;
+            return found;
         }
     }
-}
-
-fs::path normalFolderOf(const fs::path& file) {
-    return fs::absolute(folderOf(file)).lexically_normal();
 }
 
 // A project extension or ".Bak", in any case.
@@ -225,10 +262,17 @@ bool isProjectExtension(const std::string& extension) {
            std::find(ProjectExtensions.begin(), ProjectExtensions.end(), lower) != ProjectExtensions.end();
 }
 
+// A name of the project's own files: the base's name exactly, then a project extension or ".Bak"
+// in any case, as the save and the deletion pick them.
+bool isOwnFileName(const std::string& name, const std::string& stem) {
+    return !stem.empty() && name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+           isProjectExtension(name.substr(stem.size()));
+}
+
 // One of the project's files by its name: the base's name with a project extension or ".Bak"
-// (any case), in the base's folder.
+// (any case), in the base's folder however either is spelled.
 bool isProjectFile(const fs::path& file, const fs::path& base) {
-    if (normalFolderOf(file) != normalFolderOf(base))
+    if (!sameFolder(file, base))
         return false;
     const std::string name = win1252::toLower(file.filename().string());
     const std::string stem = win1252::toLower(base.filename().string());
@@ -240,13 +284,16 @@ bool isProjectFile(const fs::path& file, const fs::path& base) {
 // The file a project file's symbolic link names, which a save writes through the link.
 bool isLinkedFromProject(const fs::path& target, const fs::path& base) {
     std::error_code ec;
-    for (fs::directory_iterator it(normalFolderOf(base), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code targetError;
+    const fs::path resolvedTarget = fs::weakly_canonical(target, targetError);
+    for (fs::directory_iterator it(folderOf(base), ec), end; !targetError && !ec && it != end;
+         it.increment(ec)) {
         std::error_code linkError;
         if (!it->is_symlink(linkError) || !isProjectFile(it->path(), base))
             continue;
         std::error_code resolveError;
         const fs::path resolved = fs::canonical(it->path(), resolveError);
-        if (!resolveError && resolved == target.lexically_normal())
+        if (!resolveError && resolved == resolvedTarget)
             return true;
     }
     return false;
@@ -259,7 +306,7 @@ bool namesOnlyProjectFiles(const Journal& journal, const fs::path& base) {
     for (const auto& r : journal.renames) {
         if (!isProjectFile(r.to, base) && !isLinkedFromProject(r.to, base))
             return false;
-        if (normalFolderOf(r.from) != normalFolderOf(r.to) ||
+        if (!sameFolder(r.from, r.to) ||
             !isStagedNameOf(r.from.filename().string(), r.to.filename().string()))
             return false;
     }
@@ -267,17 +314,25 @@ bool namesOnlyProjectFiles(const Journal& journal, const fs::path& base) {
                        [&](const RemoveEntry& r) { return isProjectFile(r.path, base); });
 }
 
-// Staged and renamed, so the journal's name holds the whole journal or nothing; its folder is
-// synced with the temporaries' by the caller.
+constexpr const char* JournalNameTaken = "en fil med detta namn finns redan och lämnas orörd";
+
+// Staged, then given its name only where nothing stands there, so the name holds the whole journal
+// or nothing, and no save ever replaces another's journal; its folder is synced with the
+// temporaries' by the caller.
 void writeJournal(const fs::path& file, const Journal& journal) {
     const std::string text = journalText(journal);
-    const fs::path staged = stageFileContents(
-        file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (::rename(staged.c_str(), file.c_str()) != 0) {
-        const std::string reason = errnoText();
+    const fs::path staged =
+        stageFileContents(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    // A file system without that rename: a hard link is just as exclusive.
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(staged.c_str(), file.c_str()) == 0) {
         ::unlink(staged.c_str());
-        throw IoError(file.string(), reason);
+        return;
     }
+    const int error = errno;
+    ::unlink(staged.c_str());
+    throw IoError(file.string(), error == EEXIST ? JournalNameTaken : std::strerror(error));
 }
 
 void syncFolders(const std::vector<fs::path>& files) {
@@ -299,14 +354,19 @@ void notify(const SaveHooks& hooks, SaveStep step, std::size_t index) {
         hooks.after(step, index);
 }
 
-// Steps 3 to 6 of a save, also when run again after an interruption: a temporary already renamed
-// and a file already removed are passed over.
-void finishSave(const fs::path& journalFile, const Journal& journal, const SaveHooks& hooks) {
+// Steps 3 to 6 of a save. In its own run a temporary that is gone is a failure; run again after
+// an interruption (`resumed`), a temporary already renamed and a file already removed are passed
+// over, and a journal whose work is all done but that cannot be removed stays: the reason is
+// returned.
+std::string finishSave(const fs::path& journalFile, const Journal& journal, const SaveHooks& hooks,
+                       bool resumed) {
     std::vector<fs::path> touched{journalFile};
     for (std::size_t i = 0; i < journal.renames.size(); ++i) {
         const RenameEntry& r = journal.renames[i];
         if (isFile(r.from, r.id))
             hooks.rename(r.from, r.to);
+        else if (!resumed)
+            throw IoError(r.from.string(), "den tillfälliga kopian finns inte längre");
         touched.push_back(r.to);
         notify(hooks, SaveStep::Renamed, i);
     }
@@ -319,9 +379,23 @@ void finishSave(const fs::path& journalFile, const Journal& journal, const SaveH
     }
     syncFolders(touched);
     notify(hooks, SaveStep::FolderSynced, 0);
-    removeFile(journalFile);
+    if (::unlink(journalFile.c_str()) != 0 && errno != ENOENT) {
+        if (!resumed)
+            throw IoError(journalFile.string(), errnoText());
+        return errnoText();
+    }
     syncFolder(folderOf(journalFile));
     notify(hooks, SaveStep::JournalRemoved, 0);
+    return {};
+}
+
+SaveRecovery::Kind kindOf(const Journal& journal) {
+    if (journal.renames.empty())
+        return SaveRecovery::Unknown;
+    const std::string first = win1252::toLower(journal.renames.front().to.extension().string());
+    if (first == ".rd1")
+        return SaveRecovery::Creation;
+    return first == ".rd2" ? SaveRecovery::Copy : SaveRecovery::Unknown;
 }
 
 // Removes the temporaries of a save that never got as far as its renames.
@@ -338,26 +412,39 @@ void takeBack(const fs::path& journalFile, const Journal& journal) {
 
 // Temporaries that a killed run left for the project's files and its journal: exactly the names
 // the staging of those files gives, for this base name and no other, also beside the file that a
-// project file's symbolic link names.
-void removeLeftoverTemporaries(const fs::path& base) {
+// project file's symbolic link names. There only while no other copy of the program holds the
+// lock of that file's project, which may be saving it.
+void removeLeftoverTemporaries(const ProjectLock& lock) {
+    const fs::path& base = lock.base();
     const std::string stem = base.filename().string();
     if (stem.empty())
         return;
     const std::string journalName = saveJournalPath(base).filename().string();
     removeStagedLeftovers(folderOf(base), [&](const std::string& target) {
-        return target == journalName || (target.size() > stem.size() && target.compare(0, stem.size(), stem) == 0 &&
-                                         isProjectExtension(target.substr(stem.size())));
+        return target == journalName || isOwnFileName(target, stem);
     });
     std::error_code ec;
     for (fs::directory_iterator it(folderOf(base), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code linkError;
-        if (!it->is_symlink(linkError) || !isProjectFile(it->path(), base))
+        if (!it->is_symlink(linkError) || !isOwnFileName(it->path().filename().string(), stem))
             continue;
         std::error_code resolveError;
         const fs::path linked = fs::canonical(it->path(), resolveError);
-        if (!resolveError && linked.has_filename())
-            removeStagedLeftovers(linked.parent_path(),
-                                  [&](const std::string& target) { return target == linked.filename().string(); });
+        if (resolveError || !linked.has_filename())
+            continue;
+        const fs::path linkedBase = linked.parent_path() / linked.stem();
+        std::optional<ProjectLock> linkedLock;
+        if (!lock.covers(linkedBase)) {
+            try {
+                linkedLock = ProjectLock::tryTake(linkedBase);
+            } catch (const IoError&) {
+            }
+            if (!linkedLock)
+                continue;
+        }
+        removeStagedLeftovers(linked.parent_path(), [&](const std::string& target) {
+            return target == linked.filename().string();
+        });
     }
 }
 
@@ -367,11 +454,21 @@ fs::path saveJournalPath(const fs::path& base) {
     return base.parent_path() / ("." + base.filename().string() + ".journal");
 }
 
-void replaceProjectFiles(const fs::path& base, const std::vector<FileContents>& files,
+std::size_t longestProjectName(const fs::path& folder) {
+    long longestName = ::pathconf(folderOf(folder / "x").c_str(), _PC_NAME_MAX);
+    if (longestName <= 0)
+        longestName = 255;
+    // The journal's staged name is the longest a save makes.
+    const std::size_t extra = saveJournalPath("x").filename().string().size() - 1 + StagedNameExtra;
+    const auto longest = static_cast<std::size_t>(longestName);
+    return longest > extra ? longest - extra : 0;
+}
+
+void replaceProjectFiles(const ProjectLock& lock, const std::vector<FileContents>& files,
                          const std::vector<fs::path>& removals, const SaveHooks& hooks) {
-    const fs::path journalFile = saveJournalPath(base);
+    const fs::path journalFile = saveJournalPath(lock.base());
     if (statOwn(journalFile))
-        throw IoError(journalFile.string(), "ett tidigare \"Spara som\" är inte avslutat");
+        throw IoError(journalFile.string(), JournalNameTaken);
     Journal journal;
     bool journalMade = false;
     try {
@@ -408,26 +505,42 @@ void replaceProjectFiles(const fs::path& base, const std::vector<FileContents>& 
     }
     try {
         notify(hooks, SaveStep::JournalWritten, 0);
-        finishSave(journalFile, journal, hooks);
+        finishSave(journalFile, journal, hooks, false);
     } catch (const IoError& e) {
         throw SaveLeftPending(e);
     }
 }
 
-void dropInterruptedSave(const fs::path& base) {
-    const fs::path journalFile = saveJournalPath(base);
-    if (const auto journal = readJournal(journalFile); journal && namesOnlyProjectFiles(*journal, base))
-        takeBack(journalFile, *journal);
-    removeLeftoverTemporaries(base);
+void dropInterruptedSave(const ProjectLock& lock) {
+    const fs::path journalFile = saveJournalPath(lock.base());
+    const JournalFile found = readJournal(journalFile);
+    if (found.kind == JournalFile::Ours && namesOnlyProjectFiles(found.journal, lock.base()))
+        takeBack(journalFile, found.journal);
+    else if (found.kind != JournalFile::Absent)
+        return; // left alone, with whatever it names
+    removeLeftoverTemporaries(lock);
 }
 
-SaveRecovery recoverInterruptedSave(const fs::path& base, const RenameFile& rename) {
+SaveRecovery recoverInterruptedSave(const ProjectLock& lock, const RenameFile& rename) {
+    const fs::path& base = lock.base();
     const fs::path journalFile = saveJournalPath(base);
+    const JournalFile found = readJournal(journalFile);
     SaveRecovery result;
-    if (const auto journal = readJournal(journalFile); journal && namesOnlyProjectFiles(*journal, base)) {
+    if (found.kind == JournalFile::Unreadable) {
+        result.outcome = SaveRecovery::Failed;
+        result.error = IoError(journalFile.string(), "kan inte läsas: " + found.error).what();
+        return result;
+    }
+    // Left alone, with every temporary it may name.
+    if (found.kind == JournalFile::NotOurs ||
+        (found.kind == JournalFile::Ours && !namesOnlyProjectFiles(found.journal, base)))
+        return result;
+    if (found.kind == JournalFile::Ours) {
+        const Journal& journal = found.journal;
+        result.kind = kindOf(journal);
         std::size_t done = 0;
         std::vector<fs::path> lost;
-        for (const auto& r : journal->renames) {
+        for (const auto& r : journal.renames) {
             if (isFile(r.from, r.id))
                 continue;
             if (isFile(r.to, r.id))
@@ -438,20 +551,22 @@ SaveRecovery recoverInterruptedSave(const fs::path& base, const RenameFile& rena
         try {
             // A journal cut short was written before any rename; one whose temporaries are gone
             // while no target holds its copy was never carried out either.
-            if (!journal->whole || (done == 0 && !lost.empty())) {
-                takeBack(journalFile, *journal);
+            if (!journal.whole || (done == 0 && !lost.empty())) {
+                takeBack(journalFile, journal);
                 result.outcome = SaveRecovery::TakenBack;
             } else {
-                finishSave(journalFile, *journal, SaveHooks{{}, rename});
+                result.journalLeft = finishSave(journalFile, journal, SaveHooks{{}, rename}, true);
                 result.outcome = SaveRecovery::Finished;
                 for (const auto& file : lost)
                     result.error += (result.error.empty() ? "" : ", ") + file.string();
             }
         } catch (const IoError& e) {
-            return {SaveRecovery::Failed, e.what()};
+            result.outcome = SaveRecovery::Failed;
+            result.error = e.what();
+            return result;
         }
     }
-    removeLeftoverTemporaries(base);
+    removeLeftoverTemporaries(lock);
     return result;
 }
 

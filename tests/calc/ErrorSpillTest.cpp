@@ -13,6 +13,7 @@
 #include "model/SaveJournal.h"
 #include "support/KilledProcess.h"
 #include "support/ProjectFixture.h"
+#include "support/ProjectLocks.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -111,7 +112,7 @@ TEST(ErrorSpill, AKillAtAnyStepOfASpillingCheckLeavesNoLeftoverOnOpening) {
             SpillingProject p(linked);
             c.killedCheck(p);
             // The opening of the project.
-            EXPECT_EQ(recoverInterruptedSave(p.base).outcome, SaveRecovery::Nothing);
+            EXPECT_EQ(recoverInterruptedSave(test::lockOf(p.base)).outcome, SaveRecovery::Nothing);
             EXPECT_EQ(hiddenIn(p.dir.path()), std::vector<std::string>{});
             EXPECT_EQ(hiddenIn(p.lists), std::vector<std::string>{});
             EXPECT_EQ(fs::is_symlink(p.files.errors()), linked);

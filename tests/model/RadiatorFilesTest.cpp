@@ -7,6 +7,7 @@
 #include "support/DenyWrites.h"
 #include "support/HeatLossFiles.h"
 #include "support/KilledProcess.h"
+#include "support/ProjectLocks.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -280,7 +281,7 @@ TEST_F(LinkFileTest, TheFirstLinkMakesTheFileWholeOrNotAtAll) {
         test::killedWhenAFileGrowsBeyond(limit, [&] { linkFileNumber(links, base, "/hus/plan1.tdi"); });
         EXPECT_FALSE(std::filesystem::exists(links));
         // The opening of the project removes what the killed run staged.
-        EXPECT_EQ(recoverInterruptedSave(base).outcome, SaveRecovery::Nothing);
+        EXPECT_EQ(recoverInterruptedSave(test::lockOf(base)).outcome, SaveRecovery::Nothing);
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
     }
     // An empty link file, as a run killed before the file was made whole left it, holds no link.

@@ -15,6 +15,7 @@
 #include "support/DenyWrites.h"
 #include "support/KilledProcess.h"
 #include "support/LimitFileSize.h"
+#include "support/ProjectLocks.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -49,7 +50,9 @@ struct Target {
         for (const auto& [name, bytes] : after)
             files.push_back({dir / name, bytes});
     }
-    void replace(const SaveHooks& hooks = {}) { replaceProjectFiles(base, files, removals, hooks); }
+    void replace(const SaveHooks& hooks = {}) {
+        replaceProjectFiles(test::lockOf(base), files, removals, hooks);
+    }
 };
 
 struct StepCase {
@@ -101,7 +104,7 @@ TEST(SaveJournal, ProgramKilledAfterAnyStepLeavesTheOldOrTheNewProjectOnOpening)
         SCOPED_TRACE(c.what);
         Target t;
         killedAfter(t, c.step, c.index);
-        const SaveRecovery recovery = recoverInterruptedSave(t.base);
+        const SaveRecovery recovery = recoverInterruptedSave(test::lockOf(t.base));
         EXPECT_EQ(recovery.outcome, c.onOpening);
         EXPECT_EQ(recovery.error, "");
         EXPECT_EQ(contents(t.dir.path()), c.copyInPlace ? t.after : t.before);
@@ -121,7 +124,7 @@ TEST(SaveJournal, FailureAtAnyStepLeavesTheOldProjectOrOneTheNextOpeningFinishes
         if (c.copyInPlace) {
             EXPECT_THROW(t.replace(failing), SaveLeftPending);
             EXPECT_TRUE(fs::exists(saveJournalPath(t.base)));
-            EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+            EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Finished);
             EXPECT_EQ(contents(t.dir.path()), t.after);
         } else {
             try {
@@ -155,14 +158,14 @@ TEST(SaveJournal, RenameThatFailsIsRetriedOnTheNextOpening) {
     }
     // Still failing: the journal stays for the next try, and nothing else changes.
     const Folder pending = contents(t.dir.path());
-    const auto failed = recoverInterruptedSave(t.base, [](const fs::path&, const fs::path& to) {
+    const auto failed = recoverInterruptedSave(test::lockOf(t.base), [](const fs::path&, const fs::path& to) {
         throw IoError(to.string(), "Input/output error");
     });
     EXPECT_EQ(failed.outcome, SaveRecovery::Failed);
     EXPECT_NE(failed.error.find("Input/output error"), std::string::npos) << failed.error;
     EXPECT_EQ(contents(t.dir.path()), pending);
 
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Finished);
     EXPECT_EQ(contents(t.dir.path()), t.after);
 }
 
@@ -172,7 +175,7 @@ TEST(SaveJournal, JournalCutShortIsTakenBack) {
     // A write torn by a power cut: the end of the journal never reached the disk.
     const fs::path journal = saveJournalPath(t.base);
     fs::resize_file(journal, fs::file_size(journal) - 10);
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::TakenBack);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::TakenBack);
     EXPECT_EQ(contents(t.dir.path()), t.before);
 }
 
@@ -184,7 +187,7 @@ TEST(SaveJournal, JournalCutInsideItsFirstLineIsASaveCutShort) {
         Target t;
         killedAfter(t, SaveStep::Staged, 2); // every copy staged
         test::writeBytes(saveJournalPath(t.base), std::vector<std::uint8_t>(cut.begin(), cut.end()));
-        EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::TakenBack);
+        EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::TakenBack);
         EXPECT_EQ(contents(t.dir.path()), t.before);
         EXPECT_NO_THROW(t.replace());
         EXPECT_EQ(contents(t.dir.path()), t.after);
@@ -201,7 +204,7 @@ TEST(SaveJournal, SaveKilledWhileItsJournalIsWrittenLeavesNothingOnOpening) {
         for (auto& f : t.files)
             f.bytes = {};
         test::killedWhenAFileGrowsBeyond(limit, [&] { t.replace(); });
-        const SaveRecovery recovery = recoverInterruptedSave(t.base);
+        const SaveRecovery recovery = recoverInterruptedSave(test::lockOf(t.base));
         EXPECT_NE(recovery.outcome, SaveRecovery::Failed) << recovery.error;
         EXPECT_EQ(contents(t.dir.path()), t.before);
         t.files = copies;
@@ -218,7 +221,7 @@ TEST(SaveJournal, AJournalThatCannotBeWrittenLeavesTheOldProjectAndNoHiddenFile)
         EXPECT_THROW(t.replace(), IoError);
     }
     EXPECT_EQ(contents(t.dir.path()), t.before);
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Nothing);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Nothing);
     t.replace();
     EXPECT_EQ(contents(t.dir.path()), t.after);
 }
@@ -229,7 +232,7 @@ TEST(SaveJournal, JournalWhoseTemporariesAreGoneIsTakenBack) {
     for (const auto& e : fs::directory_iterator(t.dir.path()))
         if (e.path().filename().string().find(".tmp") != std::string::npos)
             fs::remove(e.path());
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::TakenBack);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::TakenBack);
     EXPECT_EQ(contents(t.dir.path()), t.before);
 }
 
@@ -241,7 +244,7 @@ TEST(SaveJournal, FileAtTheJournalsNameThatIsNotOursIsLeftAlone) {
         test::writeBytes(saveJournalPath(t.base), bytes);
         Folder expected = t.before;
         expected[saveJournalPath(t.base).filename().string()] = bytes;
-        EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Nothing);
+        EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Nothing);
         EXPECT_EQ(contents(t.dir.path()), expected);
         // And no save runs over it.
         EXPECT_THROW(t.replace(), IoError);
@@ -254,7 +257,7 @@ TEST(SaveJournal, OldFileReplacedSinceTheJournalIsNeverRemoved) {
     Target t;
     killedAfter(t, SaveStep::FolderSynced, 0);
     test::writeBytes(t.dir / "B.rf", {9, 9});
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Finished);
     Folder expected = t.after;
     expected["B.rf"] = {9, 9};
     EXPECT_EQ(contents(t.dir.path()), expected);
@@ -273,7 +276,7 @@ TEST(SaveJournal, FileWrittenSinceTheJournalUnderTheSameInodeIsNeverRemoved) {
     const auto inode = inodeOf(t.dir / "B.rf");
     test::writeBytes(t.dir / "B.rf", {9, 9});
     ASSERT_EQ(inodeOf(t.dir / "B.rf"), inode) << "the file was not written in place";
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Finished);
     Folder expected = t.after;
     expected["B.rf"] = {9, 9};
     EXPECT_EQ(contents(t.dir.path()), expected);
@@ -300,7 +303,7 @@ TEST(SaveJournal, JournalOfTheFirstVersionIsStillCarriedOut) {
     }
     ASSERT_EQ(text.rfind("vesklar-journal 1\nrename ", 0), 0u) << text;
     test::writeBytes(journal, std::vector<std::uint8_t>(text.begin(), text.end()));
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Finished);
     EXPECT_EQ(contents(t.dir.path()), t.after);
 }
 
@@ -310,10 +313,10 @@ TEST(SaveJournal, OpeningInAFolderThatCannotBeWrittenKeepsTheJournal) {
     const Folder pending = contents(t.dir.path());
     {
         test::DenyWrites readOnly(t.dir.path(), test::DenyWrites::Files::Writable);
-        EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Failed);
+        EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Failed);
     }
     EXPECT_EQ(contents(t.dir.path()), pending);
-    EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Finished);
     EXPECT_EQ(contents(t.dir.path()), t.after);
 }
 
@@ -362,7 +365,7 @@ TEST(SaveJournal, LeftoverTemporariesOfTheProjectGoAndLookAlikesStay) {
     // A link and a folder of the pattern are no temporaries of the program's.
     fs::create_directory(dir / ".B.rd2.tmpFolder");
     fs::create_symlink("B.rd1", dir / ".B.rd1.tmpLinked");
-    EXPECT_EQ(recoverInterruptedSave(dir / "B").outcome, SaveRecovery::Nothing);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(dir / "B")).outcome, SaveRecovery::Nothing);
     expected[".B.rd2.tmpFolder"] = {};
     expected[".B.rd1.tmpLinked"] = {2};
     EXPECT_EQ(contents(dir.path()), expected);
@@ -377,7 +380,7 @@ TEST(SaveJournal, LeftoverTemporariesBesideTheFileALinkNamesGo) {
     test::writeBytes(dir / "lists" / ".lista.rf.tmpAb3dE9", {2});
     // Another file's temporaries there are not B's.
     test::writeBytes(dir / "lists" / ".annan.rf.tmpAb3dE9", {3});
-    EXPECT_EQ(recoverInterruptedSave(dir / "B").outcome, SaveRecovery::Nothing);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(dir / "B")).outcome, SaveRecovery::Nothing);
     EXPECT_EQ(contents(dir / "lists"), (Folder{{"lista.rf", {1}}, {".annan.rf.tmpAb3dE9", {3}}}));
     EXPECT_TRUE(fs::is_symlink(dir / "B.rf"));
 }
@@ -432,8 +435,8 @@ TEST(SaveJournal, JournalNamingFilesOutsideTheProjectIsNeverCarriedOut) {
         const Folder before = contents(t.dir.path());
         const Folder otherBefore = contents(other);
 
-        EXPECT_EQ(recoverInterruptedSave(t.base).outcome, SaveRecovery::Nothing);
-        dropInterruptedSave(t.base);
+        EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Nothing);
+        dropInterruptedSave(test::lockOf(t.base));
         EXPECT_EQ(contents(t.dir.path()), before);
         EXPECT_EQ(contents(other), otherBefore);
     }

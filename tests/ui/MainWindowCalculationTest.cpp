@@ -847,7 +847,7 @@ TEST_F(ErrorListWindow, OpeningASectionEntersTheSectionPage) {
         full.push_back(makeSection(std::to_string(k + 1), std::to_string(k)));
     writeProject(base, defaultGeneral(), full);
     writeAllRecords(files.errors(), std::vector{errorRecord(1, 5, "6", "5", "Fel")});
-    form->FilValKontroll();
+    form->FilValKontroll(base);
     form->VisaFel();
     ASSERT_TRUE(form->StrackInMatning->NyStracka->isEnabled());
     doubleClickRow(0);

@@ -21,6 +21,7 @@
 #include "support/DenyWrites.h"
 #include "support/KilledProcess.h"
 #include "support/LimitFileSize.h"
+#include "support/ProjectLocks.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/ErrorListWindow.h"
 
@@ -36,6 +37,14 @@ protected:
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder))
             names.insert(entry.path().filename().string());
+        return names;
+    }
+    // The lock file that stands beside a project while a window has it open.
+    static std::string lockOf(const char* stem) {
+        return projectLockPath(fs::path(stem)).filename().string();
+    }
+    static std::set<std::string> with(std::set<std::string> names, const std::string& more) {
+        names.insert(more);
         return names;
     }
     void expectNoProject(const QString& label) {
@@ -62,8 +71,9 @@ protected:
             if (step == SaveStep::JournalWritten)
                 throw IoError("B", "avbruten");
         }};
-        EXPECT_THROW(replaceProjectFiles(projects / "B",
-                                         {{projects / "B.rd1", general}, {projects / "B.rd2", sections}},
+        // The section file first, as "Spara som" stages it.
+        EXPECT_THROW(replaceProjectFiles(test::lockOf(projects / "B"),
+                                         {{projects / "B.rd2", sections}, {projects / "B.rd1", general}},
                                          {projects / "B.rf"}, stop),
                      SaveLeftPending);
         return {{"B.rd1", general}, {"B.rd2", sections}};
@@ -77,6 +87,10 @@ protected:
     }
     QString finished(const char* stem) {
         return QStringLiteral("Ett avbrutet \"Spara som\" till ") + path(projects / stem) +
+               QStringLiteral(" har slutförts.");
+    }
+    QString creationFinished(const char* stem) {
+        return QStringLiteral("Ett avbrutet skapande av projektet ") + path(projects / stem) +
                QStringLiteral(" har slutförts.");
     }
     const QString refusal =
@@ -195,7 +209,7 @@ TEST_F(Project, ProjectCopiedFromWindowsIsOpenedNotShadowed) {
     EXPECT_TRUE(state().FileOpenFlag);
     EXPECT_FALSE(state().NewProjectFlag);
     EXPECT_EQ(state().SectionCount, 2);
-    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"NET.RD1", "NET.RD2"}));
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockOf("NET"), "NET.RD1", "NET.RD2"}));
 }
 
 TEST_F(Project, OpeningThatFailsPartWayLeavesNoProjectOpen) {
@@ -245,7 +259,8 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
         EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
             << prompter.messages()[0].toStdString();
         expectNoProject(QStringLiteral("..."));
-        EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"New.rd1", "New.rd2"}));
+        // New's lock was let go while the folder could not be written, so its file stayed.
+        EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockOf("New"), "New.rd1", "New.rd2"}));
     }
 }
 
@@ -260,12 +275,13 @@ TEST_F(Project, NewProjectKilledAtAnyStepIsWholeOrMadeAnewOnTheNextOpening) {
         prompter.clear();
         start();
         openProject(projects / "New.rd1");
-        // A creation killed after its journal was whole is completed like a "Spara som".
+        // A creation killed after its journal was whole is completed, and told as a creation.
         for (const auto& message : prompter.messages())
-            EXPECT_EQ(message, finished("New"));
+            EXPECT_EQ(message, creationFinished("New"));
         EXPECT_TRUE(state().FileOpenFlag);
         EXPECT_EQ(projectFilesNamed("New"), made);
-        EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"New.rd1", "New.rd2", "Ref.rd1", "Ref.rd2"}));
+        EXPECT_EQ(filesIn(projects.path()),
+                  (std::set<std::string>{lockOf("New"), "New.rd1", "New.rd2", "Ref.rd1", "Ref.rd2"}));
         form.reset();
         prompter.clear();
         for (const char* name : {"New.rd1", "New.rd2"})
@@ -301,8 +317,8 @@ TEST_F(Project, NewProjectKilledAtAnyStepIsWholeOrMadeAnewOnTheNextOpening) {
 
 TEST_F(Project, ReportsLeftHalfWrittenByAKilledRunGoWhenTheProjectIsOpened) {
     writeNet({makeSection("1", "2")});
-    const std::vector<std::string> leftovers = {".Net-resultat.pdf.tmpAb3dE9", ".Net-felmeddelande.pdf.tmp000000",
-                                                ".Net-radiatorer.pdf.tmpzzzzzz"};
+    const std::vector<std::string> leftovers = {
+        ".Net-resultat.pdf.tmpAb3dE9", ".Net-felmeddelande.pdf.tmp000000", ".Net-radiatorer.pdf.tmpzzzzzz"};
     // Not the temporaries of this project's reports, nor temporaries at all.
     const std::set<std::string> kept = {"Net.rd1",
                                         "Net.rd2",
@@ -319,7 +335,7 @@ TEST_F(Project, ReportsLeftHalfWrittenByAKilledRunGoWhenTheProjectIsOpened) {
     start();
     openProject(projects / "Net.rd1");
     EXPECT_TRUE(state().FileOpenFlag);
-    EXPECT_EQ(filesIn(projects.path()), kept);
+    EXPECT_EQ(filesIn(projects.path()), with(kept, lockOf("Net")));
 }
 
 TEST_F(Project, FilesOfAProjectWithoutItsGeneralFileAreNeverEmptied) {
@@ -413,7 +429,9 @@ TEST_F(Project, SaveAsOntoANameThatDiffersOnlyInCaseMakesANewProject) {
     control<QPushButton>("SaveAsButton")->click();
     EXPECT_TRUE(prompter.log.empty());
     EXPECT_EQ(state().ProjectPath, projects / "NET");
-    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2", "NET.rd1", "NET.rd2"}));
+    // One lock for both: "NET.rd1" alone would be found as "Net.rd1".
+    EXPECT_EQ(filesIn(projects.path()),
+              (std::set<std::string>{lockOf("Net"), "Net.rd1", "Net.rd2", "NET.rd1", "NET.rd2"}));
     EXPECT_EQ(readBytes(projects / "NET.rd2"), sections);
     EXPECT_EQ(readBytes(net.general()), general);
 }
@@ -461,8 +479,8 @@ TEST_F(Project, SaveAsNeverTakesAUsersFileForItsTemporaryOrSetAsideFiles) {
     control<QPushButton>("SaveAsButton")->click();
     EXPECT_EQ(prompter.messages(), std::vector<QString>{});
     EXPECT_EQ(filesIn(projects.path()),
-              (std::set<std::string>{"Net.rd1", "Net.rd2", "B.rd1", "B.rd2", "B.rd1.tmp", "B.rd2.tmp",
-                                     "B.rd1.old", "B.rf.old"}));
+              (std::set<std::string>{lockOf("B"), "Net.rd1", "Net.rd2", "B.rd1", "B.rd2", "B.rd1.tmp",
+                                     "B.rd2.tmp", "B.rd1.old", "B.rf.old"}));
     for (const char* name : {"B.rd1.tmp", "B.rd2.tmp", "B.rd1.old", "B.rf.old"})
         EXPECT_EQ(readBytes(projects / name), (std::vector<std::uint8_t>{1, 2, 3})) << name;
     EXPECT_EQ(readBytes(projects / "B.rd2"), readBytes(a.sections()));
@@ -485,7 +503,7 @@ TEST_F(Project, SaveAsThatCannotWriteTellsTheUserAndChangesNothing) {
     EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
         << prompter.messages()[0].toStdString();
     EXPECT_EQ(state().ProjectPath, projects / "Net");
-    EXPECT_EQ(filesIn(projects.path()), before);
+    EXPECT_EQ(filesIn(projects.path()), with(before, lockOf("Net")));
     EXPECT_EQ(readBytes(b.sections()), bSections);
 }
 
@@ -497,7 +515,7 @@ TEST_F(Project, SaveAsOfAFileCutShortSinceOpeningCopiesNothing) {
     control<QPushButton>("SaveAsButton")->click();
     EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("In/ut-fel: ") + path(net.general()) +
                                                         QStringLiteral(": filen är kortare än en hel post")});
-    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2"}));
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockOf("Net"), "Net.rd1", "Net.rd2"}));
     EXPECT_EQ(state().ProjectPath, projects / "Net");
 }
 
@@ -544,7 +562,7 @@ TEST_F(Project, SaveAsOntoAnotherProjectReplacesItWhole) {
     EXPECT_EQ(readBytes(projects / "Q" / "B.rd2"), aSections);
     EXPECT_EQ(readBytes(projects / "Q" / "B.rmd"), aMaterials);
     // B's own errors and radiator links belonged to another network.
-    EXPECT_EQ(filesIn(projects / "Q"), (std::set<std::string>{"B.rd1", "B.rd2", "B.rmd"}));
+    EXPECT_EQ(filesIn(projects / "Q"), (std::set<std::string>{lockOf("B"), "B.rd1", "B.rd2", "B.rmd"}));
     EXPECT_EQ(readBytes(a.general()), aGeneral);
 
     // The next saved edit goes into the copy.
@@ -576,7 +594,7 @@ TEST_F(Project, SaveAsThatCannotPutEveryCopyInPlaceLeavesTheTargetWhole) {
     EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
         << prompter.messages()[0].toStdString();
     EXPECT_EQ(state().ProjectPath, projects / "Net");
-    EXPECT_EQ(filesIn(projects.path()), before);
+    EXPECT_EQ(filesIn(projects.path()), with(before, lockOf("Net")));
     EXPECT_EQ(readBytes(b.general()), bGeneral);
     EXPECT_EQ(readBytes(b.sections()), bSections);
     EXPECT_EQ(readBytes(b.errors()), bErrors);
@@ -615,7 +633,8 @@ TEST_F(Project, SaveAsOntoAProjectRemovesItsSectionBackup) {
     control<QPushButton>("SaveAsButton")->click();
     EXPECT_TRUE(prompter.messages().empty());
     // B's backup held B's sections: "återställ backupp" on the copy must not bring them back.
-    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2", "B.rd1", "B.rd2"}));
+    EXPECT_EQ(filesIn(projects.path()),
+              (std::set<std::string>{lockOf("B"), "Net.rd1", "Net.rd2", "B.rd1", "B.rd2"}));
 }
 
 TEST_F(Project, InterruptedSaveAsIsFinishedWhenItsTargetIsNamed) {
@@ -679,8 +698,10 @@ TEST_F(Project, SaveAsKilledBeforeItsJournalWasWholeIsTakenBackAndTheNextOneGoes
         // The killed save's staged copies, and its journal not yet whole.
         stageFileContents(b.general(), readBytes(a.general()));
         stageFileContents(b.sections(), readBytes(a.sections()));
-        writeBytes(saveJournalPath(projects / "B"), std::vector<std::uint8_t>(c.journal.begin(), c.journal.end()));
-        const QString takenBack = QStringLiteral("Ett avbrutet \"Spara som\" till ") + path(projects / "B") +
+        writeBytes(saveJournalPath(projects / "B"),
+                   std::vector<std::uint8_t>(c.journal.begin(), c.journal.end()));
+        // A journal that names nothing yet cannot tell which save it was.
+        const QString takenBack = QStringLiteral("Ett avbrutet sparande till ") + path(projects / "B") +
                                   QStringLiteral(" har tagits tillbaka; projektet är som förut.");
         if (c.chosen) {
             start({path(a.general())});
@@ -694,7 +715,8 @@ TEST_F(Project, SaveAsKilledBeforeItsJournalWasWholeIsTakenBackAndTheNextOneGoes
             openProject(a.general());
         }
         files.nextSave(path(projects / "B.rd1"));
-        prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+        prompter.answer(path(projects / "B.rd1") + QStringLiteral(" finns redan.\rVill du ersätta den?"),
+                        true);
         control<QPushButton>("SaveAsButton")->click();
         EXPECT_EQ(prompter.messages(), c.chosen ? std::vector<QString>{takenBack} : std::vector<QString>{});
         // B is Net's copy, whole, and nothing of either save is left.

@@ -238,8 +238,10 @@ TEST_F(SectionPage, DeletingAMiddleSectionMovesTheLaterOnesDown) {
     EXPECT_EQ(ui::readGeneralLenient(net.general()).ResultsValid, 0);
     showPage(MainWindow::FilePage);
     EXPECT_TRUE(std::filesystem::is_regular_file(net.sections()));
+    // Only the project's files, and its lock while it is open.
     for (const auto& entry : std::filesystem::directory_iterator(projects.path()))
-        EXPECT_TRUE(entry.path().stem() == "Net") << "no temporary file left: " << entry.path();
+        EXPECT_TRUE(entry.path().stem() == "Net" || entry.path() == projectLockPath(projects / "Net"))
+            << "no temporary file left: " << entry.path();
 }
 
 TEST_F(SectionPage, DeletingTheLastSectionShowsTheOneBefore) {

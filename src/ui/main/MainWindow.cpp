@@ -236,8 +236,7 @@ void MainWindow::FormCreate(const QStringList& arguments, const std::function<vo
     });
     if (arguments.size() > 1)
         guarded([this, &arguments] {
-            state_.ProjectPath = std::filesystem::absolute(std::filesystem::path(toStd(arguments.at(1))));
-            FilValKontroll();
+            FilValKontroll(std::filesystem::absolute(std::filesystem::path(toStd(arguments.at(1)))));
             pointSideWindowsAtProject();
         });
     AllmIndata->GroupBox1->setTitle(AllmIndata->GroupBox1->title() + QStringLiteral(" - Max antal tecken ") +

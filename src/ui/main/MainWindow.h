@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "model/ProjectLock.h"
 #include "platform/ErrorGuard.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportPrinter.h"
@@ -117,8 +118,9 @@ public:
 
     // Project operations.
     void NyFilButtonClick();
-    // Binds the project named by `ProjectPath` (any extension), opening or creating it.
-    void FilValKontroll();
+    // Binds the project named by `chosen` (any extension), opening or creating it. False when
+    // another window holds it: the user is told, and this window stays as it was.
+    bool FilValKontroll(const std::filesystem::path& chosen);
     void ResetDialog();
     void SaveAsButtonClick();
     void RaderaFilButtonClick();
@@ -194,9 +196,15 @@ private:
     // A name no project can have, or (with wholeProject) a file of the project's set that is no
     // regular file: says so, naming the path; true then.
     bool refuseUnusableName(const std::filesystem::path& path, bool wholeProject = false);
-    // Finishes or takes back an interrupted "Spara som" onto the project, telling the user in one
-    // line; false when it could not be finished, and the project must not be used yet.
-    bool recoverInterruptedSave(const std::filesystem::path& base);
+    // Finishes or takes back an interrupted save onto the project whose lock is held, telling the
+    // user in one line; false when it could not be finished, and the project must not be used yet.
+    bool recoverInterruptedSave(const ProjectLock& lock);
+    // The lock of the project at `base` for a command that `refused` ("öppnas", ...) names; nullopt
+    // when another window holds it, after telling the user so.
+    std::optional<ProjectLock> takeProjectLock(const std::filesystem::path& base, const QString& refused);
+    // A base name too long for the files a save stages beside it: says so, naming the project; true
+    // then.
+    bool refuseLongName(const std::filesystem::path& base);
     // A project file shorter than one record: says so, naming it; true then.
     bool refuseDamagedFile(const std::filesystem::path& file, std::size_t recordSize);
     void pointSideWindowsAtProject();
@@ -252,6 +260,9 @@ private:
     QString openDialogFolder_;
     QString openDialogFileName_;
     std::unique_ptr<reports::ReportPrinter> reportPrinter_;
+    // The lock of the open project: no other copy of the program opens, replaces or deletes it
+    // while this window has it open.
+    std::optional<ProjectLock> projectLock_;
 };
 
 } // namespace vesklar::ui

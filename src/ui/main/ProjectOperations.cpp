@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "model/Errors.h"
 #include "model/FileDeletion.h"
@@ -136,6 +137,7 @@ bool MainWindow::refuseUnusableName(const fs::path& path, bool wholeProject) {
 }
 
 void MainWindow::closeProject(const QString& pathLabel) {
+    projectLock_.reset();
     state_.FileOpenFlag = false;
     emptySectionPage();
     // No list of a closed project stays on the review page to be clicked.
@@ -176,41 +178,80 @@ void MainWindow::NyFilButtonClick() {
         options.fileName = openDialogFileName_;
     }
     if (const auto chosen = services_.files.openFile(options)) {
-        state_.ProjectPath = fs::path(toStd(*chosen));
+        bool bound = false;
         try {
-            FilValKontroll();
+            bound = FilValKontroll(fs::path(toStd(*chosen)));
         } catch (...) {
             ResetDialog();
             PageControl1Change();
             throw;
         }
-        ResetDialog();
+        if (bound)
+            ResetDialog();
     }
     PageControl1Change();
 }
 
-bool MainWindow::recoverInterruptedSave(const fs::path& base) {
-    const SaveRecovery recovery = vesklar::recoverInterruptedSave(base);
+std::optional<ProjectLock> MainWindow::takeProjectLock(const fs::path& base, const QString& refused) {
+    auto lock = ProjectLock::tryTake(base);
+    if (!lock) {
+        services_.prompter.beep();
+        services_.prompter.message(QStringLiteral("Projektet ") + toQt(base.string()) +
+                                       QStringLiteral(" är öppet i ett annat fönster och kan inte ") +
+                                       refused + QStringLiteral(" här."),
+                                   platform::MessageKind::Error);
+    }
+    return lock;
+}
+
+bool MainWindow::refuseLongName(const fs::path& base) {
+    const std::size_t longest = longestProjectName(base.parent_path());
+    if (base.filename().string().size() <= longest)
+        return false;
+    services_.prompter.beep();
+    services_.prompter.message(
+        QStringLiteral("Namnet på projektet ") + toQt(base.string()) +
+            QStringLiteral(" är för långt för att filerna ska kunna sparas säkert. Det "
+                           "får vara högst ") +
+            QString::number(longest) + QStringLiteral(" byte (å, ä och ö räknas som två)."),
+        platform::MessageKind::Error);
+    return true;
+}
+
+bool MainWindow::recoverInterruptedSave(const ProjectLock& lock) {
+    const fs::path& base = lock.base();
+    const SaveRecovery recovery = vesklar::recoverInterruptedSave(lock);
     // A report killed while it was written to its PDF beside the project.
     removeStagedLeftovers(base.parent_path(),
                           [&](const std::string& target) { return reports::isReportFileName(base, target); });
-    const QString start = QStringLiteral("Ett avbrutet \"Spara som\" till ") + toQt(base.string());
+    const QString project = toQt(base.string());
+    const QString start = recovery.kind == SaveRecovery::Creation
+                              ? QStringLiteral("Ett avbrutet skapande av projektet ") + project
+                          : recovery.kind == SaveRecovery::Copy
+                              ? QStringLiteral("Ett avbrutet \"Spara som\" till ") + project
+                              : QStringLiteral("Ett avbrutet sparande till ") + project;
     switch (recovery.outcome) {
     case SaveRecovery::Nothing:
         return true;
-    case SaveRecovery::Finished:
-        if (recovery.error.empty())
-            services_.prompter.message(start + QStringLiteral(" har slutförts."),
-                                       platform::MessageKind::Information);
-        else
-            services_.prompter.message(start +
-                                           QStringLiteral(" har slutförts, men dessa filer är som förut: ") +
-                                           toQt(recovery.error),
-                                       platform::MessageKind::Warning);
+    case SaveRecovery::Finished: {
+        QString text = start + QStringLiteral(" har slutförts");
+        if (!recovery.error.empty())
+            text += QStringLiteral(", men dessa filer är som förut: ") + toQt(recovery.error);
+        if (!recovery.journalLeft.empty())
+            text += QStringLiteral(". Journalen ") + toQt(saveJournalPath(base).string()) +
+                    QStringLiteral(" kunde inte tas bort (") + toQt(recovery.journalLeft) +
+                    QStringLiteral(") och ligger kvar");
+        const bool whole = recovery.error.empty() && recovery.journalLeft.empty();
+        services_.prompter.message(text + QStringLiteral("."), whole ? platform::MessageKind::Information
+                                                                     : platform::MessageKind::Warning);
         return true;
+    }
     case SaveRecovery::TakenBack:
-        services_.prompter.message(start + QStringLiteral(" har tagits tillbaka; projektet är som förut."),
-                                   platform::MessageKind::Information);
+        services_.prompter.message(
+            start + (recovery.kind == SaveRecovery::Creation
+                         ? QStringLiteral(" har tagits tillbaka.")
+                         : QStringLiteral(" har tagits tillbaka; projektet är som förut.")),
+            platform::MessageKind::Information);
         return true;
     case SaveRecovery::Failed:
         break;
@@ -222,12 +263,24 @@ bool MainWindow::recoverInterruptedSave(const fs::path& base) {
     return false;
 }
 
-void MainWindow::FilValKontroll() {
+bool MainWindow::FilValKontroll(const fs::path& chosen) {
+    const fs::path base = withoutExtension(chosen);
     // Every file of the set is looked at before any is opened: a FIFO would stop the program.
-    if (refuseUnusableName(state_.ProjectPath, true) ||
-        !recoverInterruptedSave(withoutExtension(state_.ProjectPath))) {
+    if (refuseUnusableName(chosen, true) || refuseLongName(base)) {
         closeProject(QStringLiteral("..."));
-        return;
+        return true;
+    }
+    // Taken before anything of the project is read or changed, and kept while it is open.
+    if (!projectLock_ || !projectLock_->covers(base)) {
+        auto lock = takeProjectLock(base, QStringLiteral("öppnas"));
+        if (!lock)
+            return false;
+        projectLock_ = std::move(lock);
+    }
+    state_.ProjectPath = chosen;
+    if (!recoverInterruptedSave(*projectLock_)) {
+        closeProject(QStringLiteral("..."));
+        return true;
     }
     emptySectionPage();
     setProjectControlsEnabled(true);
@@ -245,7 +298,7 @@ void MainWindow::FilValKontroll() {
                                        QStringLiteral(" finns, med olika stora och små bokstäver"),
                                    platform::MessageKind::Error);
         closeProject(QStringLiteral("..."));
-        return;
+        return true;
     }
     // Whatever fails on the way leaves no project half open.
     try {
@@ -255,7 +308,7 @@ void MainWindow::FilValKontroll() {
             if (refuseDamagedFile(*found, GeneralRecord::Size) ||
                 refuseDamagedFile(state_.project().sections(), SectionRecord::Size)) {
                 closeProject(QStringLiteral("..."));
-                return;
+                return true;
             }
             AllmIndata->HamtaAllmIndata();
             if (state_.FileVersion != GeneralRecord::CurrentFileVersion) {
@@ -263,12 +316,12 @@ void MainWindow::FilValKontroll() {
                 services_.prompter.message(toQt(fileVersionRefusalText(state_.FileVersion)),
                                            platform::MessageKind::Information);
                 closeProject(QString());
-                return;
+                return true;
             }
             AllmIndata->UppfriskaIndata();
         } else if (!createProject()) {
             closeProject(QStringLiteral("..."));
-            return;
+            return true;
         }
         VisaFilNamn->setText(toQt(state_.ProjectPath.string()));
         UserInfoUpDate();
@@ -278,6 +331,7 @@ void MainWindow::FilValKontroll() {
         closeProject(QStringLiteral("..."));
         throw;
     }
+    return true;
 }
 
 bool MainWindow::refuseDamagedFile(const fs::path& file, std::size_t recordSize) {
@@ -313,15 +367,14 @@ bool MainWindow::createProject() {
     state_.CalcValidFlag = false;
     const fs::path generalFile = withExtension(files.base, ".rd1");
     const fs::path sectionFile = withExtension(files.base, ".rd2");
-    bool madeGeneral = false;
-    bool madeSections = false;
-    // A creation that fails part-way takes back the files it made: an empty general file left
-    // behind would read as version 0 and refuse every later try under the same name.
+    // Which of the two files this run has put in place: a failure takes back only those, never a
+    // file or a link that stood at the name before.
+    bool made[2] = {false, false};
     auto takeBack = [&] {
         std::error_code ec;
-        if (madeGeneral)
+        if (made[0])
             fs::remove(generalFile, ec);
-        if (madeSections)
+        if (made[1])
             fs::remove(sectionFile, ec);
     };
     try {
@@ -329,16 +382,20 @@ bool MainWindow::createProject() {
         AllmIndata->RevDatum->clear();
         // Both files are made whole and together, as a "Spara som" puts a project in place: a run
         // killed half-way leaves no file of the project, or one that the next opening completes.
+        // The general file goes first, which tells a new project's journal from a copy's.
         const auto general = encodeRecord(AllmIndata->pageToRecord(GeneralRecord{}));
         std::vector<std::uint8_t> sections(SectionRecord::Size, 0);
         const auto firstSection = encodeRecord(StrackInMatning->newSectionRecord());
         sections.insert(sections.end(), firstSection.begin(), firstSection.end());
-        madeGeneral = true;
-        madeSections = true;
+        SaveHooks hooks;
+        hooks.after = [&made](SaveStep step, std::size_t index) {
+            if (step == SaveStep::Renamed && index < 2)
+                made[index] = true;
+        };
         try {
-            replaceProjectFiles(files.base, {{generalFile, general}, {sectionFile, sections}}, {});
+            replaceProjectFiles(*projectLock_, {{generalFile, general}, {sectionFile, sections}}, {}, hooks);
         } catch (const SaveLeftPending&) {
-            dropInterruptedSave(files.base);
+            dropInterruptedSave(*projectLock_);
             throw;
         }
         if (!AllmIndata->SparaAllmIndata()) {
@@ -398,8 +455,18 @@ void MainWindow::SaveAsButtonClick() {
         services_.prompter.message(QStringLiteral("Data är redan sparade under detta filnamn"));
         return;
     }
+    if (refuseLongName(newBase))
+        return;
+    // The target's lock, held through the save and then kept as the open project's.
+    std::optional<ProjectLock> targetLock;
+    if (!projectLock_ || !projectLock_->covers(newBase)) {
+        targetLock = takeProjectLock(newBase, QStringLiteral("ersättas"));
+        if (!targetLock)
+            return;
+    }
+    const ProjectLock& lock = targetLock ? *targetLock : *projectLock_;
     // An interrupted save onto the name is dealt with before the name is looked at.
-    if (!recoverInterruptedSave(newBase))
+    if (!recoverInterruptedSave(lock))
         return;
     const std::vector<fs::path> old = projectFilesOf(newBase);
     if (!old.empty() && !services_.prompter.askYesNo(toQt(withExtension(newBase, ".rd1").string()) +
@@ -435,7 +502,7 @@ void MainWindow::SaveAsButtonClick() {
         if (std::none_of(files.begin(), files.end(), [&](const FileContents& f) { return f.path == file; }))
             removals.push_back(file);
     try {
-        replaceProjectFiles(newBase, files, removals);
+        replaceProjectFiles(lock, files, removals);
     } catch (const SaveLeftPending& e) {
         services_.prompter.beep();
         services_.prompter.message(platform::errorMessage(e) +
@@ -445,6 +512,8 @@ void MainWindow::SaveAsButtonClick() {
         return;
     }
 
+    if (targetLock)
+        projectLock_ = std::move(targetLock);
     state_.ProjectPath = newBase;
     VisaFilNamn->setText(toQt(state_.ProjectPath.string()));
     pointSideWindowsAtProject();
@@ -467,6 +536,17 @@ void MainWindow::RaderaFilButtonClick() {
     if (!services_.prompter.askYesNo(QStringLiteral("Radera ") + *chosen + QStringLiteral("?")))
         return;
     const fs::path base = withoutExtension(fs::path(toStd(*chosen)));
+    // Held through the deletion; the open project's own lock is kept for it as the project closes.
+    std::optional<ProjectLock> deletionLock;
+    if (projectLock_ && projectLock_->covers(base)) {
+        if (state_.FileOpenFlag && sameProject(base, state_.ProjectPath))
+            deletionLock = std::exchange(projectLock_, std::nullopt);
+    } else {
+        deletionLock = takeProjectLock(base, QStringLiteral("raderas"));
+        if (!deletionLock)
+            return;
+    }
+    const ProjectLock& lock = deletionLock ? *deletionLock : *projectLock_;
     closeIfOpenProject(base);
     // Exactly the project's own files: never "Net.rtf", nor another project's files.
     for (const fs::path& file : projectFilesOf(base)) {
@@ -479,7 +559,7 @@ void MainWindow::RaderaFilButtonClick() {
         }
     }
     try {
-        dropInterruptedSave(base);
+        dropInterruptedSave(lock);
     } catch (const IoError&) {
         // The project's own files are gone; a journal left names only temporaries of its own.
     }
