@@ -1,17 +1,30 @@
 #include "model/UsersFile.h"
 
+#include "model/FileLock.h"
 #include "model/Paths.h"
 #include "model/RecordFile.h"
 #include "model/Win1252.h"
 
 namespace vesklar {
+namespace {
+
+// Every copy of the program that makes or changes the users file holds this lock, hidden beside
+// it, from its read to its write, so none writes over what another made or added meanwhile. A
+// folder that cannot be written has no lock, and the file there is used as it always was.
+FileLock lockUsersFile(const std::filesystem::path& usersFile) {
+    return FileLock::take(usersFile.parent_path() / ("." + usersFile.filename().string() + ".lock"));
+}
+
+} // namespace
 
 std::filesystem::path usersFilePath(const std::filesystem::path& programDir) {
     return resolveOrNew(programDir / "Custom.rui");
 }
 
 std::vector<std::string> openOrCreateUsersFile(const std::filesystem::path& usersFile) {
-    // What a start-up killed while it made the file left.
+    const FileLock lock = lockUsersFile(usersFile);
+    // What a start-up killed while it made the file left; under the lock no other start-up is
+    // still writing one.
     removeStagedLeftovers(usersFile.parent_path(),
                           [&](const std::string& target) { return target == usersFile.filename().string(); });
     if (!fileExists(usersFile)) {
@@ -33,6 +46,7 @@ AddUserResult addUser(const std::filesystem::path& usersFile, const std::string&
     // characters the code page lacks is found again.
     const std::string stored = win1252::fit(name, UserNameCapacity);
     const std::string lower = win1252::toLower(stored);
+    const FileLock lock = lockUsersFile(usersFile);
     for (const auto& r : readAllRecords<UserRecord>(usersFile))
         if (win1252::toLower(r.UserName) == lower)
             return AddUserResult::Duplicate;
@@ -49,6 +63,7 @@ bool storeLastFolder(const std::filesystem::path& usersFile, const std::string& 
                      const std::string& folder) {
     if (name.empty())
         return false;
+    const FileLock lock = lockUsersFile(usersFile);
     auto records = readAllRecords<UserRecord>(usersFile);
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i].UserName != name)

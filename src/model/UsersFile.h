@@ -1,6 +1,9 @@
 #pragma once
 
 // The users file "Custom.rui" of the program folder: one UserRecord per user, in the order added.
+// Every copy of the program makes and changes it under a lock of its own beside it
+// (".Custom.rui.lock"); readers take none, as the file is only appended to, changed a record at a
+// time in place, or made whole by a rename.
 
 #include <filesystem>
 #include <optional>

@@ -1,16 +1,46 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "model/RecordFile.h"
 #include "model/UsersFile.h"
 #include "support/DenyWrites.h"
+#include "support/HeldProcess.h"
 #include "support/KilledProcess.h"
 #include "support/LimitFileSize.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
+using vesklar::test::HeldProcess;
 using vesklar::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> namesIn(const fs::path& usersFile) {
+    std::vector<std::string> names;
+    for (const auto& r : readAllRecords<UserRecord>(usersFile))
+        names.push_back(r.UserName);
+    return names;
+}
+
+std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// The file's bytes; nullopt when there is no file.
+std::optional<std::vector<std::uint8_t>> contentsOf(const fs::path& file) {
+    if (!fs::exists(file))
+        return std::nullopt;
+    return test::readBytes(file);
+}
+
+} // namespace
 
 TEST(UsersFile, NewInstallationHasOneEmptyRecord) {
     TempDir dir;
@@ -107,8 +137,91 @@ TEST(UsersFile, CreationKilledHalfWayLeavesNothingOnceTheProgramStartsAgain) {
     test::killedWhenAFileGrowsBeyond(100, [&] { openOrCreateUsersFile(path); });
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(openOrCreateUsersFile(path), std::vector<std::string>{""});
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"Custom.rui", ".Annan.rui.tmpAb3dE9"}));
+    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"Custom.rui", ".Annan.rui.tmpAb3dE9"}));
+}
+
+TEST(UsersFile, CopiesStartingOrAddingAtOnceLoseNoUserAndReportNoError) {
+    using Work = std::function<int(const fs::path& usersFile)>;
+    struct Case {
+        const char* what;
+        bool existsBefore;
+        Work first;  // stopped at its first sync of the users file
+        Work second; // runs while the first stands there
+        std::vector<std::string> after;
+    };
+    const auto startsUp = [](const fs::path& f) {
+        return openOrCreateUsersFile(f) == std::vector<std::string>{""};
+    };
+    const auto adds = [](const fs::path& f, const char* name) {
+        return addUser(f, name, std::string("/hem/") + name) == AddUserResult::Added;
+    };
+    const std::vector<Case> cases = {
+        // The first stands with its new file staged and synced, before the rename.
+        {"two first start-ups, the second adding Anna",
+         false,
+         [&](const fs::path& f) { return startsUp(f) ? 0 : 1; },
+         [&](const fs::path& f) { return startsUp(f) && adds(f, "Anna") ? 0 : 1; },
+         {"", "Anna"}},
+        // The first stands at the sync of its appended record, after its read.
+        {"two users added at once",
+         true,
+         [&](const fs::path& f) { return adds(f, "Anna") ? 0 : 1; },
+         [&](const fs::path& f) { return adds(f, "Bo") ? 0 : 1; },
+         {"", "Anna", "Bo"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto path = usersFilePath(dir.path());
+        if (c.existsBefore)
+            openOrCreateUsersFile(path);
+        HeldProcess first([&](const std::function<void()>& hold) {
+            test::holdAtSync(
+                [&](const fs::path& synced, bool isFolder) { return !isFolder && synced == path; }, 1, hold);
+            return c.first(path);
+        });
+        ASSERT_TRUE(first.held());
+        const auto standing = contentsOf(path);
+        HeldProcess second([&](const std::function<void()>&) { return c.second(path); });
+        // The second goes as far as it can while the first is inside its change, and must not
+        // have touched the file there.
+        ASSERT_NE(second.stopped(), HeldProcess::Stop::StillRunning);
+        EXPECT_EQ(contentsOf(path), standing) << "changed under a copy that was changing it";
+        EXPECT_EQ(first.letGo(), 0);
+        EXPECT_EQ(second.ended(), 0);
+        EXPECT_EQ(namesIn(path), c.after);
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"Custom.rui"});
+    }
+}
+
+TEST(UsersFile, AProgramFolderThatCannotBeWrittenIsUsedAsBeforeWithoutALock) {
+    struct Case {
+        test::DenyWrites::Files file;
+        bool changes; // whether a user can still be added and a folder stored
+    };
+    for (const auto& c :
+         {Case{test::DenyWrites::Files::ReadOnly, false}, Case{test::DenyWrites::Files::Writable, true}}) {
+        SCOPED_TRACE(c.changes ? "users file writable" : "users file read-only");
+        TempDir dir;
+        const auto path = usersFilePath(dir.path());
+        openOrCreateUsersFile(path);
+        ASSERT_EQ(addUser(path, "Anna", "/hem/anna"), AddUserResult::Added);
+        {
+            test::DenyWrites deny(dir.path(), c.file);
+            EXPECT_EQ(openOrCreateUsersFile(path), (std::vector<std::string>{"", "Anna"}));
+            EXPECT_EQ(lastFolderOf(path, "Anna"), "/hem/anna");
+            EXPECT_EQ(findUser(path, "Anna").value_or(UserRecord{}).LastFolder, "/hem/anna");
+            if (c.changes) {
+                EXPECT_EQ(addUser(path, "Bo", ""), AddUserResult::Added);
+                EXPECT_TRUE(storeLastFolder(path, "Anna", "/p"));
+            } else {
+                EXPECT_THROW(addUser(path, "Bo", ""), IoError);
+                EXPECT_THROW(storeLastFolder(path, "Anna", "/p"), IoError);
+            }
+        }
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"Custom.rui"});
+        EXPECT_EQ(namesIn(path), c.changes ? (std::vector<std::string>{"", "Anna", "Bo"})
+                                           : (std::vector<std::string>{"", "Anna"}));
+        EXPECT_EQ(lastFolderOf(path, "Anna"), c.changes ? "/p" : "/hem/anna");
+    }
 }

@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "model/Durability.h"
 
@@ -73,6 +78,30 @@ public:
         char c = 0;
         return ::read(told_, &c, 1) == 1;
     }
+
+    // Where a child that goes on by itself comes to a stop.
+    enum class Stop { AtItsPoint, Ended, WaitingForALock, StillRunning };
+    // Waits until the child stands at its point, has ended, or waits for a file lock that another
+    // process holds: as far as it can go while that holder stands. StillRunning when it reached
+    // none of them within a minute.
+    Stop stopped() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < deadline) {
+            // The system tells of no new waiter for a lock: its table of locks is read between
+            // short waits on the pipe, which tells of the point and of the end at once.
+            pollfd told{told_, POLLIN, 0};
+            if (::poll(&told, 1, 1) > 0) {
+                char c = 0;
+                return ::read(told_, &c, 1) == 1 ? Stop::AtItsPoint : Stop::Ended;
+            }
+            if (waitsForALock())
+                return Stop::WaitingForALock;
+        }
+        return Stop::StillRunning;
+    }
+    // Waits for the end of a child that does not stand at its point; its exit code, as letGo() gives it.
+    int ended() { return reap(); }
+
     // Lets the child go on and waits for its end; its exit code, or -signal when a signal ended it.
     int letGo() {
         const char c = 'g';
@@ -86,6 +115,22 @@ public:
     }
 
 private:
+    // Whether the system's table of locks lists the child as blocked behind another holder: lines
+    // "<n>: -> FLOCK  ADVISORY  WRITE <pid> <device:inode> <start> <end>".
+    bool waitsForALock() const {
+        std::ifstream locks("/proc/locks");
+        std::string line;
+        while (std::getline(locks, line)) {
+            std::istringstream fields(line);
+            std::string number, arrow, kind, mode, access;
+            pid_t waiter = 0;
+            if (fields >> number >> arrow >> kind >> mode >> access >> waiter && arrow == "->" &&
+                waiter == pid_)
+                return true;
+        }
+        return false;
+    }
+
     int reap() {
         int status = 0;
         const pid_t waited = ::waitpid(pid_, &status, 0);
