@@ -104,6 +104,8 @@ public:
 
     // Lets the child go on and waits for its end; its exit code, or -signal when a signal ended it.
     int letGo() {
+        // A child that has ended already leaves no reader: the write must fail, not end the test.
+        std::signal(SIGPIPE, SIG_IGN);
         const char c = 'g';
         [[maybe_unused]] const auto written = ::write(go_, &c, 1);
         return reap();
