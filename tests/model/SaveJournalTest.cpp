@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "model/SaveJournal.h"
 #include "support/DenyWrites.h"
+#include "support/HeldProcess.h"
 #include "support/KilledProcess.h"
 #include "support/LimitFileSize.h"
 #include "support/ProjectLocks.h"
@@ -240,10 +242,12 @@ TEST(SaveJournal, FileAtTheJournalsNameThatIsNotOursIsLeftAlone) {
     for (const std::string text : {"note", "vesklar-journal 3\n", "vesklar-journal 2 ", "Vesklar"}) {
         SCOPED_TRACE(text);
         Target t;
+        // Copies staged beside it may be the ones it names: they stay with it.
+        killedAfter(t, SaveStep::Staged, 2);
         const std::vector<std::uint8_t> bytes(text.begin(), text.end());
         test::writeBytes(saveJournalPath(t.base), bytes);
-        Folder expected = t.before;
-        expected[saveJournalPath(t.base).filename().string()] = bytes;
+        fs::remove(projectLockPath(t.base)); // the killed save's
+        Folder expected = contents(t.dir.path());
         EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Nothing);
         EXPECT_EQ(contents(t.dir.path()), expected);
         // And no save runs over it.
@@ -440,4 +444,166 @@ TEST(SaveJournal, JournalNamingFilesOutsideTheProjectIsNeverCarriedOut) {
         EXPECT_EQ(contents(t.dir.path()), before);
         EXPECT_EQ(contents(other), otherBefore);
     }
+}
+
+namespace {
+
+// The staged copy of a file of B.
+fs::path stagedCopyOf(const fs::path& folder, const std::string& name) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (isStagedNameOf(e.path().filename().string(), name))
+            return e.path();
+    return {};
+}
+
+} // namespace
+
+// What lies at the journal's name is told from the size stat gives and from its bytes; a journal
+// that cannot be read is never taken for an empty one.
+TEST(SaveJournal, AJournalThatCannotBeReadStaysWithItsCopiesAndTheOpeningSaysSo) {
+    Target t;
+    killedAfter(t, SaveStep::JournalWritten, 0);
+    fs::remove(projectLockPath(t.base));
+    const fs::path journal = saveJournalPath(t.base);
+    const Folder pending = contents(t.dir.path());
+    SaveRecovery recovery;
+    {
+        // Unreadable for the opener, while the folder itself may be written: root reads any file,
+        // so as root the opener acts as "nobody" in a folder open to all.
+        ::chmod(journal.c_str(), 0);
+        ::chmod(t.dir.path().c_str(), 0777);
+        const bool root = ::geteuid() == 0;
+        if (root)
+            ::setfsuid(65534);
+        recovery = recoverInterruptedSave(test::lockOf(t.base));
+        if (root)
+            ::setfsuid(0);
+        ::chmod(t.dir.path().c_str(), 0755);
+        ::chmod(journal.c_str(), 0644);
+    }
+    EXPECT_EQ(recovery.outcome, SaveRecovery::Failed);
+    EXPECT_NE(recovery.error.find(journal.string()), std::string::npos) << recovery.error;
+    EXPECT_EQ(contents(t.dir.path()), pending);
+    // Once it can be read it is carried out.
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Finished);
+    EXPECT_EQ(contents(t.dir.path()), t.after);
+}
+
+TEST(SaveJournal, AJournalIsNeverPutOverAnotherOne) {
+    Target t;
+    const fs::path journal = saveJournalPath(t.base);
+    const std::vector<std::uint8_t> other = {'o', 't', 'h', 'e', 'r'};
+    // Another file takes the journal's name while the copies are staged.
+    const SaveHooks hooks{[&](SaveStep step, std::size_t index) {
+        if (step == SaveStep::Staged && index == 2)
+            test::writeBytes(journal, other);
+    }};
+    try {
+        t.replace(hooks);
+        ADD_FAILURE() << "the save went ahead";
+    } catch (const SaveLeftPending&) {
+        ADD_FAILURE() << "left pending";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.file(), journal.string());
+    }
+    Folder expected = t.before;
+    expected[journal.filename().string()] = other;
+    EXPECT_EQ(contents(t.dir.path()), expected);
+}
+
+TEST(SaveJournal, ACopyGoneWhenItsRenameComesFailsTheSave) {
+    Target t;
+    const SaveHooks hooks{[&](SaveStep step, std::size_t) {
+        if (step == SaveStep::JournalWritten)
+            fs::remove(stagedCopyOf(t.dir.path(), "B.rd1")); // the first to be renamed
+    }};
+    EXPECT_THROW(t.replace(hooks), SaveLeftPending);
+    // The opening then takes the save back, as none of its copies is in place.
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::TakenBack);
+    EXPECT_EQ(contents(t.dir.path()), t.before);
+}
+
+TEST(SaveJournal, ASaveThroughAFolderLinkIsFinishedWhateverPathOpensTheProject) {
+    struct Case {
+        const char* savedThrough;
+        const char* openedThrough;
+    };
+    for (const Case c : {Case{"link", "real"}, Case{"real", "link"}, Case{"real/../link", "real"}}) {
+        SCOPED_TRACE(std::string(c.savedThrough) + " -> " + c.openedThrough);
+        Target t;
+        fs::create_directory(t.dir / "real");
+        fs::create_directory_symlink(t.dir / "real", t.dir / "link");
+        for (const auto& [name, bytes] : t.before)
+            fs::rename(t.dir / name, t.dir / "real" / name);
+        const fs::path saved = t.dir / c.savedThrough;
+        t.base = saved / "B";
+        for (auto& f : t.files)
+            f.path = saved / f.path.filename();
+        for (auto& r : t.removals)
+            r = saved / r.filename();
+        killedAfter(t, SaveStep::JournalWritten, 0);
+        const SaveRecovery recovery = recoverInterruptedSave(test::lockOf(t.dir / c.openedThrough / "B"));
+        EXPECT_EQ(recovery.outcome, SaveRecovery::Finished);
+        EXPECT_EQ(recovery.error, "");
+        EXPECT_EQ(contents(t.dir / "real"), t.after);
+    }
+}
+
+TEST(SaveJournal, AFinishedSaveWhoseJournalCannotBeRemovedLeavesItAndTheProjectWhole) {
+    Target t;
+    killedAfter(t, SaveStep::FolderSynced, 0);
+    fs::remove(projectLockPath(t.base));
+    const fs::path journal = saveJournalPath(t.base);
+    Folder expected = t.after;
+    expected[journal.filename().string()] = test::readBytes(journal);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "first opening" : "second opening");
+        SaveRecovery recovery;
+        {
+            test::DenyWrites readOnly(t.dir.path(), test::DenyWrites::Files::Writable);
+            recovery = recoverInterruptedSave(test::lockOf(t.base));
+        }
+        EXPECT_EQ(recovery.outcome, SaveRecovery::Finished);
+        EXPECT_EQ(recovery.error, "");
+        EXPECT_FALSE(recovery.journalLeft.empty());
+        EXPECT_EQ(contents(t.dir.path()), expected);
+    }
+    // Where it can be written the journal goes.
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).journalLeft, "");
+    EXPECT_EQ(contents(t.dir.path()), t.after);
+}
+
+// The clean-up beside the file a project file's link names picks the project's links by their
+// exact name, and leaves that folder alone while another copy of the program holds its project.
+TEST(SaveJournal, LeftoversBesideALinkedFileGoOnlyForTheProjectsOwnLinksAndWhileNoOneSavesThere) {
+    TempDir dir;
+    fs::create_directory(dir / "lists");
+    test::writeBytes(dir / "B.rd1", {1});
+    const std::vector<std::uint8_t> live = {7};
+    // b.rd2 is another project's file, linked to a list beside which a save of that list is staged.
+    test::writeBytes(dir / "lists" / "annan.rd2", {1});
+    fs::create_symlink(dir / "lists" / "annan.rd2", dir / "b.rd2");
+    test::writeBytes(dir / "lists" / ".annan.rd2.tmpAb3dE9", live);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(dir / "B")).outcome, SaveRecovery::Nothing);
+    EXPECT_EQ(test::readBytes(dir / "lists" / ".annan.rd2.tmpAb3dE9"), live);
+
+    // B's own link: its leftovers go, but not while the list's project is held elsewhere.
+    test::writeBytes(dir / "lists" / "lista.rf", {1});
+    fs::create_symlink(dir / "lists" / "lista.rf", dir / "B.rf");
+    test::writeBytes(dir / "lists" / ".lista.rf.tmpAb3dE9", live);
+    test::HeldProcess other([&](const std::function<void()>& hold) {
+        const auto lock = ProjectLock::tryTake(dir / "lists" / "lista");
+        if (!lock)
+            return 1;
+        hold();
+        return 0;
+    });
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(dir / "B")).outcome, SaveRecovery::Nothing);
+    EXPECT_EQ(test::readBytes(dir / "lists" / ".lista.rf.tmpAb3dE9"), live);
+    EXPECT_EQ(other.letGo(), 0);
+    EXPECT_EQ(recoverInterruptedSave(test::lockOf(dir / "B")).outcome, SaveRecovery::Nothing);
+    EXPECT_FALSE(fs::exists(dir / "lists" / ".lista.rf.tmpAb3dE9"));
+    EXPECT_TRUE(fs::exists(dir / "lists" / ".annan.rd2.tmpAb3dE9"));
+    EXPECT_TRUE(fs::is_symlink(dir / "B.rf"));
 }
