@@ -169,24 +169,18 @@ std::int16_t linkFileNumber(const std::filesystem::path& linkFile, const std::fi
     record.FileNumber = static_cast<std::int16_t>(last + 1);
     record.ProjectBase = projectBase.string();
     record.HeatLossPath = heatLossPath;
-    try {
-        if (existed) {
-            auto out = RecordFile::open(linkFile, RadiatorLinkRecord::Size, RecordFile::Mode::ReadWrite);
-            // A trailing partial record of an earlier failed append is overwritten.
-            out.seek(out.count());
-            out.writeRecord(record);
-            out.sync();
-            out.close();
-        } else {
-            // Made whole or not at all: a killed run leaves no empty link file.
-            writeAllRecords(linkFile, std::vector<RadiatorLinkRecord>{record});
-        }
-    } catch (...) {
-        if (!existed) {
-            std::error_code ec;
-            std::filesystem::remove(linkFile, ec);
-        }
-        throw;
+    if (existed) {
+        auto out = RecordFile::open(linkFile, RadiatorLinkRecord::Size, RecordFile::Mode::ReadWrite);
+        // A trailing partial record of an earlier failed append is overwritten.
+        out.seek(out.count());
+        out.writeRecord(record);
+        out.sync();
+        out.close();
+    } else {
+        // Made whole or not at all: a killed run leaves no empty link file. A failure leaves
+        // nothing of this run's behind, so nothing is removed here: not a user's link that stood
+        // at the name, nor a whole file already renamed into place.
+        writeAllRecords(linkFile, std::vector<RadiatorLinkRecord>{record});
     }
     return record.FileNumber;
 }

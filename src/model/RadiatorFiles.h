@@ -157,7 +157,8 @@ std::optional<std::string> firstLinkedPath(const std::filesystem::path& linkFile
 
 // The number of the heat-loss file in the link file (the last record naming it exactly). A path
 // not listed yet is appended with one more than the last number; the file is created when
-// missing. A path that does not fit is refused with an IoError before anything is written.
+// missing. A path that does not fit is refused with an IoError before anything is written. A
+// failure removes nothing: a symbolic link there that names no file is refused and stays.
 std::int16_t linkFileNumber(const std::filesystem::path& linkFile, const std::filesystem::path& projectBase,
                             const std::string& heatLossPath);
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "calc/CheckAndCalculate.h"
 #include "calc/InputCheck.h"
@@ -449,18 +450,32 @@ TEST(CalculationRun, AGeneralFileWithALargeTailHasOnlyItsRecordReadAndWritten) {
             EXPECT_EQ(test::readAt(general, at, mark.size()), mark) << at;
     };
 
+    // The run in a process of its own, which tells its outcome and then its syncs, a line each.
+    const test::ChildUse use = test::useInAChild([&] {
+        std::ostringstream told;
+        observeSyncs([&](const std::filesystem::path& synced, bool isFolder) {
+            told << isFolder << ' ' << synced.string() << '\n';
+        });
+        const CalculationOutcome outcome = p.run().outcome;
+        return std::to_string(static_cast<int>(outcome)) + '\n' + told.str();
+    });
+    ASSERT_TRUE(use.finished) << use.told;
+    std::istringstream told(use.told);
+    int outcome = -1;
+    told >> outcome;
+    EXPECT_EQ(outcome, static_cast<int>(CalculationOutcome::Calculated));
     std::vector<std::pair<std::filesystem::path, bool>> syncs;
-    const auto earlier = observeSyncs(
-        [&](const std::filesystem::path& synced, bool isFolder) { syncs.emplace_back(synced, isFolder); });
-    const auto before = test::ProcessUse::now();
-    ASSERT_GT(before.bytesRead, 0u);
-    EXPECT_EQ(p.run().outcome, CalculationOutcome::Calculated);
-    const auto after = test::ProcessUse::now();
-    observeSyncs(earlier);
+    for (bool isFolder = false; told >> isFolder;) {
+        std::string synced;
+        told.ignore(1);
+        std::getline(told, synced);
+        syncs.emplace_back(synced, isFolder);
+    }
+    ASSERT_GT(use.bytesRead, 0u);
     // The other files are a few kilobytes each.
-    EXPECT_LT(after.bytesRead - before.bytesRead, std::uint64_t{1} << 20);
-    EXPECT_LT(after.bytesWritten - before.bytesWritten, std::uint64_t{1} << 20);
-    EXPECT_LT(after.peakResidentKB - before.peakResidentKB, 300u * 1024);
+    EXPECT_LT(use.bytesRead, std::uint64_t{1} << 20);
+    EXPECT_LT(use.bytesWritten, std::uint64_t{1} << 20);
+    EXPECT_LT(use.peakGrowthKB, 300u * 1024);
     expectTailAsItWas();
     EXPECT_EQ(test::readAt(general, 0, GeneralRecord::Size), calculatedRecord);
     // Results not valid at the start; the sections and the material quantities on the disk, then

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/Durability.h"
 #include "model/Errors.h"
 #include "model/RadiatorFiles.h"
 #include "model/RecordFile.h"
@@ -287,6 +288,37 @@ TEST_F(LinkFileTest, TheFirstLinkMakesTheFileWholeOrNotAtAll) {
     // An empty link file, as a run killed before the file was made whole left it, holds no link.
     test::writeBytes(links, {});
     EXPECT_EQ(linkFileNumber(links, base, "/hus/plan1.tdi"), 0);
+    EXPECT_EQ(readAllRecords<RadiatorLinkRecord>(links).size(), 1u);
+}
+
+TEST_F(LinkFileTest, AFailedFirstLinkLeavesTheUsersDanglingLinkAsItWas) {
+    // The user's link names a link file that is not there (moved away, or on a share not mounted).
+    const std::filesystem::path named = "arkiv/Villa.rtl";
+    std::filesystem::create_symlink(named, links);
+    EXPECT_EQ(firstLinkedPath(links), std::nullopt);
+
+    EXPECT_THROW(linkFileNumber(links, base, "/hus/plan1.tdi"), IoError);
+
+    ASSERT_TRUE(std::filesystem::is_symlink(links)) << "the user's link was removed";
+    EXPECT_EQ(std::filesystem::read_symlink(links), named);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"Villa.rtl"});
+}
+
+TEST_F(LinkFileTest, AFailureOnceTheFirstLinkFileIsInPlaceKeepsIt) {
+    // The folder's sync after the rename fails: the file already stands whole under its name.
+    const SyncObserver earlier = observeSyncs([](const std::filesystem::path& synced, bool isFolder) {
+        if (isFolder)
+            throw IoError(synced.string(), "Input/output error");
+    });
+    EXPECT_THROW(linkFileNumber(links, base, "/hus/plan1.tdi"), IoError);
+    observeSyncs(earlier);
+
+    ASSERT_EQ(namesIn(dir.path()), std::vector<std::string>{"Villa.rtl"});
+    const auto records = readAllRecords<RadiatorLinkRecord>(links);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].FileNumber, 0);
+    EXPECT_EQ(records[0].HeatLossPath, "/hus/plan1.tdi");
+    EXPECT_EQ(linkFileNumber(links, base, "/hus/plan1.tdi"), 0) << "the file is known on the next try";
     EXPECT_EQ(readAllRecords<RadiatorLinkRecord>(links).size(), 1u);
 }
 

@@ -43,6 +43,7 @@ const QString Checking = QStringLiteral("Kontrollerar sträckor");
 const QString FaultsFound = QStringLiteral("Fel funna            ");
 const QString Calculating = QStringLiteral("Beräkning pågår      ");
 const QString Calculated = QStringLiteral("Beräkning klar       ");
+const QString Aborted = QStringLiteral("Beräkning avbruten   ");
 const QString PrintingResults = QStringLiteral("Skriver ut resultat  ");
 const QString ResultsPrinted = QStringLiteral("Utskrift klar        ");
 const QString PrintingInput = QStringLiteral("Skriver ut indata     ");
@@ -272,7 +273,7 @@ TEST_F(CalculationRunWindow, FailingRunLeavesResultsNotValid) {
         const char* name;
         std::function<void(const std::filesystem::path& programDir, const ProjectFiles& files)> breakIt;
         QString messageStart;
-        Trace statuses; // the label keeps the last
+        Trace statuses; // the last one stays on the label
     } cases[] = {
         {"pipe register without inner diameters",
          [](const std::filesystem::path& dir, const ProjectFiles&) {
@@ -282,14 +283,24 @@ TEST_F(CalculationRunWindow, FailingRunLeavesResultsNotValid) {
              writeRegisterFile(dir, "Koppar.rrm", rows);
          },
          QStringLiteral("Beräkningsfel: "),
-         {Checking, Calculating}},
+         {Checking, Calculating, Aborted}},
         {"error file that cannot be written",
          [](const std::filesystem::path&, const ProjectFiles& f) {
              std::filesystem::create_directory(f.errors());
          },
          // The error file is written with the results, once, at the end of the run.
          QStringLiteral("In/ut-fel: "),
-         {Checking, Calculating}},
+         {Checking, Calculating, Aborted}},
+        {"faults found, and their error list cannot be written",
+         [](const std::filesystem::path&, const ProjectFiles& f) {
+             auto sections = readAllRecords<SectionRecord>(f.sections());
+             sections[3].PipeMaterial = "Saknas";
+             writeAllRecords(f.sections(), sections);
+             std::filesystem::create_directory(f.errors());
+         },
+         // The check itself fails, before any calculation.
+         QStringLiteral("In/ut-fel: "),
+         {Checking, Aborted}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

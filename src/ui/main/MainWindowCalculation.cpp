@@ -50,6 +50,8 @@ struct ChosenReport {
 
 const QString TooManySectionsText =
     QStringLiteral("Går ej att beräkna denna fil. Den innehåller för många sträckor");
+// Padded to the length of the run's other status texts ("Beräkning pågår      ").
+const QString RunAbortedText = QStringLiteral("Beräkning avbruten   ");
 
 // A button caption for the time a scope runs; the second caption comes back however it ends.
 class CaptionWhile {
@@ -126,6 +128,8 @@ void MainWindow::BeraeknaClick() {
     try {
         result = calc::runCalculationSteps(inputs, toStd(AllmIndata->KopplLednVentil->currentText()), hooks);
     } catch (...) {
+        // The label must not go on saying that the check or the calculation is running.
+        Kalkyl->setStatus(RunAbortedText);
         // Whatever the run left half-done, its results are not to be trusted.
         markResultsNotValid();
         try {
