@@ -264,6 +264,111 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
     }
 }
 
+// A creation that fails takes back only what it made: never a link or a file that stood at a name
+// of the new project before, nor a file at its journal's name that this program did not write.
+TEST_F(Project, CreationThatFailsRemovesOnlyWhatItMade) {
+    const fs::path journal = saveJournalPath(projects / "Other");
+    const std::vector<std::uint8_t> note = {'n', 'o', 't', 'e'};
+    fs::create_symlink(projects / "arkiv" / "New.rd2", projects / "New.rd2");
+    writeBytes(journal, note);
+    start();
+
+    // A user's link at New.rd2 that leads nowhere: nothing can be made there.
+    openProject(projects / "New.rd1");
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_EQ(prompter.messages()[0], QStringLiteral("In/ut-fel: ") + path(projects / "New.rd2") +
+                                          QStringLiteral(": ingen vanlig fil"));
+    expectNoProject(QStringLiteral("..."));
+    EXPECT_TRUE(fs::is_symlink(projects / "New.rd2"));
+    EXPECT_EQ(fs::read_symlink(projects / "New.rd2"), projects / "arkiv" / "New.rd2");
+
+    // A file at the journal's name of Other: left as it is, and named; no "Spara som" was run.
+    prompter.clear();
+    openProject(projects / "Other.rd1");
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("In/ut-fel: ") + path(journal) +
+                                                        QStringLiteral(": en fil med detta namn finns redan och "
+                                                                       "lämnas orörd")});
+    expectNoProject(QStringLiteral("..."));
+    EXPECT_EQ(readBytes(journal), note);
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"New.rd2", journal.filename().string()}));
+}
+
+// A name is refused, naming the project, before anything is written when a file a save stages
+// beside the project (the journal's the longest) would have a name longer than the folder takes.
+TEST_F(Project, ANameTooLongForTheFilesASaveStagesIsRefusedBeforeAnythingIsWritten) {
+    const std::size_t longest = longestProjectName(projects.path());
+    ASSERT_GT(longest, 0u);
+    const fs::path tooLong = projects / std::string(longest + 1, 'a');
+    const fs::path longestName = projects / std::string(longest, 'b');
+    const QString refusal = QStringLiteral("Namnet på projektet ") + path(tooLong) +
+                            QStringLiteral(" är för långt för att filerna ska kunna sparas säkert. Det får vara "
+                                           "högst ") +
+                            QString::number(longest) + QStringLiteral(" byte (å, ä och ö räknas som två).");
+    const auto net = writeNet({makeSection("1", "2")});
+    start();
+
+    openProject(fs::path(tooLong.string() + ".rd1"));
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{refusal});
+    expectNoProject(QStringLiteral("..."));
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{"Net.rd1", "Net.rd2"}));
+
+    prompter.clear();
+    openProject(net.general());
+    files.nextSave(path(fs::path(tooLong.string() + ".rd1")));
+    control<QPushButton>("SaveAsButton")->click();
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{refusal});
+    EXPECT_EQ(state().ProjectPath, projects / "Net");
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockOf("Net"), "Net.rd1", "Net.rd2"}));
+
+    // The longest name that fits is saved onto, checked and created as any other.
+    prompter.clear();
+    files.nextSave(path(fs::path(longestName.string() + ".rd1")));
+    control<QPushButton>("SaveAsButton")->click();
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{});
+    EXPECT_EQ(state().ProjectPath, longestName);
+    form->SearchFel(); // writes its error list whole, through a staged file
+    for (const auto& message : prompter.messages())
+        EXPECT_FALSE(message.startsWith(QStringLiteral("In/ut-fel"))) << message.toStdString();
+    EXPECT_TRUE(fs::exists(longestName.string() + ".rf"));
+    prompter.clear();
+    openProject(projects / (std::string(longest, 'c') + ".rd1"));
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{});
+    EXPECT_TRUE(state().FileOpenFlag);
+}
+
+// The save was finished but its journal could not be removed: the folder became read-only.
+TEST_F(Project, AWholeProjectWhoseFinishedJournalCannotBeRemovedOpensAndSaysSo) {
+    const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
+    writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
+    const SaveHooks stop{[](SaveStep step, std::size_t) {
+        if (step == SaveStep::FolderSynced)
+            throw IoError("B", "avbruten");
+    }};
+    EXPECT_THROW(replaceProjectFiles(test::lockOf(projects / "B"),
+                                     {{projects / "B.rd2", readBytes(a.sections())},
+                                      {projects / "B.rd1", readBytes(a.general())}},
+                                     {}, stop),
+                 SaveLeftPending);
+    const fs::path journal = saveJournalPath(projects / "B");
+    start();
+    {
+        DenyWrites readOnly(projects.path(), DenyWrites::Files::Writable);
+        openProject(projects / "B.rd1");
+    }
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("Ett avbrutet \"Spara som\" till ") +
+                                                  path(projects / "B") +
+                                                  QStringLiteral(" har slutförts. Journalen ") + path(journal) +
+                                                  QStringLiteral(" kunde inte tas bort (")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(prompter.messages()[0].endsWith(QStringLiteral(") och ligger kvar.")));
+    EXPECT_TRUE(state().FileOpenFlag);
+    EXPECT_EQ(state().ProjectPath, projects / "B");
+    EXPECT_EQ(state().SectionCount, 2);
+    EXPECT_EQ(readBytes(projects / "B.rd2"), readBytes(a.sections()));
+    EXPECT_TRUE(fs::exists(journal));
+}
+
 TEST_F(Project, NewProjectKilledAtAnyStepIsWholeOrMadeAnewOnTheNextOpening) {
     // The files of a new project as a whole creation leaves them.
     start();
