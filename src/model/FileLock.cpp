@@ -47,7 +47,7 @@ std::optional<FileLock> FileLock::acquire(const fs::path& path, bool wait) {
                 return FileLock(path, -1);
         }
         if (fd < 0) {
-            if (errno == ENOENT) // no folder: nothing there to keep apart
+            if (errno == ENOENT || errno == ENOTDIR) // no folder: nothing there to keep apart
                 return FileLock(path, -1);
             throw IoError(path.string(), std::strerror(errno));
         }

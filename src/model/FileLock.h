@@ -13,8 +13,10 @@ namespace vesklar {
 class FileLock {
 public:
     // Takes the lock at `path`, making the file when it is missing; nullopt when another process
-    // holds it. IoError when no lock can be made or opened there for another reason than a folder
-    // that cannot be written (see held()).
+    // holds it. Where the folder is missing, or cannot be written and holds no lock file, there is
+    // no lock to take and none is needed, as no copy of the program can change anything there: the
+    // lock returned then holds nothing. IoError when no lock can be made or opened there for
+    // another reason.
     static std::optional<FileLock> tryTake(const std::filesystem::path& path);
     // The same, waiting for another holder to let go.
     static FileLock take(const std::filesystem::path& path);
@@ -25,9 +27,6 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
 
-    // False where the folder is missing, or cannot be written and holds no lock file: there is no
-    // lock to take, and no copy of the program can change anything there either.
-    bool held() const { return fd_ >= 0; }
     // Whether this is the lock at `path`, however the path spells its folder.
     bool isAt(const std::filesystem::path& path) const;
     const std::filesystem::path& path() const { return path_; }

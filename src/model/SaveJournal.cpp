@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -389,6 +388,7 @@ std::string finishSave(const fs::path& journalFile, const Journal& journal, cons
     return {};
 }
 
+// A new project's save puts its general file in place first, "Spara som" its section file.
 SaveRecovery::Kind kindOf(const Journal& journal) {
     if (journal.renames.empty())
         return SaveRecovery::Unknown;
@@ -440,7 +440,7 @@ void removeLeftoverTemporaries(const ProjectLock& lock) {
             } catch (const IoError&) {
             }
             if (!linkedLock)
-                continue;
+                continue; // held elsewhere, or no lock to be had there: its leftovers wait
         }
         removeStagedLeftovers(linked.parent_path(), [&](const std::string& target) {
             return target == linked.filename().string();

@@ -482,6 +482,7 @@ void MainWindow::SaveAsButtonClick() {
         std::size_t minRecords;
         std::size_t maxRecords;
     };
+    // The section file first: that tells a copy's journal from a new project's.
     std::vector<Copy> copies = {{from.sections(), ".rd2", SectionRecord::Size, 1, SIZE_MAX},
                                 {from.general(), ".rd1", GeneralRecord::Size, 1, 1}};
     if (fileExists(from.materials()))
