@@ -61,14 +61,15 @@ protected:
     }
     // A "Spara som" of Net onto B that stopped after its journal was written, before its first
     // rename; returns B's files as the copy makes them.
-    std::map<std::string, std::vector<std::uint8_t>> interruptedSaveOfNetOntoB() {
+    std::map<std::string, std::vector<std::uint8_t>> interruptedSaveOfNetOntoB(
+        SaveStep stoppedAt = SaveStep::JournalWritten) {
         const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
         const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
         writeAllRecords(b.errors(), std::vector<ErrorRecord>(3));
         const auto general = readBytes(a.general());
         const auto sections = readBytes(a.sections());
-        const SaveHooks stop{[](SaveStep step, std::size_t) {
-            if (step == SaveStep::JournalWritten)
+        const SaveHooks stop{[stoppedAt](SaveStep step, std::size_t) {
+            if (step == stoppedAt)
                 throw IoError("B", "avbruten");
         }};
         // The section file first, as "Spara som" stages it.
@@ -338,17 +339,7 @@ TEST_F(Project, ANameTooLongForTheFilesASaveStagesIsRefusedBeforeAnythingIsWritt
 
 // The save was finished but its journal could not be removed: the folder became read-only.
 TEST_F(Project, AWholeProjectWhoseFinishedJournalCannotBeRemovedOpensAndSaysSo) {
-    const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
-    writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
-    const SaveHooks stop{[](SaveStep step, std::size_t) {
-        if (step == SaveStep::FolderSynced)
-            throw IoError("B", "avbruten");
-    }};
-    EXPECT_THROW(replaceProjectFiles(test::lockOf(projects / "B"),
-                                     {{projects / "B.rd2", readBytes(a.sections())},
-                                      {projects / "B.rd1", readBytes(a.general())}},
-                                     {}, stop),
-                 SaveLeftPending);
+    const auto copy = interruptedSaveOfNetOntoB(SaveStep::FolderSynced);
     const fs::path journal = saveJournalPath(projects / "B");
     start();
     {
@@ -365,7 +356,7 @@ TEST_F(Project, AWholeProjectWhoseFinishedJournalCannotBeRemovedOpensAndSaysSo) 
     EXPECT_TRUE(state().FileOpenFlag);
     EXPECT_EQ(state().ProjectPath, projects / "B");
     EXPECT_EQ(state().SectionCount, 2);
-    EXPECT_EQ(readBytes(projects / "B.rd2"), readBytes(a.sections()));
+    EXPECT_EQ(readBytes(projects / "B.rd2"), copy.at("B.rd2"));
     EXPECT_TRUE(fs::exists(journal));
 }
 
