@@ -59,10 +59,10 @@ protected:
         g.FileVersion = 1;
         return g;
     }
-    // A "Spara som" of Net onto B that stopped after its journal was written, before its first
-    // rename; returns B's files as the copy makes them.
-    std::map<std::string, std::vector<std::uint8_t>> interruptedSaveOfNetOntoB(
-        SaveStep stoppedAt = SaveStep::JournalWritten) {
+    // A "Spara som" of Net onto B that stopped at a step, by default after its journal was
+    // written, before its first rename; returns B's files as the copy makes them.
+    std::map<std::string, std::vector<std::uint8_t>>
+    interruptedSaveOfNetOntoB(SaveStep stoppedAt = SaveStep::JournalWritten) {
         const auto a = writeNet({makeSection("1", "2"), makeSection("2", "3")});
         const auto b = writeProject(projects / "B", defaultGeneral(), {makeSection("9", "8")});
         writeAllRecords(b.errors(), std::vector<ErrorRecord>(3));
