@@ -265,6 +265,31 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
     }
 }
 
+// A creation whose general file took its name but whose folder could not then be synced: the save
+// is left pending, and the creation takes back all of it, the file already in place included.
+TEST_F(Project, CreationThatFailsAfterItsFirstRenameLeavesNoFileOfTheProject) {
+    start();
+    int folderSyncs = 0;
+    const SyncObserver previous = observeSyncs([&](const fs::path& synced, bool isFolder) {
+        // The first folder sync puts the journal on the disk, the second follows the first rename.
+        if (isFolder && ++folderSyncs == 2)
+            throw IoError(synced.string(), "Input/output error");
+    });
+    openProject(projects / "New.rd1");
+    observeSyncs(previous);
+    ASSERT_GE(folderSyncs, 2) << "the creation never got to its first rename";
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
+        << prompter.messages()[0].toStdString();
+    expectNoProject(QStringLiteral("..."));
+    EXPECT_TRUE(filesIn(projects.path()).empty());
+
+    prompter.clear();
+    openProject(projects / "New.rd1");
+    EXPECT_EQ(prompter.messages(), std::vector<QString>{});
+    EXPECT_TRUE(state().NewProjectFlag);
+}
+
 // A creation that fails takes back only what it made: never a link or a file that stood at a name
 // of the new project before, nor a file at its journal's name that this program did not write.
 TEST_F(Project, CreationThatFailsRemovesOnlyWhatItMade) {

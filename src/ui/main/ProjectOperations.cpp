@@ -387,10 +387,20 @@ bool MainWindow::createProject() {
         std::vector<std::uint8_t> sections(SectionRecord::Size, 0);
         const auto firstSection = encodeRecord(StrackInMatning->newSectionRecord());
         sections.insert(sections.end(), firstSection.begin(), firstSection.end());
+        // The files are renamed in their order; a rename whose folder sync then fails has still put
+        // its file in place: what tells is that its temporary is gone.
         SaveHooks hooks;
-        hooks.after = [&made](SaveStep step, std::size_t index) {
-            if (step == SaveStep::Renamed && index < 2)
-                made[index] = true;
+        std::size_t renames = 0;
+        hooks.rename = [&made, &renames](const fs::path& from, const fs::path& to) {
+            const std::size_t index = renames++;
+            try {
+                renameFile(from, to);
+            } catch (...) {
+                std::error_code ec;
+                made[index] = !fs::exists(fs::symlink_status(from, ec));
+                throw;
+            }
+            made[index] = true;
         };
         try {
             replaceProjectFiles(*projectLock_, {{generalFile, general}, {sectionFile, sections}}, {}, hooks);
