@@ -191,29 +191,6 @@ struct JournalFile {
     std::string error; // for Unreadable
 };
 
-// The whole file of the size stat gave; false with errno set when it cannot be read so.
-bool readWhole(const fs::path& file, std::size_t size, std::string& text) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    text.resize(size);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, text.data() + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n == 0 ? EIO : errno; // shorter than it was a moment ago
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return true;
-}
-
 JournalFile readJournal(const fs::path& file) {
     const auto st = statOwn(file);
     if (!st)
@@ -221,8 +198,16 @@ JournalFile readJournal(const fs::path& file) {
     if (!S_ISREG(st->st_mode) || static_cast<std::uintmax_t>(st->st_size) > LargestJournal)
         return {JournalFile::NotOurs, {}, {}};
     std::string text;
-    if (st->st_size > 0 && !readWhole(file, static_cast<std::size_t>(st->st_size), text))
-        return {JournalFile::Unreadable, {}, errnoText()};
+    if (st->st_size > 0) {
+        // Every byte stat counted, or the journal cannot be read: never taken for a shorter one.
+        try {
+            auto in = RecordFile::open(file, 1, RecordFile::Mode::ReadOnly);
+            const auto bytes = in.read(static_cast<std::size_t>(st->st_size));
+            text.assign(bytes.begin(), bytes.end());
+        } catch (const IoError& e) {
+            return {JournalFile::Unreadable, {}, e.reason()};
+        }
+    }
     // Killed before its first line was on the disk: a save cut short that named nothing yet.
     if (text.size() < Magic.size() && (Magic.starts_with(text) || FirstMagic.starts_with(text)))
         return {JournalFile::Ours, {}, {}};

@@ -40,12 +40,17 @@ protected:
         return names;
     }
     // The lock file that stands beside a project while a window has it open.
-    static std::string lockOf(const char* stem) {
+    static std::string lockFileOf(const char* stem) {
         return projectLockPath(fs::path(stem)).filename().string();
     }
     static std::set<std::string> with(std::set<std::string> names, const std::string& more) {
         names.insert(more);
         return names;
+    }
+    // "Ny / Öppna Fil" while the projects' folder cannot be written.
+    void openInReadOnlyFolder(const fs::path& file) {
+        DenyWrites readOnly(projects.path(), DenyWrites::Files::Writable);
+        openProject(file);
     }
     void expectNoProject(const QString& label) {
         EXPECT_FALSE(state().FileOpenFlag);
@@ -210,7 +215,7 @@ TEST_F(Project, ProjectCopiedFromWindowsIsOpenedNotShadowed) {
     EXPECT_TRUE(state().FileOpenFlag);
     EXPECT_FALSE(state().NewProjectFlag);
     EXPECT_EQ(state().SectionCount, 2);
-    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockOf("NET"), "NET.RD1", "NET.RD2"}));
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockFileOf("NET"), "NET.RD1", "NET.RD2"}));
 }
 
 TEST_F(Project, OpeningThatFailsPartWayLeavesNoProjectOpen) {
@@ -261,7 +266,7 @@ TEST_F(Project, CreationThatFailsLeavesNoFilesBehind) {
             << prompter.messages()[0].toStdString();
         expectNoProject(QStringLiteral("..."));
         // New's lock was let go while the folder could not be written, so its file stayed.
-        EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockOf("New"), "New.rd1", "New.rd2"}));
+        EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockFileOf("New"), "New.rd1", "New.rd2"}));
     }
 }
 
@@ -344,7 +349,7 @@ TEST_F(Project, ANameTooLongForTheFilesASaveStagesIsRefusedBeforeAnythingIsWritt
     control<QPushButton>("SaveAsButton")->click();
     EXPECT_EQ(prompter.messages(), std::vector<QString>{refusal});
     EXPECT_EQ(state().ProjectPath, projects / "Net");
-    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockOf("Net"), "Net.rd1", "Net.rd2"}));
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockFileOf("Net"), "Net.rd1", "Net.rd2"}));
 
     // The longest name that fits is saved onto, checked and created as any other.
     prompter.clear();
@@ -367,10 +372,7 @@ TEST_F(Project, AWholeProjectWhoseFinishedJournalCannotBeRemovedOpensAndSaysSo) 
     const auto copy = interruptedSaveOfNetOntoB(SaveStep::FolderSynced);
     const fs::path journal = saveJournalPath(projects / "B");
     start();
-    {
-        DenyWrites readOnly(projects.path(), DenyWrites::Files::Writable);
-        openProject(projects / "B.rd1");
-    }
+    openInReadOnlyFolder(projects / "B.rd1");
     ASSERT_EQ(prompter.messages().size(), 1u);
     EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("Ett avbrutet \"Spara som\" till ") +
                                                   path(projects / "B") +
@@ -402,7 +404,7 @@ TEST_F(Project, NewProjectKilledAtAnyStepIsWholeOrMadeAnewOnTheNextOpening) {
         EXPECT_TRUE(state().FileOpenFlag);
         EXPECT_EQ(projectFilesNamed("New"), made);
         EXPECT_EQ(filesIn(projects.path()),
-                  (std::set<std::string>{lockOf("New"), "New.rd1", "New.rd2", "Ref.rd1", "Ref.rd2"}));
+                  (std::set<std::string>{lockFileOf("New"), "New.rd1", "New.rd2", "Ref.rd1", "Ref.rd2"}));
         form.reset();
         prompter.clear();
         for (const char* name : {"New.rd1", "New.rd2"})
@@ -456,7 +458,7 @@ TEST_F(Project, ReportsLeftHalfWrittenByAKilledRunGoWhenTheProjectIsOpened) {
     start();
     openProject(projects / "Net.rd1");
     EXPECT_TRUE(state().FileOpenFlag);
-    EXPECT_EQ(filesIn(projects.path()), with(kept, lockOf("Net")));
+    EXPECT_EQ(filesIn(projects.path()), with(kept, lockFileOf("Net")));
 }
 
 TEST_F(Project, FilesOfAProjectWithoutItsGeneralFileAreNeverEmptied) {
@@ -552,7 +554,7 @@ TEST_F(Project, SaveAsOntoANameThatDiffersOnlyInCaseMakesANewProject) {
     EXPECT_EQ(state().ProjectPath, projects / "NET");
     // One lock for both: "NET.rd1" alone would be found as "Net.rd1".
     EXPECT_EQ(filesIn(projects.path()),
-              (std::set<std::string>{lockOf("Net"), "Net.rd1", "Net.rd2", "NET.rd1", "NET.rd2"}));
+              (std::set<std::string>{lockFileOf("Net"), "Net.rd1", "Net.rd2", "NET.rd1", "NET.rd2"}));
     EXPECT_EQ(readBytes(projects / "NET.rd2"), sections);
     EXPECT_EQ(readBytes(net.general()), general);
 }
@@ -600,7 +602,7 @@ TEST_F(Project, SaveAsNeverTakesAUsersFileForItsTemporaryOrSetAsideFiles) {
     control<QPushButton>("SaveAsButton")->click();
     EXPECT_EQ(prompter.messages(), std::vector<QString>{});
     EXPECT_EQ(filesIn(projects.path()),
-              (std::set<std::string>{lockOf("B"), "Net.rd1", "Net.rd2", "B.rd1", "B.rd2", "B.rd1.tmp",
+              (std::set<std::string>{lockFileOf("B"), "Net.rd1", "Net.rd2", "B.rd1", "B.rd2", "B.rd1.tmp",
                                      "B.rd2.tmp", "B.rd1.old", "B.rf.old"}));
     for (const char* name : {"B.rd1.tmp", "B.rd2.tmp", "B.rd1.old", "B.rf.old"})
         EXPECT_EQ(readBytes(projects / name), (std::vector<std::uint8_t>{1, 2, 3})) << name;
@@ -624,7 +626,7 @@ TEST_F(Project, SaveAsThatCannotWriteTellsTheUserAndChangesNothing) {
     EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
         << prompter.messages()[0].toStdString();
     EXPECT_EQ(state().ProjectPath, projects / "Net");
-    EXPECT_EQ(filesIn(projects.path()), with(before, lockOf("Net")));
+    EXPECT_EQ(filesIn(projects.path()), with(before, lockFileOf("Net")));
     EXPECT_EQ(readBytes(b.sections()), bSections);
 }
 
@@ -636,7 +638,7 @@ TEST_F(Project, SaveAsOfAFileCutShortSinceOpeningCopiesNothing) {
     control<QPushButton>("SaveAsButton")->click();
     EXPECT_EQ(prompter.messages(), std::vector<QString>{QStringLiteral("In/ut-fel: ") + path(net.general()) +
                                                         QStringLiteral(": filen är kortare än en hel post")});
-    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockOf("Net"), "Net.rd1", "Net.rd2"}));
+    EXPECT_EQ(filesIn(projects.path()), (std::set<std::string>{lockFileOf("Net"), "Net.rd1", "Net.rd2"}));
     EXPECT_EQ(state().ProjectPath, projects / "Net");
 }
 
@@ -683,7 +685,7 @@ TEST_F(Project, SaveAsOntoAnotherProjectReplacesItWhole) {
     EXPECT_EQ(readBytes(projects / "Q" / "B.rd2"), aSections);
     EXPECT_EQ(readBytes(projects / "Q" / "B.rmd"), aMaterials);
     // B's own errors and radiator links belonged to another network.
-    EXPECT_EQ(filesIn(projects / "Q"), (std::set<std::string>{lockOf("B"), "B.rd1", "B.rd2", "B.rmd"}));
+    EXPECT_EQ(filesIn(projects / "Q"), (std::set<std::string>{lockFileOf("B"), "B.rd1", "B.rd2", "B.rmd"}));
     EXPECT_EQ(readBytes(a.general()), aGeneral);
 
     // The next saved edit goes into the copy.
@@ -715,7 +717,7 @@ TEST_F(Project, SaveAsThatCannotPutEveryCopyInPlaceLeavesTheTargetWhole) {
     EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("In/ut-fel: ")))
         << prompter.messages()[0].toStdString();
     EXPECT_EQ(state().ProjectPath, projects / "Net");
-    EXPECT_EQ(filesIn(projects.path()), with(before, lockOf("Net")));
+    EXPECT_EQ(filesIn(projects.path()), with(before, lockFileOf("Net")));
     EXPECT_EQ(readBytes(b.general()), bGeneral);
     EXPECT_EQ(readBytes(b.sections()), bSections);
     EXPECT_EQ(readBytes(b.errors()), bErrors);
@@ -755,7 +757,7 @@ TEST_F(Project, SaveAsOntoAProjectRemovesItsSectionBackup) {
     EXPECT_TRUE(prompter.messages().empty());
     // B's backup held B's sections: "återställ backupp" on the copy must not bring them back.
     EXPECT_EQ(filesIn(projects.path()),
-              (std::set<std::string>{lockOf("B"), "Net.rd1", "Net.rd2", "B.rd1", "B.rd2"}));
+              (std::set<std::string>{lockFileOf("B"), "Net.rd1", "Net.rd2", "B.rd1", "B.rd2"}));
 }
 
 TEST_F(Project, InterruptedSaveAsIsFinishedWhenItsTargetIsNamed) {
@@ -856,10 +858,7 @@ TEST_F(Project, InterruptedSaveAsThatCannotBeFinishedKeepsTheProjectClosed) {
     const auto copy = interruptedSaveOfNetOntoB();
     const auto pending = projectFilesNamed("B");
     start();
-    {
-        DenyWrites readOnly(projects.path(), DenyWrites::Files::Writable);
-        openProject(projects / "B.rd1");
-    }
+    openInReadOnlyFolder(projects / "B.rd1");
     ASSERT_EQ(prompter.messages().size(), 1u);
     EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("Ett avbrutet \"Spara som\" till ") +
                                                   path(projects / "B") +
