@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/CalcState.h"
+#include "model/RecordFile.h"
 
 namespace vesklar::calc {
 
@@ -20,6 +21,9 @@ struct CalcInputs {
         1500; // whole value of the general page's Grundstryp text, for the control-valve re-choice
     bool decimalPointFlag = true;
     std::function<void(const std::string&)> status;
+    // Told before each file the run rewrites whole takes its name (the project's lock follows its
+    // general file).
+    BeforeRename beforeRename;
 };
 
 // Status texts of the run, with the trailing blanks the status label shows.

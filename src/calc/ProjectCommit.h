@@ -70,7 +70,9 @@ private:
 // its records change it, then `last`. Every new file is written and on the disk before the first
 // is renamed: a failure up to then leaves every file old; a failed rename leaves the files before
 // it new and the rest old. Error records spilled to a file, and an emptied error file, are put in
-// place before the others. Throws IoError.
-void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const NewFile* last = nullptr);
+// place before the others. `beforeRename` is told of each file before its temporary takes its
+// name. Throws IoError.
+void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const NewFile* last = nullptr,
+                 const BeforeRename& beforeRename = {});
 
 } // namespace vesklar::calc

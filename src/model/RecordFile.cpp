@@ -348,7 +348,7 @@ void replaceFileContents(const std::filesystem::path& path, std::span<const std:
     replaceFilesContents({{path, bytes}});
 }
 
-void replaceFilesContents(const std::vector<FileContents>& files) {
+void replaceFilesContents(const std::vector<FileContents>& files, const BeforeRename& beforeRename) {
     std::vector<PendingFile> pending;
     pending.reserve(files.size());
     try {
@@ -363,6 +363,8 @@ void replaceFilesContents(const std::vector<FileContents>& files) {
         throw;
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (beforeRename)
+            beforeRename(pending[i].tmpName, pending[i].target);
         if (::rename(pending[i].tmpName.c_str(), pending[i].target.c_str()) != 0) {
             const std::string reason = errnoText();
             std::vector<PendingFile> rest(pending.begin() + static_cast<std::ptrdiff_t>(i), pending.end());

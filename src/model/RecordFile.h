@@ -175,8 +175,10 @@ struct FileContents {
 
 // Replaces several whole files, each as replaceFileContents does. Every file is written and put on
 // the disk before the first is renamed: a failure up to then leaves every old file whole; a
-// failed rename leaves the files before it new and the rest old.
-void replaceFilesContents(const std::vector<FileContents>& files);
+// failed rename leaves the files before it new and the rest old. `beforeRename` is told of each
+// written file (its temporary, and the file it replaces) just before it is renamed.
+using BeforeRename = std::function<void(const std::filesystem::path& staged, const std::filesystem::path& target)>;
+void replaceFilesContents(const std::vector<FileContents>& files, const BeforeRename& beforeRename = {});
 
 // Records encoded one after the other, for a whole-file replacement.
 class EncodedRecords {

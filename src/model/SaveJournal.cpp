@@ -342,14 +342,15 @@ void notify(const SaveHooks& hooks, SaveStep step, std::size_t index) {
 // an interruption (`resumed`), a temporary already renamed and a file already removed are passed
 // over, and a journal whose work is all done but that cannot be removed stays: the reason is
 // returned.
-std::string finishSave(const fs::path& journalFile, const Journal& journal, const SaveHooks& hooks,
-                       bool resumed) {
+std::string finishSave(const ProjectLock& lock, const fs::path& journalFile, const Journal& journal,
+                       const SaveHooks& hooks, bool resumed) {
     std::vector<fs::path> touched{journalFile};
     for (std::size_t i = 0; i < journal.renames.size(); ++i) {
         const RenameEntry& r = journal.renames[i];
-        if (isFile(r.from, r.id))
+        if (isFile(r.from, r.id)) {
+            lock.beforeReplacing(r.from, r.to);
             hooks.rename(r.from, r.to);
-        else if (!resumed)
+        } else if (!resumed)
             throw IoError(r.from.string(), "den tillfälliga kopian finns inte längre");
         touched.push_back(r.to);
         notify(hooks, SaveStep::Renamed, i);
@@ -417,16 +418,14 @@ void removeLeftoverTemporaries(const ProjectLock& lock) {
         const fs::path linked = fs::canonical(it->path(), resolveError);
         if (resolveError || !linked.has_filename())
             continue;
-        const fs::path linkedBase = linked.parent_path() / linked.stem();
+        // Held by this process it is shared; held by another, its leftovers wait.
         std::optional<ProjectLock> linkedLock;
-        if (!lock.covers(linkedBase)) {
-            try {
-                linkedLock = ProjectLock::tryTake(linkedBase);
-            } catch (const IoError&) {
-            }
-            if (!linkedLock)
-                continue; // held elsewhere, or no lock to be had there: its leftovers wait
+        try {
+            linkedLock = ProjectLock::tryTake(linked.parent_path() / linked.stem());
+        } catch (const IoError&) {
         }
+        if (!linkedLock)
+            continue;
         removeStagedLeftovers(linked.parent_path(), [&](const std::string& target) {
             return target == linked.filename().string();
         });
@@ -490,7 +489,7 @@ void replaceProjectFiles(const ProjectLock& lock, const std::vector<FileContents
     }
     try {
         notify(hooks, SaveStep::JournalWritten, 0);
-        finishSave(journalFile, journal, hooks, false);
+        finishSave(lock, journalFile, journal, hooks, false);
     } catch (const IoError& e) {
         throw SaveLeftPending(e);
     }
@@ -540,7 +539,7 @@ SaveRecovery recoverInterruptedSave(const ProjectLock& lock, const RenameFile& r
                 takeBack(journalFile, journal);
                 result.outcome = SaveRecovery::TakenBack;
             } else {
-                result.journalLeft = finishSave(journalFile, journal, SaveHooks{{}, rename}, true);
+                result.journalLeft = finishSave(lock, journalFile, journal, SaveHooks{{}, rename}, true);
                 result.outcome = SaveRecovery::Finished;
                 for (const auto& file : lost)
                     result.error += (result.error.empty() ? "" : ", ") + file.string();

@@ -9,13 +9,18 @@ namespace vesklar {
 namespace {
 
 // Every copy of the program that makes or changes the users file holds this lock, hidden beside
-// it, from its read to its write, so none writes over what another made or added meanwhile. A
-// folder that cannot be written has no lock, and the file there is used as it always was.
+// it, from its read to its write, so none writes over what another made or added meanwhile. Where
+// no lock can be had (a folder that cannot be written, a full disk), the file is used as it always
+// was. Its name ends otherwise than a project's lock file, which may lie in the same folder.
 FileLock lockUsersFile(const std::filesystem::path& usersFile) {
-    return FileLock::take(usersFile.parent_path() / ("." + usersFile.filename().string() + ".lock"));
+    return FileLock::take(usersLockPath(usersFile));
 }
 
 } // namespace
+
+std::filesystem::path usersLockPath(const std::filesystem::path& usersFile) {
+    return usersFile.parent_path() / ("." + usersFile.filename().string() + ".lck");
+}
 
 std::filesystem::path usersFilePath(const std::filesystem::path& programDir) {
     return resolveOrNew(programDir / "Custom.rui");

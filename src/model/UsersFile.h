@@ -2,7 +2,7 @@
 
 // The users file "Custom.rui" of the program folder: one UserRecord per user, in the order added.
 // Every copy of the program makes and changes it under a lock of its own beside it
-// (".Custom.rui.lock"); readers take none, as the file is only appended to, changed a record at a
+// (".Custom.rui.lck"); readers take none, as the file is only appended to, changed a record at a
 // time in place, or made whole by a rename.
 
 #include <filesystem>
@@ -17,6 +17,8 @@ namespace vesklar {
 inline constexpr std::size_t UserNameCapacity = 20;
 
 std::filesystem::path usersFilePath(const std::filesystem::path& programDir);
+// The lock file of the users file.
+std::filesystem::path usersLockPath(const std::filesystem::path& usersFile);
 
 // Creates the file with one empty record when it is missing; returns every stored name.
 std::vector<std::string> openOrCreateUsersFile(const std::filesystem::path& usersFile);

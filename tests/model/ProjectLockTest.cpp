@@ -81,8 +81,6 @@ TEST(ProjectLock, ALockWhoseHolderWasKilledIsFreeAndGoesWithItsNextHolder) {
     {
         const auto lock = ProjectLock::tryTake(base);
         ASSERT_TRUE(lock);
-        EXPECT_TRUE(lock->covers(dir / "hus"));
-        EXPECT_FALSE(lock->covers(dir / "Hus2"));
     }
     EXPECT_FALSE(fs::exists(projectLockPath(base)));
 }

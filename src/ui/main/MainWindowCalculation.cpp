@@ -119,6 +119,11 @@ void MainWindow::BeraeknaClick() {
                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     });
     inputs.decimalPointFlag = state_.DecimalPointFlag;
+    // The general file the run puts in place stays held as the project's.
+    inputs.beforeRename = [this](const std::filesystem::path& staged, const std::filesystem::path& target) {
+        if (projectLock_)
+            projectLock_->beforeReplacing(staged, target);
+    };
     const calc::CalculationRunHooks hooks{[this](const std::string& text) { Kalkyl->setStatus(toQt(text)); },
                                           [this] { Form2->close(); }, [this] { Form2->showList(); }};
 

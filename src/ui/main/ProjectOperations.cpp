@@ -270,13 +270,14 @@ bool MainWindow::FilValKontroll(const fs::path& chosen) {
         closeProject(QStringLiteral("..."));
         return true;
     }
-    // Taken before anything of the project is read or changed, and kept while it is open.
-    if (!projectLock_ || !projectLock_->covers(base)) {
-        auto lock = takeProjectLock(base, QStringLiteral("öppnas"));
-        if (!lock)
-            return false;
-        projectLock_ = std::move(lock);
-    }
+    // Taken before anything of the project is read or changed, and kept while it is open; by the
+    // project's name as it stands on the disk, which its journal and its files go by. What the
+    // lock shares with the one of the project open so far stays held.
+    const auto onDisk = resolveExisting(withExtension(base, ".rd1"));
+    auto lock = takeProjectLock(onDisk ? withoutExtension(*onDisk) : base, QStringLiteral("öppnas"));
+    if (!lock)
+        return false;
+    projectLock_ = std::move(lock);
     state_.ProjectPath = chosen;
     if (!recoverInterruptedSave(*projectLock_)) {
         closeProject(QStringLiteral("..."));
@@ -468,13 +469,10 @@ void MainWindow::SaveAsButtonClick() {
     if (refuseLongName(newBase))
         return;
     // The target's lock, held through the save and then kept as the open project's.
-    std::optional<ProjectLock> targetLock;
-    if (!projectLock_ || !projectLock_->covers(newBase)) {
-        targetLock = takeProjectLock(newBase, QStringLiteral("ersättas"));
-        if (!targetLock)
-            return;
-    }
-    const ProjectLock& lock = targetLock ? *targetLock : *projectLock_;
+    std::optional<ProjectLock> targetLock = takeProjectLock(newBase, QStringLiteral("ersättas"));
+    if (!targetLock)
+        return;
+    const ProjectLock& lock = *targetLock;
     // An interrupted save onto the name is dealt with before the name is looked at.
     if (!recoverInterruptedSave(lock))
         return;
@@ -523,8 +521,7 @@ void MainWindow::SaveAsButtonClick() {
         return;
     }
 
-    if (targetLock)
-        projectLock_ = std::move(targetLock);
+    projectLock_ = std::move(targetLock);
     state_.ProjectPath = newBase;
     VisaFilNamn->setText(toQt(state_.ProjectPath.string()));
     pointSideWindowsAtProject();
@@ -547,17 +544,10 @@ void MainWindow::RaderaFilButtonClick() {
     if (!services_.prompter.askYesNo(QStringLiteral("Radera ") + *chosen + QStringLiteral("?")))
         return;
     const fs::path base = withoutExtension(fs::path(toStd(*chosen)));
-    // Held through the deletion; the open project's own lock is kept for it as the project closes.
-    std::optional<ProjectLock> deletionLock;
-    if (projectLock_ && projectLock_->covers(base)) {
-        if (state_.FileOpenFlag && sameProject(base, state_.ProjectPath))
-            deletionLock = std::exchange(projectLock_, std::nullopt);
-    } else {
-        deletionLock = takeProjectLock(base, QStringLiteral("raderas"));
-        if (!deletionLock)
-            return;
-    }
-    const ProjectLock& lock = deletionLock ? *deletionLock : *projectLock_;
+    // Held through the deletion, also when it is the open project's, which closes.
+    const std::optional<ProjectLock> deletionLock = takeProjectLock(base, QStringLiteral("raderas"));
+    if (!deletionLock)
+        return;
     closeIfOpenProject(base);
     // Exactly the project's own files: never "Net.rtf", nor another project's files.
     for (const fs::path& file : projectFilesOf(base)) {
@@ -570,7 +560,7 @@ void MainWindow::RaderaFilButtonClick() {
         }
     }
     try {
-        dropInterruptedSave(lock);
+        dropInterruptedSave(*deletionLock);
     } catch (const IoError&) {
         // The project's own files are gone; a journal left names only temporaries of its own.
     }
