@@ -30,6 +30,8 @@ public:
     // Whether this is the lock at `path`, however the path spells its folder.
     bool isAt(const std::filesystem::path& path) const;
     const std::filesystem::path& path() const { return path_; }
+    // False where tryTake found no lock to take (see there).
+    bool holds() const { return fd_ >= 0; }
 
 private:
     FileLock(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
