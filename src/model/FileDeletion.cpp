@@ -2,14 +2,50 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/Errors.h"
+#include "model/FileLock.h"
+#include "model/ProjectLock.h"
 #include "model/Win1252.h"
 
 namespace vesklar {
 namespace fs = std::filesystem;
+namespace {
+
+// A project's lock file as a window leaves it: an empty regular file (never a link) named as
+// projectLockPath names it. A user's own file of another name, case or content is none.
+bool isProjectLockFile(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const std::string suffix = ".lock";
+    if (name.size() <= 1 + suffix.size() || name[0] != '.' || !name.ends_with(suffix))
+        return false;
+    const std::string project = name.substr(1, name.size() - 1 - suffix.size());
+    if (projectLockPath(project).filename() != name)
+        return false;
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// The lock files of projects in the folder, when it holds nothing else; nullopt when it holds
+// anything else or cannot be read through.
+std::optional<std::vector<fs::path>> onlyProjectLockFiles(const fs::path& folder) {
+    std::vector<fs::path> locks;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isProjectLockFile(it->path()))
+            return std::nullopt;
+        locks.push_back(it->path());
+    }
+    if (ec)
+        return std::nullopt;
+    return locks;
+}
+
+} // namespace
 
 std::vector<fs::path> projectFilesOf(const fs::path& base) {
     const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
@@ -40,15 +76,34 @@ FolderRemoval checkFolderRemoval(const fs::path& folder, const std::vector<fs::p
         if (!protectedFolders[i].empty() && fs::equivalent(folder, protectedFolders[i], same))
             return {FolderRemoval::Protected, i};
     }
-    if (!fs::is_empty(folder, ec) || ec)
+    if (!onlyProjectLockFiles(folder))
         return {FolderRemoval::NotEmpty};
     return {FolderRemoval::Allowed};
 }
 
-void removeEmptyFolder(const fs::path& folder) {
+bool removeEmptyFolder(const fs::path& folder) {
+    // Anything else in the folder keeps every lock file too: rmdir refuses it below.
+    const auto locks = onlyProjectLockFiles(folder);
+    if (locks) {
+        std::vector<FileLock> taken;
+        for (const fs::path& path : *locks) {
+            // Looked at again: what became a link or got content since the listing stays.
+            if (!isProjectLockFile(path))
+                return false;
+            std::optional<FileLock> lock;
+            try {
+                lock = FileLock::tryTake(path);
+            } catch (const IoError&) {
+            }
+            if (!lock || !lock->holds())
+                return false;
+            taken.push_back(std::move(*lock));
+        }
+    } // each lock let go: its file removed
     // rmdir removes nothing but an empty folder, whatever happened since the check.
     if (::rmdir(folder.c_str()) != 0)
         throw IoError(folder.string(), std::strerror(errno));
+    return true;
 }
 
 } // namespace vesklar

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 
 #include "model/Errors.h"
 #include "model/FileDeletion.h"
 #include "support/DenyWrites.h"
+#include "support/ProjectLocks.h"
 #include "support/TempDir.h"
 
 namespace vesklar::test {
@@ -77,13 +81,13 @@ TEST(CheckFolderRemoval, OnlyAnEmptyFolderThatNothingKeeps) {
 TEST(RemoveEmptyFolder, RemovesOnlyAnEmptyFolderAndNamesTheOneItCannot) {
     TempDir dir;
     fs::create_directories(dir / "Tom");
-    removeEmptyFolder(dir / "Tom");
+    EXPECT_TRUE(removeEmptyFolder(dir / "Tom"));
     EXPECT_FALSE(fs::exists(dir / "Tom"));
 
     fs::create_directories(dir / "Full");
     writeBytes(dir / "Full" / "Net.rd1", {1, 2, 3});
     try {
-        removeEmptyFolder(dir / "Full");
+        (void)removeEmptyFolder(dir / "Full");
         FAIL() << "a folder with a file was removed";
     } catch (const IoError& e) {
         EXPECT_EQ(e.file(), (dir / "Full").string());
@@ -96,9 +100,122 @@ TEST(RemoveEmptyFolder, AReadOnlyParentKeepsTheFolder) {
     fs::create_directories(dir / "Tom");
     {
         DenyWrites deny(dir.path());
-        EXPECT_THROW(removeEmptyFolder(dir / "Tom"), IoError);
+        EXPECT_THROW((void)removeEmptyFolder(dir / "Tom"), IoError);
     }
     EXPECT_TRUE(fs::is_directory(dir / "Tom"));
+}
+
+// What the folder holds, each entry by its kind and content.
+std::map<std::string, std::string> contents(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_symlink()) {
+            out[name] = "link to " + fs::read_symlink(e.path()).string();
+        } else if (e.is_directory()) {
+            out[name] = "folder";
+        } else {
+            const auto bytes = readBytes(e.path());
+            out[name] = "file " + std::string(bytes.begin(), bytes.end());
+        }
+    }
+    return out;
+}
+
+TEST(RemoveEmptyFolder, LockFilesThatNoWindowHoldsGoWithTheFolderAndNothingElseDoes) {
+    TempDir dir;
+    writeBytes(dir / "annat", {'x'});
+    std::vector<std::unique_ptr<HeldProcess>> windows;
+    const auto killedWindowsLock = [](const fs::path& base) { windowHolding(base)->kill(); };
+
+    enum Removal { Removed, Kept, Fails };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> make;
+        FolderRemoval::Verdict verdict;
+        Removal removal;
+        std::vector<std::string> stays; // after a removal that keeps the folder; empty: everything
+    };
+    const std::vector<Case> cases = {
+        {"the lock file of a killed window", [&](const fs::path& f) { killedWindowsLock(f / "Net"); },
+         FolderRemoval::Allowed, Removed, {}},
+        {"the lock files of two killed windows",
+         [&](const fs::path& f) {
+             killedWindowsLock(f / "HUS");
+             killedWindowsLock(f / "Värme Ö");
+         },
+         FolderRemoval::Allowed, Removed, {}},
+        // The check cannot tell a held lock without taking it; the removal takes it and stops.
+        {"a lock that a live window holds", [&](const fs::path& f) { windows.push_back(windowHolding(f / "Net")); },
+         FolderRemoval::Allowed, Kept, {}},
+        {"a held lock beside a killed window's",
+         [&](const fs::path& f) {
+             killedWindowsLock(f / "Gammal");
+             windows.push_back(windowHolding(f / "Net"));
+         },
+         FolderRemoval::Allowed, Kept, {".net.lock"}},
+        {"a user's own .notes.lock with content",
+         [](const fs::path& f) { writeBytes(f / ".notes.lock", {'h', 'e', 'j'}); }, FolderRemoval::NotEmpty,
+         Fails, {}},
+        {"a link named like a lock file",
+         [&](const fs::path& f) {
+             writeBytes(dir / "tom", {});
+             fs::create_symlink(dir / "tom", f / ".net.lock");
+         },
+         FolderRemoval::NotEmpty, Fails, {}},
+        {"a link named like a lock file that names nothing",
+         [&](const fs::path& f) { fs::create_symlink(dir / "saknas", f / ".net.lock"); }, FolderRemoval::NotEmpty,
+         Fails, {}},
+        {"a killed window's lock beside a user's file",
+         [&](const fs::path& f) {
+             killedWindowsLock(f / "Net");
+             writeBytes(f / ".notes.lock", {'h'});
+         },
+         FolderRemoval::NotEmpty, Fails, {}},
+        {"an empty hidden file in capitals, no project's lock name",
+         [](const fs::path& f) { writeBytes(f / ".Net.lock", {}); }, FolderRemoval::NotEmpty, Fails, {}},
+        {"an empty file of another hidden name", [](const fs::path& f) { writeBytes(f / ".net.lock~", {}); },
+         FolderRemoval::NotEmpty, Fails, {}},
+        {"a folder named like a lock file", [](const fs::path& f) { fs::create_directory(f / ".net.lock"); },
+         FolderRemoval::NotEmpty, Fails, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / ("Mapp" + std::to_string(++n));
+        fs::create_directory(folder);
+        c.make(folder);
+        const auto before = contents(folder);
+        ASSERT_FALSE(before.empty());
+
+        EXPECT_EQ(checkFolderRemoval(folder, {dir.path()}).verdict, c.verdict);
+        EXPECT_EQ(contents(folder), before) << "the check changes nothing";
+        if (c.removal == Fails) {
+            EXPECT_THROW((void)removeEmptyFolder(folder), IoError);
+        } else {
+            bool removed = c.removal != Removed;
+            EXPECT_NO_THROW(removed = removeEmptyFolder(folder));
+            EXPECT_EQ(removed, c.removal == Removed);
+        }
+        if (c.removal == Removed) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+        } else {
+            ASSERT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+            const auto after = contents(folder);
+            if (c.stays.empty()) {
+                EXPECT_EQ(after, before);
+            }
+            for (const std::string& name : c.stays) {
+                EXPECT_EQ(after.count(name) ? after.at(name) : "gone", before.at(name)) << name;
+            }
+        }
+        for (auto& window : windows) {
+            EXPECT_EQ(window->letGo(), 0) << "the other window kept its lock to the end";
+        }
+        windows.clear();
+    }
+    EXPECT_EQ(readBytes(dir / "annat"), std::vector<std::uint8_t>{'x'});
+    EXPECT_EQ(readBytes(dir / "tom"), std::vector<std::uint8_t>{});
 }
 
 } // namespace

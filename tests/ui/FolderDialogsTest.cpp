@@ -10,6 +10,7 @@
 
 #include "support/DenyWrites.h"
 #include "support/ProjectFixture.h"
+#include "support/ProjectLocks.h"
 #include "ui/CutTexts.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/common/FolderTree.h"
@@ -100,6 +101,71 @@ TEST_F(FolderDialogs, AFolderThatCannotBeRemovedIsNamedInTheMessage) {
     EXPECT_TRUE(fs::is_directory(parent / "Gamla"));
     ASSERT_EQ(prompter.messages().size(), 1u);
     EXPECT_TRUE(prompter.messages()[0].contains(q(parent / "Gamla"))) << prompter.messages()[0].toStdString();
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST_F(FolderDialogs, LockFilesThatNoWindowHoldsGoWithTheFolderAndOthersKeepIt) {
+    start();
+    std::unique_ptr<HeldProcess> window;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> make;
+        bool asked;   // the folder looks empty: "Radera ... ?" comes, and is answered yes
+        bool removed; // else refused as not empty, with its lock file as it was
+        const char* lockFile;
+        std::vector<std::uint8_t> bytes; // its content, when it is a file
+    };
+    const std::vector<Case> cases = {
+        {"a killed window's lock", [](const fs::path& f) { windowHolding(f / "Gamla")->kill(); }, true, true,
+         ".gamla.lock", {}},
+        {"a live window's lock", [&](const fs::path& f) { window = windowHolding(f / "Gamla"); }, true, false,
+         ".gamla.lock", {}},
+        {"a user's .notes.lock", [](const fs::path& f) { writeBytes(f / ".notes.lock", {'h', 'e', 'j'}); }, false,
+         false, ".notes.lock", {'h', 'e', 'j'}},
+        {"a link named like a lock file",
+         [&](const fs::path& f) { fs::create_symlink(projects / "tom", f / ".gamla.lock"); }, false, false,
+         ".gamla.lock", {}},
+    };
+    writeBytes(projects / "tom", {});
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = projects / ("Gamla" + std::to_string(++n));
+        fs::create_directory(folder);
+        c.make(folder);
+        const bool link = fs::is_symlink(folder / c.lockFile);
+        prompter.clear();
+        if (c.asked) {
+            prompter.answer(QStringLiteral("Radera ") + q(folder) + QStringLiteral(" ?"), true);
+        }
+        deleteFolderFromDialog(folder);
+        if (c.removed) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+            EXPECT_EQ(form->ChooseDirForm->directory(), q(projects.path()));
+            EXPECT_TRUE(prompter.messages().empty());
+        } else {
+            EXPECT_EQ(prompter.messages(),
+                      std::vector<QString>{QStringLiteral("Kan ej radera katalogen\r") + q(folder) +
+                                           QStringLiteral("\rKatalogen är inte tom.")});
+            EXPECT_EQ(prompter.beeps(), 1);
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{c.lockFile});
+            EXPECT_EQ(fs::is_symlink(folder / c.lockFile), link);
+            if (!link) {
+                EXPECT_EQ(readBytes(folder / c.lockFile), c.bytes);
+            }
+        }
+        if (window) {
+            EXPECT_EQ(window->letGo(), 0) << "the other window kept its lock to the end";
+        }
+        window.reset();
+    }
+    EXPECT_TRUE(fs::exists(projects / "tom"));
 }
 
 TEST_F(FolderDialogs, TheLastNameShowsWholeThoughTypingIsLimited) {

@@ -111,6 +111,12 @@ void FolderDialog::RaderaButtonClick() {
     for (const auto& [path, words] : kept)
         keptPaths.push_back(path);
 
+    const auto refuse = [&](const QString& why) {
+        prompter_.beep();
+        prompter_.message(QStringLiteral("Kan ej radera katalogen\r") + folder + QStringLiteral("\r") + why);
+    };
+    const QString notEmpty = QStringLiteral("Katalogen är inte tom.");
+
     // Only an empty folder that nothing uses goes; what it would take is never removed with it.
     const FolderRemoval check = checkFolderRemoval(toPath(folder), keptPaths);
     QString why;
@@ -127,17 +133,20 @@ void FolderDialog::RaderaButtonClick() {
         why = QStringLiteral("Det är ") + kept[check.protectedIndex].second + QStringLiteral(".");
         break;
     case FolderRemoval::NotEmpty:
-        why = QStringLiteral("Katalogen är inte tom.");
+        why = notEmpty;
         break;
     }
     if (!why.isEmpty()) {
-        prompter_.beep();
-        prompter_.message(QStringLiteral("Kan ej radera katalogen\r") + folder + QStringLiteral("\r") + why);
+        refuse(why);
         return;
     }
     if (!prompter_.askYesNo(QStringLiteral("Radera ") + folder + QStringLiteral(" ?")))
         return;
-    removeEmptyFolder(toPath(folder));
+    // Another copy creating or deleting a project there holds its lock file: the folder stays.
+    if (!removeEmptyFolder(toPath(folder))) {
+        refuse(notEmpty);
+        return;
+    }
     DirectoryListBox1->setFolder(QFileInfo(folder).path());
 }
 
