@@ -16,6 +16,7 @@
 #include "model/UsersFile.h"
 #include "support/DenyWrites.h"
 #include "support/HeldProcess.h"
+#include "support/ProjectLocks.h"
 #include "support/TempDir.h"
 
 using namespace vesklar;
@@ -24,19 +25,6 @@ using vesklar::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A second copy of the program that holds the lock of `base` until it is let go or killed.
-std::unique_ptr<HeldProcess> holderOf(const fs::path& base) {
-    auto holder = std::make_unique<HeldProcess>([base](const std::function<void()>& hold) {
-        const auto lock = ProjectLock::tryTake(base);
-        if (!lock)
-            return 1;
-        hold();
-        return 0;
-    });
-    EXPECT_TRUE(holder->held()) << "the other copy could not take the lock";
-    return holder;
-}
 
 // A project's two files; the lock does not read them.
 void makeProject(const fs::path& base) {
@@ -91,7 +79,7 @@ TEST(ProjectLock, AnotherCopyIsRefusedUnderEveryNameOfTheProject) {
         fs::create_symlink(std::string("Hus") + extension, (dir / "P" / "Kopia").string() + extension);
         fs::create_hard_link(base.string() + extension, (dir / "Q" / "Samma").string() + extension);
     }
-    const auto holder = holderOf(base);
+    const auto holder = test::windowHolding(base);
     const fs::path spellings[] = {
         base,
         dir / "Länk" / "Hus",           // a folder reached by a symbolic link
@@ -118,7 +106,7 @@ TEST(ProjectLock, AnotherCopyIsRefusedUnderEveryNameOfTheProject) {
 TEST(ProjectLock, ALockWhoseHolderWasKilledIsFreeAndGoesWithItsNextHolder) {
     TempDir dir;
     const fs::path base = dir / "Hus";
-    auto holder = holderOf(base);
+    auto holder = test::windowHolding(base);
     holder->kill();
     // The killed holder could not remove its file; the lock is free all the same.
     EXPECT_TRUE(fs::exists(projectLockPath(base)));
@@ -139,7 +127,7 @@ TEST(ProjectLock, AFolderThatCannotBeWrittenNeedsNoLockButAHeldOneStillCounts) {
         EXPECT_FALSE(fs::exists(projectLockPath(base)));
     }
     // A copy that took the lock before the folder became read-only still keeps the others out.
-    const auto holder = holderOf(base);
+    const auto holder = test::windowHolding(base);
     {
         test::DenyWrites readOnly(dir.path());
         EXPECT_FALSE(ProjectLock::tryTake(base));
