@@ -4,8 +4,10 @@
 set -euo pipefail
 
 # cups and printer-driver-cups-pdf: a print queue with a PDF-writing printer for the print tests.
+# exfatprogs, exfat-fuse and fuse3: an exFAT stick mounted through FUSE for the save tests.
 VESKLAR_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev fonts-liberation2 qt6-translations-l10n cups printer-driver-cups-pdf)
+                  libbenchmark-dev fonts-liberation2 qt6-translations-l10n cups printer-driver-cups-pdf
+                  exfatprogs exfat-fuse fuse3)
 # The sanitizer and fuzz build of test.sh: Clang with its sanitizer and libFuzzer runtimes, and
 # llvm-symbolizer for readable reports.
 VESKLAR_CHECK_PACKAGES=(clang libclang-rt-14-dev llvm)

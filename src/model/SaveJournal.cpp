@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -300,23 +302,70 @@ bool namesOnlyProjectFiles(const Journal& journal, const fs::path& base) {
 
 constexpr const char* JournalNameTaken = "en fil med detta namn finns redan och lämnas orörd";
 
+// Whether the answer tells that the file system lacks the call, as a FUSE exFAT mount lacks that
+// rename and hard links.
+bool lacks(int error, std::initializer_list<int> answers) {
+    return std::find(answers.begin(), answers.end(), error) != answers.end();
+}
+
+// Where no staged file can take the journal's name exclusively, the journal takes it by an
+// exclusive create and is written and synced there. Killed part-way it is cut short, and the
+// opening takes such a journal back; a failure here removes it, only while it is the file this
+// call made.
+void createJournalInPlace(const fs::path& file, std::span<const std::uint8_t> bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        throw IoError(file.string(), error == EEXIST ? JournalNameTaken : std::strerror(error));
+    }
+    ::fchmod(fd, 0644); // as a staged file's: no umask cuts it
+    struct stat made {};
+    int error = ::fstat(fd, &made) == 0 ? 0 : errno;
+    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
+    }
+    if (error == 0 && !syncDescriptor(fd, file))
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return;
+    const auto now = statOwn(file);
+    if (now && made.st_ino != 0 && now->st_dev == made.st_dev && now->st_ino == made.st_ino)
+        ::unlink(file.c_str());
+    throw IoError(file.string(), std::strerror(error));
+}
+
 // Staged, then given its name only where nothing stands there, so the name holds the whole journal
-// or nothing, and no save ever replaces another's journal; its folder is synced with the
-// temporaries' by the caller.
+// or nothing, and no save ever replaces another's journal; where the file system can give no
+// staged file a name exclusively, made at its name. Its folder is synced with the temporaries' by
+// the caller.
 void writeJournal(const fs::path& file, const Journal& journal) {
     const std::string text = journalText(journal);
-    const fs::path staged =
-        stageFileContents(file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const fs::path staged = stageFileContents(file, bytes);
     if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0)
         return;
+    int error = errno;
     // A file system without that rename: a hard link is just as exclusive.
-    if ((errno == EINVAL || errno == ENOSYS) && ::link(staged.c_str(), file.c_str()) == 0) {
-        ::unlink(staged.c_str());
-        return;
+    bool lacking = lacks(error, {EINVAL, ENOSYS, EOPNOTSUPP});
+    bool linked = false;
+    if (lacking) {
+        linked = ::link(staged.c_str(), file.c_str()) == 0;
+        error = linked ? 0 : errno;
+        lacking = !linked && lacks(error, {EPERM, ENOSYS, EOPNOTSUPP, EINVAL});
     }
-    const int error = errno;
     ::unlink(staged.c_str());
-    throw IoError(file.string(), error == EEXIST ? JournalNameTaken : std::strerror(error));
+    if (linked)
+        return;
+    if (!lacking)
+        throw IoError(file.string(), error == EEXIST ? JournalNameTaken : std::strerror(error));
+    // Neither (a FUSE exFAT mount): the journal is made at its name.
+    createJournalInPlace(file, bytes);
 }
 
 void syncFolders(const std::vector<fs::path>& files) {

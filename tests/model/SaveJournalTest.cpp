@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,7 +18,9 @@
 #include "support/DenyWrites.h"
 #include "support/HeldProcess.h"
 #include "support/KilledProcess.h"
+#include "support/LikeFuseExfat.h"
 #include "support/LimitFileSize.h"
+#include "support/NoExclusiveNames.h"
 #include "support/ProjectLocks.h"
 #include "support/TempDir.h"
 
@@ -46,7 +50,9 @@ struct Target {
     std::vector<FileContents> files;
     std::vector<fs::path> removals = {dir / "B.rf", dir / "B.rtl", dir / "B.Bak"};
 
-    Target() {
+    Target() : Target(fs::temp_directory_path()) {}
+    // In a fresh folder inside `under`.
+    explicit Target(const fs::path& under) : dir(under) {
         for (const auto& [name, bytes] : before)
             test::writeBytes(dir / name, bytes);
         for (const auto& [name, bytes] : after)
@@ -90,6 +96,19 @@ void killedAfter(Target& t, SaveStep step, std::size_t index) {
     });
 }
 
+// A save of B in a folder inside `under`, killed after each step in turn, and B opened after.
+void expectAKilledSaveLeavesTheOldOrTheNewProject(const fs::path& under) {
+    for (const auto& c : stepCases) {
+        SCOPED_TRACE(c.what);
+        Target t(under);
+        killedAfter(t, c.step, c.index);
+        const SaveRecovery recovery = recoverInterruptedSave(test::lockOf(t.base));
+        EXPECT_EQ(recovery.outcome, c.onOpening);
+        EXPECT_EQ(recovery.error, "");
+        EXPECT_EQ(contents(t.dir.path()), c.copyInPlace ? t.after : t.before);
+    }
+}
+
 } // namespace
 
 TEST(SaveJournal, ReplacesTheProjectWholeAndLeavesNoHiddenFile) {
@@ -102,15 +121,7 @@ TEST(SaveJournal, ReplacesTheProjectWholeAndLeavesNoHiddenFile) {
 }
 
 TEST(SaveJournal, ProgramKilledAfterAnyStepLeavesTheOldOrTheNewProjectOnOpening) {
-    for (const auto& c : stepCases) {
-        SCOPED_TRACE(c.what);
-        Target t;
-        killedAfter(t, c.step, c.index);
-        const SaveRecovery recovery = recoverInterruptedSave(test::lockOf(t.base));
-        EXPECT_EQ(recovery.outcome, c.onOpening);
-        EXPECT_EQ(recovery.error, "");
-        EXPECT_EQ(contents(t.dir.path()), c.copyInPlace ? t.after : t.before);
-    }
+    expectAKilledSaveLeavesTheOldOrTheNewProject(fs::temp_directory_path());
 }
 
 TEST(SaveJournal, FailureAtAnyStepLeavesTheOldProjectOrOneTheNextOpeningFinishes) {
@@ -606,4 +617,132 @@ TEST(SaveJournal, LeftoversBesideALinkedFileGoOnlyForTheProjectsOwnLinksAndWhile
     EXPECT_FALSE(fs::exists(dir / "lists" / ".lista.rf.tmpAb3dE9"));
     EXPECT_TRUE(fs::exists(dir / "lists" / ".annan.rd2.tmpAb3dE9"));
     EXPECT_TRUE(fs::is_symlink(dir / "B.rf"));
+}
+
+namespace {
+
+// Where no file takes a name exclusively, by that rename or by a hard link: on an exFAT stick
+// mounted through FUSE, a real one or one this process's calls act as. The journal is made at its
+// name there.
+using WithoutExclusiveNames = test::OnEachPlaceWithoutExclusiveNames;
+
+// Calls `cut` with how many bytes of the journal reach its name: the journal is staged first, and
+// the limit comes once that copy is synced, before the journal is made at its name.
+SyncObserver cutJournalAtItsName(const Target& t, long cut, const std::function<void(rlim_t)>& limit) {
+    const std::string journal = saveJournalPath(t.base).filename().string();
+    return [&t, cut, limit, journal, synced = false](const fs::path& file, bool isFolder) mutable {
+        if (isFolder || file.filename() != journal || synced)
+            return;
+        synced = true;
+        const auto size = static_cast<long>(fs::file_size(stagedCopyOf(t.dir.path(), journal)));
+        limit(static_cast<rlim_t>(cut >= 0 ? cut : size + cut));
+    };
+}
+
+} // namespace
+
+TEST_P(WithoutExclusiveNames, ReplacesTheProjectWholeAndLeavesNoHiddenFile) {
+    Target t(place->folder());
+    // Made with the mode of a staged file, whatever the umask (a stick has no modes of its own).
+    mode_t journalMode = 0;
+    const mode_t umask = ::umask(077);
+    t.replace({[&](SaveStep step, std::size_t) {
+        struct stat st {};
+        if (step == SaveStep::JournalWritten && ::stat(saveJournalPath(t.base).c_str(), &st) == 0)
+            journalMode = st.st_mode & 0777;
+    }});
+    ::umask(umask);
+    EXPECT_EQ(contents(t.dir.path()), t.after);
+    if (GetParam() == test::NoExclusiveNames::Emulated)
+        EXPECT_EQ(journalMode, 0644u);
+    else
+        EXPECT_NE(journalMode, 0u);
+}
+
+TEST_P(WithoutExclusiveNames, ProgramKilledAfterAnyStepLeavesTheOldOrTheNewProjectOnOpening) {
+    expectAKilledSaveLeavesTheOldOrTheNewProject(place->folder());
+}
+
+// The journal made at its name and written there: cut short by a kill, it is taken back on the
+// next opening; cut short by a full disk, the save removes it at once. Either way the old project
+// stays, and the next save goes ahead.
+TEST_P(WithoutExclusiveNames, AJournalCutShortAtItsNameLeavesTheOldProject) {
+    struct Case {
+        const char* what;
+        long cut; // the bytes that reach the journal's name; from its end when negative
+        bool killed;
+    };
+    const Case cases[] = {
+        {"killed as the journal is made", 0, true},
+        {"killed inside its first line", 5, true},
+        {"killed inside its first rename", 40, true},
+        {"killed inside its end line", -2, true},
+        {"disk full inside its first rename", 40, false},
+        {"disk full inside its end line", -2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target t(place->folder());
+        const fs::path journal = saveJournalPath(t.base);
+        if (c.killed) {
+            test::killedWhenAFileGrowsBeyond(1 << 20, [&] {
+                observeSyncs(cutJournalAtItsName(t, c.cut, [](rlim_t bytes) {
+                    rlimit limit{};
+                    ::getrlimit(RLIMIT_FSIZE, &limit);
+                    limit.rlim_cur = bytes;
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }));
+                t.replace();
+            });
+            EXPECT_TRUE(fs::exists(journal)) << "the journal was not cut at its name";
+            EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::TakenBack);
+        } else {
+            std::optional<test::LimitFileSize> full;
+            const SyncObserver previous =
+                observeSyncs(cutJournalAtItsName(t, c.cut, [&](rlim_t bytes) { full.emplace(bytes); }));
+            try {
+                t.replace();
+                ADD_FAILURE() << "no error";
+            } catch (const SaveLeftPending&) {
+                ADD_FAILURE() << "left pending";
+            } catch (const IoError& e) {
+                EXPECT_EQ(e.file(), journal.string());
+                EXPECT_EQ(e.reason(), std::strerror(EFBIG));
+            }
+            full.reset();
+            observeSyncs(previous);
+            EXPECT_EQ(recoverInterruptedSave(test::lockOf(t.base)).outcome, SaveRecovery::Nothing);
+        }
+        EXPECT_EQ(contents(t.dir.path()), t.before);
+        EXPECT_NO_THROW(t.replace());
+        EXPECT_EQ(contents(t.dir.path()), t.after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveJournal, WithoutExclusiveNames, test::NoExclusiveNames::everyKind(),
+                         test::NoExclusiveNames::nameOf);
+
+// A file that takes the journal's name while the copies are staged is found by the exclusive
+// create. Emulated only: on a real stick the system finds the name taken before the file system is
+// asked, and the rename itself answers that.
+TEST(SaveJournal, AJournalIsNeverPutOverAnotherOneWhereNoFileTakesANameExclusively) {
+    Target t;
+    const fs::path journal = saveJournalPath(t.base);
+    const std::vector<std::uint8_t> other = {'o', 't', 'h', 'e', 'r'};
+    const test::LikeFuseExfat stick;
+    try {
+        t.replace({[&](SaveStep step, std::size_t index) {
+            if (step == SaveStep::Staged && index == 2)
+                test::writeBytes(journal, other);
+        }});
+        ADD_FAILURE() << "the save went ahead";
+    } catch (const SaveLeftPending&) {
+        ADD_FAILURE() << "left pending";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.file(), journal.string());
+        EXPECT_EQ(e.reason(), "en fil med detta namn finns redan och lämnas orörd");
+    }
+    Folder expected = t.before;
+    expected[journal.filename().string()] = other;
+    EXPECT_EQ(contents(t.dir.path()), expected);
 }

@@ -11,9 +11,10 @@ namespace vesklar::test {
 // A fresh folder under the system's temporary folder, removed with its content afterwards.
 class TempDir {
 public:
-    TempDir() {
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    // The same inside `base`, a folder on another file system for instance.
+    explicit TempDir(const std::filesystem::path& base) {
         std::random_device rd;
-        auto base = std::filesystem::temp_directory_path();
         for (int i = 0; i < 100; ++i) {
             auto p = base / ("vesklar-test-" + std::to_string(rd()));
             if (std::filesystem::create_directory(p)) {

@@ -21,6 +21,7 @@
 #include "support/DenyWrites.h"
 #include "support/KilledProcess.h"
 #include "support/LimitFileSize.h"
+#include "support/NoExclusiveNames.h"
 #include "support/ProjectLocks.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/main/ErrorListWindow.h"
@@ -98,6 +99,18 @@ protected:
     QString creationFinished(const char* stem) {
         return QStringLiteral("Ett avbrutet skapande av projektet ") + path(projects / stem) +
                QStringLiteral(" har slutförts.");
+    }
+    // Runs the work in a child process that dies at the given sync (from 1), as a killed program
+    // does; false when the work ran through before it.
+    static bool diesAtSync(int stop, const std::function<void()>& work) {
+        return test::diesWhereItSays([&](const std::function<void()>& die) {
+            int syncs = 0;
+            observeSyncs([&](const fs::path&, bool) {
+                if (++syncs == stop)
+                    die();
+            });
+            work();
+        });
     }
     const QString refusal =
         QStringLiteral("Filen är skapad av programversion 1.x. Konvertering till denna "
@@ -422,14 +435,7 @@ TEST_F(Project, NewProjectKilledAtAnyStepIsWholeOrMadeAnewOnTheNextOpening) {
     for (int stop = 1; stop < 50; ++stop) {
         SCOPED_TRACE("killed at sync " + std::to_string(stop));
         start();
-        const bool died = test::diesWhereItSays([&](const std::function<void()>& die) {
-            int syncs = 0;
-            observeSyncs([&](const fs::path&, bool) {
-                if (++syncs == stop)
-                    die();
-            });
-            openProject(projects / "New.rd1");
-        });
+        const bool died = diesAtSync(stop, [&] { openProject(projects / "New.rd1"); });
         form.reset();
         expectOpensWhole();
         if (!died)
@@ -999,6 +1005,162 @@ TEST_F(Project, DeletingTheOpenProjectClosesIt) {
     EXPECT_FALSE(form->Form2->isVisible());
     EXPECT_TRUE(filesIn(projects.path()).empty());
 }
+
+// Where no file takes a name exclusively, by an exclusive rename or a hard link: an exFAT stick
+// mounted through FUSE, a real one or one this process's calls act as. Projects are created and
+// saved there as anywhere else.
+class ProjectWithoutExclusiveNames : public Project, public ::testing::WithParamInterface<NoExclusiveNames::Kind> {
+protected:
+    using Files = std::map<std::string, std::vector<std::uint8_t>>;
+
+    void SetUp() override {
+        Project::SetUp();
+        place.emplace(GetParam());
+        if (!place->unavailable().empty())
+            GTEST_SKIP() << place->unavailable();
+        dir = place->folder();
+    }
+    // The files of the project `stem` in the folder, its hidden ones included, but for its lock.
+    Files projectFiles(const fs::path& folder, const std::string& stem) {
+        Files out;
+        for (const auto& name : filesIn(folder))
+            if (name.starts_with(stem + ".") || name.starts_with("." + stem + ".") ||
+                name.starts_with(".." + stem + "."))
+                out[name] = readBytes(folder / name);
+        return out;
+    }
+    void saveAs(const fs::path& file, bool replacing) {
+        files.nextSave(path(file));
+        if (replacing)
+            prompter.answer(path(file) + QStringLiteral(" finns redan.\rVill du ersätta den?"), true);
+        control<QPushButton>("SaveAsButton")->click();
+    }
+
+    std::optional<NoExclusiveNames> place;
+    fs::path dir;
+};
+
+TEST_P(ProjectWithoutExclusiveNames, CreationAndSaveAsLeaveTheProjectWholeAndNoHiddenFile) {
+    struct Case {
+        const char* what;
+        const char* stem; // of the project made, in a folder of that name
+        bool copyOfNet;   // "Spara som" of Net, else a new project
+        bool replacing;   // onto a project that is there
+    };
+    const Case cases[] = {
+        {"new project", "New", false, false},
+        {"\"Spara som\" onto a new name", "C", true, false},
+        {"\"Spara som\" onto a project", "B", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / c.stem;
+        fs::create_directory(folder);
+        const fs::path base = folder / c.stem;
+        if (c.replacing)
+            writeAllRecords(writeProject(base, defaultGeneral(), {makeSection("9", "8")}).errors(),
+                            std::vector<ErrorRecord>(3));
+        const auto net = writeProject(folder / "Net", defaultGeneral(), {makeSection("1", "2"), makeSection("2", "3")});
+        start();
+        if (c.copyOfNet) {
+            openProject(net.general());
+            saveAs(fs::path(base.string() + ".rd1"), c.replacing);
+        } else {
+            openProject(fs::path(base.string() + ".rd1"));
+            EXPECT_TRUE(state().NewProjectFlag);
+        }
+        EXPECT_EQ(prompter.messages(), std::vector<QString>{});
+        EXPECT_TRUE(state().FileOpenFlag);
+        EXPECT_EQ(state().ProjectPath, base);
+        const std::string stem = c.stem;
+        EXPECT_EQ(filesIn(folder),
+                  (std::set<std::string>{lockFileOf(c.stem), stem + ".rd1", stem + ".rd2", "Net.rd1", "Net.rd2"}));
+        if (c.copyOfNet) {
+            EXPECT_EQ(readBytes(base.string() + ".rd1"), readBytes(net.general()));
+            EXPECT_EQ(readBytes(base.string() + ".rd2"), readBytes(net.sections()));
+        } else {
+            EXPECT_EQ(fs::file_size(base.string() + ".rd1"), GeneralRecord::Size);
+            EXPECT_EQ(fs::file_size(base.string() + ".rd2"), 2 * SectionRecord::Size);
+        }
+        form.reset();
+        prompter.clear();
+    }
+}
+
+// Killed at any sync, a creation or a "Spara som" onto a project leaves on the next opening the
+// project as it was (a new one made anew) or as the save made it, and no hidden file.
+TEST_P(ProjectWithoutExclusiveNames, CreationAndSaveAsKilledAtAnySyncLeaveAWholeProjectOnTheNextOpening) {
+    const auto net = writeProject(dir / "Net", defaultGeneral(), {makeSection("1", "2"), makeSection("2", "3")});
+    // The files of a new project as a whole creation leaves them.
+    start();
+    openProject(dir / "Ref.rd1");
+    form.reset();
+    const Files made = {{"New.rd1", readBytes(dir / "Ref.rd1")}, {"New.rd2", readBytes(dir / "Ref.rd2")}};
+    writeAllRecords(writeProject(dir / "B", defaultGeneral(), {makeSection("9", "8")}).errors(),
+                    std::vector<ErrorRecord>(3));
+    const Files oldB = projectFiles(dir, "B");
+    const Files copy = {{"B.rd1", readBytes(net.general())}, {"B.rd2", readBytes(net.sections())}};
+    struct Case {
+        const char* what;
+        const char* stem;
+        Files before; // as it stands before the save
+        Files saved;  // as the save makes it
+        QString finished;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"new project", "New", {}, made,
+         QStringLiteral("Ett avbrutet skapande av projektet ") + path(dir / "New") + QStringLiteral(" har slutförts."),
+         [&] { openProject(dir / "New.rd1"); }},
+        {"\"Spara som\" onto a project", "B", oldB, copy,
+         QStringLiteral("Ett avbrutet \"Spara som\" till ") + path(dir / "B") + QStringLiteral(" har slutförts."),
+         [&] {
+             openProject(net.general());
+             saveAs(dir / "B.rd1", true);
+         }},
+    };
+    for (const auto& c : cases) {
+        int finishedOnOpening = 0; // kills after the journal was whole
+        for (int stop = 1; stop < 50; ++stop) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at sync " + std::to_string(stop));
+            start();
+            const bool died = diesAtSync(stop, c.save);
+            form.reset();
+            start();
+            openProject(dir / (std::string(c.stem) + ".rd1"));
+            EXPECT_TRUE(state().FileOpenFlag);
+            const Files now = projectFiles(dir, c.stem);
+            // The save's work, or the project as it was (a new one made anew), and no hidden file.
+            const Files& old = c.before.empty() ? c.saved : c.before;
+            std::string names;
+            for (const auto& [name, bytes] : now)
+                names += name + " ";
+            EXPECT_TRUE(now == c.saved || now == old) << names;
+            for (const auto& message : prompter.messages())
+                EXPECT_EQ(message, c.finished);
+            finishedOnOpening += prompter.messages() == std::vector<QString>{c.finished};
+            if (!died || now != c.saved) {
+                EXPECT_EQ(prompter.messages(), std::vector<QString>{});
+            }
+            if (!died) {
+                EXPECT_EQ(now, c.saved) << "the save ran through";
+            }
+            form.reset();
+            prompter.clear();
+            for (const auto& [name, bytes] : now)
+                fs::remove(dir / name);
+            for (const auto& [name, bytes] : c.before)
+                writeBytes(dir / name, bytes);
+            if (!died)
+                break;
+            ASSERT_LT(stop, 49) << "the save never ran through";
+        }
+        EXPECT_GT(finishedOnOpening, 0) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Project, ProjectWithoutExclusiveNames, NoExclusiveNames::everyKind(),
+                         NoExclusiveNames::nameOf);
 
 } // namespace
 } // namespace vesklar::test
