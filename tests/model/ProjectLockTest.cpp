@@ -18,6 +18,7 @@
 #include "support/HeldProcess.h"
 #include "support/ProjectLocks.h"
 #include "support/TempDir.h"
+#include "support/TmpfsMount.h"
 
 using namespace vesklar;
 using vesklar::test::HeldProcess;
@@ -195,6 +196,26 @@ TEST(ProjectLock, AFolderThatCannotBeWrittenWithFilesThatCanIsKeptByTheGeneralFi
     replaceProjectFiles(*lock, {{dir / "Hus.rd2", sections}, {dir / "Hus.rd1", general}}, {});
     EXPECT_EQ(test::readBytes(dir / "Hus.rd1"), general);
     EXPECT_EQ(foundByAnotherCopy(base), Refused);
+    lock.reset();
+    EXPECT_EQ(foundByAnotherCopy(base), Taken);
+}
+
+TEST(ProjectLock, AProjectOnAFullDiskOpensAndStaysKeptOnceTheDiskHasRoom) {
+    test::TmpfsMount disk;
+    if (!disk.unavailable().empty())
+        GTEST_SKIP() << disk.unavailable();
+    const fs::path base = disk / "Hus";
+    makeProject(base);
+    disk.useUpInodes();
+    disk.useUpBlocks();
+    auto lock = ProjectLock::tryTake(base);
+    ASSERT_TRUE(lock) << "the project opens";
+    EXPECT_FALSE(fs::exists(projectLockPath(base)));
+    EXPECT_EQ(foundByAnotherCopy(base), Refused);
+    disk.giveBack();
+    // Room again: another copy makes the lock file, and is refused all the same.
+    EXPECT_EQ(foundByAnotherCopy(base), Refused);
+    EXPECT_FALSE(fs::exists(projectLockPath(base))) << "its file went with its refusal";
     lock.reset();
     EXPECT_EQ(foundByAnotherCopy(base), Taken);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <optional>
 #include <set>
@@ -11,6 +14,7 @@
 #include "support/KilledProcess.h"
 #include "support/LimitFileSize.h"
 #include "support/TempDir.h"
+#include "support/TmpfsMount.h"
 
 using namespace vesklar;
 using vesklar::test::HeldProcess;
@@ -224,4 +228,38 @@ TEST(UsersFile, AProgramFolderThatCannotBeWrittenIsUsedAsBeforeWithoutALock) {
                                            : (std::vector<std::string>{"", "Anna"}));
         EXPECT_EQ(lastFolderOf(path, "Anna"), c.changes ? "/p" : "/hem/anna");
     }
+}
+
+TEST(UsersFile, AProgramFolderWithNoRoomForALockFileOrWithAnotherUsersOneIsUsedAsBefore) {
+    test::TmpfsMount disk;
+    if (!disk.unavailable().empty())
+        GTEST_SKIP() << disk.unavailable();
+    const auto path = usersFilePath(disk.path());
+    openOrCreateUsersFile(path);
+    ASSERT_EQ(addUser(path, "Anna", "/hem/anna"), AddUserResult::Added);
+    // No free inode: no lock file can be made, while the file itself still takes records.
+    disk.useUpInodes();
+    EXPECT_EQ(openOrCreateUsersFile(path), (std::vector<std::string>{"", "Anna"}));
+    EXPECT_EQ(addUser(path, "Bo", ""), AddUserResult::Added);
+    EXPECT_TRUE(storeLastFolder(path, "Anna", "/p"));
+    disk.giveBack();
+    // A lock file left by another user, which this one cannot open.
+    if (::geteuid() == 0) {
+        test::writeBytes(usersLockPath(path), {});
+        ASSERT_EQ(::chmod(usersLockPath(path).c_str(), 0600), 0);
+        ASSERT_EQ(::chown(usersLockPath(path).c_str(), 4701, 4701), 0);
+        fs::permissions(disk.path(), fs::perms::all);
+        fs::permissions(path, fs::perms::all);
+        HeldProcess other([&](const std::function<void()>&) {
+            if (::setresgid(4702, 4702, 4702) != 0 || ::setresuid(4702, 4702, 4702) != 0)
+                return 99;
+            return openOrCreateUsersFile(path) == std::vector<std::string>{"", "Anna", "Bo"} &&
+                           addUser(path, "Cecilia", "") == AddUserResult::Added
+                       ? 0
+                       : 1;
+        });
+        EXPECT_EQ(other.ended(), 0);
+        EXPECT_EQ(namesIn(path), (std::vector<std::string>{"", "Anna", "Bo", "Cecilia"}));
+    }
+    EXPECT_EQ(lastFolderOf(path, "Anna"), "/p");
 }
