@@ -242,10 +242,11 @@ TEST(ProjectLock, ALockFileIsReadableByEveryUserAndOneThatCannotBeOpenedBlocksNo
     ASSERT_EQ(::stat(projectLockPath(base).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0444, 0444u) << "not cut by the maker's umask";
     EXPECT_EQ(foundByAnotherCopy(base, [] { becomeUser(Bo, 022); }), Refused);
-    holder->kill();
-    // A lock file that another user cannot open, its holder gone: the project opens.
+    // A lock file that another user cannot open: while its holder lives the project is refused
+    // all the same, once it is gone the project opens.
     fs::permissions(projectLockPath(base), fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_EQ(::chown(projectLockPath(base).c_str(), Anna, Anna), 0);
+    EXPECT_EQ(foundByAnotherCopy(base, [] { becomeUser(Bo, 022); }), Refused);
+    holder->kill();
     EXPECT_EQ(foundByAnotherCopy(base, [] { becomeUser(Bo, 022); }), Taken);
 }
 
