@@ -1,6 +1,7 @@
 #include "model/FileLock.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -112,6 +114,16 @@ bool stillAt(int fd, int folder, const std::string& name) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// SMB shares turn a lock into a byte-range lock of the whole file, which the server may enforce on
+// every other open: the program's own reads and writes of the file would then fail.
+bool lockingBlocksReadsAndWrites(int fd) {
+    constexpr std::array<long, 3> SmbFileSystems{0xFF534D42 /* cifs */, 0xFE534D42 /* smb2 */, 0x517B /* smb */};
+    struct statfs fsInfo {};
+    return ::fstatfs(fd, &fsInfo) == 0 &&
+           std::find(SmbFileSystems.begin(), SmbFileSystems.end(), static_cast<long>(fsInfo.f_type)) !=
+               SmbFileSystems.end();
+}
+
 } // namespace
 
 FileLock::Held::~Held() {
@@ -205,7 +217,7 @@ std::optional<FileLock> FileLock::tryTakeFile(const fs::path& file) {
     if (fd < 0)
         return FileLock();
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || lockingBlocksReadsAndWrites(fd)) {
         ::close(fd);
         return FileLock();
     }

@@ -31,7 +31,8 @@ public:
     static FileLock take(const std::filesystem::path& path);
     // Takes the lock of the file itself (a link followed: whatever name reaches the file shares
     // its lock); the file is neither made nor removed. nullopt when another process holds it;
-    // holds nothing when the file is missing, is no regular file or cannot be locked.
+    // holds nothing when the file is missing, is no regular file or cannot be locked, and on a file
+    // system whose locks would also stop the file's reads and writes through other descriptors.
     static std::optional<FileLock> tryTakeFile(const std::filesystem::path& file);
 
     bool holds() const { return held_ != nullptr; }
