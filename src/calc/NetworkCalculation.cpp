@@ -104,12 +104,12 @@ int CalculateChecked(const CalcInputs& inputs, const StoredGeneral& general, Che
     if (general.followedByMore) {
         // Whatever follows the record stays as it is, unread and unwritten (it may be large, or
         // holes): the record alone is written over it, in place.
-        commitFiles(changed, &checked.errors, nullptr, inputs.beforeRename);
+        commitFiles(changed, &checked.errors, nullptr, inputs.aroundRename);
         if (generalChanged)
             writeRecordAt(checked.files.general, 0, state.general);
     } else {
         const NewFile generalFile{checked.files.general, generalBytes, general.bytes, generalChanged};
-        commitFiles(changed, &checked.errors, &generalFile, inputs.beforeRename);
+        commitFiles(changed, &checked.errors, &generalFile, inputs.aroundRename);
     }
 
     if (inputs.status)

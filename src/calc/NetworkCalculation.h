@@ -21,9 +21,9 @@ struct CalcInputs {
         1500; // whole value of the general page's Grundstryp text, for the control-valve re-choice
     bool decimalPointFlag = true;
     std::function<void(const std::string&)> status;
-    // Told before each file the run rewrites whole takes its name (the project's lock follows its
-    // general file).
-    BeforeRename beforeRename;
+    // Renames each file the run rewrites whole into place (the project's lock follows its general
+    // file); a plain rename where none is given.
+    AroundRename aroundRename;
 };
 
 // Status texts of the run, with the trailing blanks the status label shows.

@@ -99,7 +99,7 @@ std::optional<std::filesystem::path> NewErrorFile::finishSpill() {
 }
 
 void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const NewFile* last,
-                 const BeforeRename& beforeRename) {
+                 const AroundRename& aroundRename) {
     std::vector<FileContents> changed;
     for (const auto& f : files)
         if (f.changed || !holdsBytes(f.path, f.bytes, f.stored))
@@ -114,8 +114,6 @@ void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const 
         }
         if (spilled) {
             // Written and on the disk already: it takes its name before the others.
-            if (beforeRename)
-                beforeRename(*spilled, errors->spillTarget());
             std::error_code ec;
             std::filesystem::rename(*spilled, errors->spillTarget(), ec);
             if (ec) {
@@ -142,7 +140,7 @@ void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const 
     if (last && (last->changed || !holdsBytes(last->path, last->bytes, last->stored)))
         changed.push_back({last->path, last->bytes});
     if (!changed.empty())
-        replaceFilesContents(changed, beforeRename);
+        replaceFilesContents(changed, aroundRename);
 }
 
 } // namespace vesklar::calc

@@ -70,9 +70,9 @@ private:
 // its records change it, then `last`. Every new file is written and on the disk before the first
 // is renamed: a failure up to then leaves every file old; a failed rename leaves the files before
 // it new and the rest old. Error records spilled to a file, and an emptied error file, are put in
-// place before the others. `beforeRename` is told of each file before its temporary takes its
-// name. Throws IoError.
+// place before the others. The others are renamed into place through `aroundRename` where one is
+// given. Throws IoError.
 void commitFiles(const std::vector<NewFile>& files, NewErrorFile* errors, const NewFile* last = nullptr,
-                 const BeforeRename& beforeRename = {});
+                 const AroundRename& aroundRename = {});
 
 } // namespace vesklar::calc

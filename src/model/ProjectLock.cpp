@@ -41,13 +41,24 @@ bool ProjectLock::isGeneralFile(const fs::path& target) const {
            win1252::toLower(name.substr(stem.size())) == ".rd1" && sameFolder(target, base_);
 }
 
-void ProjectLock::beforeReplacing(const fs::path& staged, const fs::path& target) const {
-    if (!isGeneralFile(target))
+void ProjectLock::replace(const fs::path& staged, const fs::path& target, const std::function<void()>& rename) const {
+    if (!isGeneralFile(target)) {
+        rename();
         return;
-    // The file replaced before this one is no longer at the name: its lock keeps nothing.
-    std::erase_if(general_, [&](const FileLock& lock) { return !lock.holdsFileAt(target); });
+    }
     if (auto lock = FileLock::tryTakeFile(staged); lock && lock->holds())
         general_.push_back(std::move(*lock));
+    // Whether the rename was made or not, what is at the name is the general file.
+    const auto keepOnlyTheGeneralFile = [&] {
+        std::erase_if(general_, [&](const FileLock& lock) { return !lock.holdsFileAt(target); });
+    };
+    try {
+        rename();
+    } catch (...) {
+        keepOnlyTheGeneralFile();
+        throw;
+    }
+    keepOnlyTheGeneralFile();
 }
 
 } // namespace vesklar

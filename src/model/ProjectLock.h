@@ -12,6 +12,7 @@
 // general file that a save or a calculation renames into place is locked before it takes the name.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,9 +33,12 @@ public:
     // The project's base path as it was given.
     const std::filesystem::path& base() const { return base_; }
 
-    // Called before `staged` is renamed over `target`: where the target is the project's general
-    // file, the staged file is locked too, so that the project stays held once it has the name.
-    void beforeReplacing(const std::filesystem::path& staged, const std::filesystem::path& target) const;
+    // Renames `staged` over `target` by `rename`. Where the target is the project's general file,
+    // the staged file is locked before, so that the project stays held once it has the name, and
+    // the file it replaced is let go after: a file kept open once it is removed would stay as a
+    // hidden file on FUSE and network mounts.
+    void replace(const std::filesystem::path& staged, const std::filesystem::path& target,
+                 const std::function<void()>& rename) const;
 
 private:
     ProjectLock(std::filesystem::path base, FileLock lockFile, FileLock general);

@@ -348,7 +348,7 @@ void replaceFileContents(const std::filesystem::path& path, std::span<const std:
     replaceFilesContents({{path, bytes}});
 }
 
-void replaceFilesContents(const std::vector<FileContents>& files, const BeforeRename& beforeRename) {
+void replaceFilesContents(const std::vector<FileContents>& files, const AroundRename& aroundRename) {
     std::vector<PendingFile> pending;
     pending.reserve(files.size());
     try {
@@ -363,13 +363,23 @@ void replaceFilesContents(const std::vector<FileContents>& files, const BeforeRe
         throw;
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (beforeRename)
-            beforeRename(pending[i].tmpName, pending[i].target);
-        if (::rename(pending[i].tmpName.c_str(), pending[i].target.c_str()) != 0) {
-            const std::string reason = errnoText();
-            std::vector<PendingFile> rest(pending.begin() + static_cast<std::ptrdiff_t>(i), pending.end());
+        int error = 0;
+        const std::function<void()> rename = [&] {
+            error = ::rename(pending[i].tmpName.c_str(), pending[i].target.c_str()) == 0 ? 0 : errno;
+        };
+        std::vector<PendingFile> rest(pending.begin() + static_cast<std::ptrdiff_t>(i), pending.end());
+        try {
+            if (aroundRename)
+                aroundRename(pending[i].tmpName, pending[i].target, rename);
+            else
+                rename();
+        } catch (...) {
             discard(rest);
-            throw IoError(pending[i].target.string(), reason);
+            throw;
+        }
+        if (error != 0) {
+            discard(rest);
+            throw IoError(pending[i].target.string(), std::strerror(error));
         }
     }
     syncFoldersOf(pending);

@@ -175,10 +175,12 @@ struct FileContents {
 
 // Replaces several whole files, each as replaceFileContents does. Every file is written and put on
 // the disk before the first is renamed: a failure up to then leaves every old file whole; a
-// failed rename leaves the files before it new and the rest old. `beforeRename` is told of each
-// written file (its temporary, and the file it replaces) just before it is renamed.
-using BeforeRename = std::function<void(const std::filesystem::path& staged, const std::filesystem::path& target)>;
-void replaceFilesContents(const std::vector<FileContents>& files, const BeforeRename& beforeRename = {});
+// failed rename leaves the files before it new and the rest old. Each rename of a temporary over
+// its target is done by `aroundRename` where one is given, which calls `rename` and may act before
+// and after it.
+using AroundRename = std::function<void(const std::filesystem::path& staged, const std::filesystem::path& target,
+                                        const std::function<void()>& rename)>;
+void replaceFilesContents(const std::vector<FileContents>& files, const AroundRename& aroundRename = {});
 
 // Records encoded one after the other, for a whole-file replacement.
 class EncodedRecords {

@@ -396,10 +396,9 @@ std::string finishSave(const ProjectLock& lock, const fs::path& journalFile, con
     std::vector<fs::path> touched{journalFile};
     for (std::size_t i = 0; i < journal.renames.size(); ++i) {
         const RenameEntry& r = journal.renames[i];
-        if (isFile(r.from, r.id)) {
-            lock.beforeReplacing(r.from, r.to);
-            hooks.rename(r.from, r.to);
-        } else if (!resumed)
+        if (isFile(r.from, r.id))
+            lock.replace(r.from, r.to, [&] { hooks.rename(r.from, r.to); });
+        else if (!resumed)
             throw IoError(r.from.string(), "den tillfälliga kopian finns inte längre");
         touched.push_back(r.to);
         notify(hooks, SaveStep::Renamed, i);

@@ -120,9 +120,12 @@ void MainWindow::BeraeknaClick() {
     });
     inputs.decimalPointFlag = state_.DecimalPointFlag;
     // The general file the run puts in place stays held as the project's.
-    inputs.beforeRename = [this](const std::filesystem::path& staged, const std::filesystem::path& target) {
+    inputs.aroundRename = [this](const std::filesystem::path& staged, const std::filesystem::path& target,
+                                 const std::function<void()>& rename) {
         if (projectLock_)
-            projectLock_->beforeReplacing(staged, target);
+            projectLock_->replace(staged, target, rename);
+        else
+            rename();
     };
     const calc::CalculationRunHooks hooks{[this](const std::string& text) { Kalkyl->setStatus(toQt(text)); },
                                           [this] { Form2->close(); }, [this] { Form2->showList(); }};
