@@ -15,6 +15,7 @@
 #include "support/HeldProcess.h"
 #include "support/SampleData.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/ScriptedWindow.h"
 #include "ui/main/CalculationPage.h"
 
 namespace vesklar::test {
@@ -25,34 +26,10 @@ namespace fs = std::filesystem;
 
 // The second copy of the program: a window of its own on the same program folder. Only the child
 // process that stands for it uses it.
-struct OtherWindow {
-    explicit OtherWindow(const fs::path& programDir)
-        : services{prompter, files, dialogs, shell, clock, programDir, true}, form(services) {
-        form.FormCreate({QStringLiteral("vesklar")});
-    }
-    void open(const fs::path& file) {
-        files.nextOpen(QString::fromStdString(file.string()));
-        form.Filhantering->NyFilButton->click();
-    }
-    void saveAs(const fs::path& file, bool replacing) {
-        files.nextSave(QString::fromStdString(file.string()));
-        const fs::path general = fs::path(file).replace_extension(".rd1");
-        if (replacing)
-            prompter.answer(QString::fromStdString(general.string()) +
-                                QStringLiteral(" finns redan.\rVill du ersätta den?"),
-                            true);
-        form.Filhantering->SaveAsButton->click();
-    }
+struct OtherWindow : ScriptedWindow {
+    using ScriptedWindow::ScriptedWindow;
     // What the child tells by its exit code: 0 when the window said nothing.
     int silent() const { return prompter.messages().empty() ? 0 : 1; }
-
-    ScriptedPrompter prompter;
-    ScriptedFileChooser files;
-    ScriptedDialogHost dialogs;
-    RecordingShell shell;
-    FixedClock clock;
-    platform::AppServices services;
-    ui::MainWindow form;
 };
 
 ino_t inodeOf(const fs::path& file) {
