@@ -134,9 +134,10 @@ FileLock::Held::~Held() {
         return;
     if (folder >= 0) {
         // Removed while still held, so nobody takes a lock on a file that is about to go. In a
-        // folder that cannot be written the file stays, as it was found.
+        // folder that cannot be written the file stays, as it was found; so does a file that
+        // holds anything, which no copy of the program made.
         struct stat named {};
-        if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && is(named))
+        if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && is(named) && named.st_size == 0)
             ::unlinkat(folder, name.c_str(), 0);
         ::close(folder);
     }

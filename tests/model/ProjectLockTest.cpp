@@ -174,6 +174,10 @@ TEST(ProjectLock, SomethingElseAtTheLockNameIsLeftAloneAndTheGeneralFileStillKee
     EXPECT_TRUE(fs::is_directory(dir / ".hus.lock"));
     EXPECT_TRUE(fs::is_symlink(dir / ".hus2.lock")) << "a link stays a link";
     EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    // A user's own file of that name keeps what it holds once the lock taken on it is let go.
+    test::writeBytes(dir / ".hus3.lock", {'x'});
+    EXPECT_TRUE(ProjectLock::tryTake(dir / "Hus3"));
+    EXPECT_EQ(test::readBytes(dir / ".hus3.lock"), std::vector<std::uint8_t>{'x'});
 }
 
 TEST(ProjectLock, AFolderThatCannotBeWrittenWithFilesThatCanIsKeptByTheGeneralFile) {
