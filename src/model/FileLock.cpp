@@ -164,9 +164,13 @@ std::optional<FileLock> FileLock::acquire(const fs::path& path, bool wait) {
     Registry& r = registry();
     for (int round = 0; round < MaxRounds; ++round) {
         // Never through a symbolic link: the file is removed again on release.
-        int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        constexpr int Open = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | Open, 0644);
+        const bool made = fd >= 0;
+        if (fd < 0)
+            fd = ::openat(folder, name.c_str(), O_RDWR | Open);
         if (fd < 0) // no room for a new file, or a folder or file that cannot be written: one there still counts
-            fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            fd = ::openat(folder, name.c_str(), O_RDONLY | Open);
         struct stat st {};
         if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             ::close(fd); // something else at the name: left alone
@@ -202,7 +206,10 @@ std::optional<FileLock> FileLock::acquire(const fs::path& path, bool wait) {
         // Taken or wanted of a file that its last holder removed meanwhile: once more.
         if (error == 0 || error == EWOULDBLOCK || error == EINTR)
             continue;
-        // A file system without locks, or one that locks only files open for writing.
+        // A file system without locks, or one that locks only files open for writing: the file
+        // made for nothing goes again.
+        if (made && stillThere)
+            ::unlinkat(folder, name.c_str(), 0);
         ::close(folder);
         return FileLock();
     }

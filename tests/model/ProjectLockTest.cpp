@@ -16,6 +16,7 @@
 #include "model/UsersFile.h"
 #include "support/DenyWrites.h"
 #include "support/HeldProcess.h"
+#include "support/NoFileLocks.h"
 #include "support/ProjectLocks.h"
 #include "support/TempDir.h"
 #include "support/TmpfsMount.h"
@@ -252,6 +253,24 @@ TEST(ProjectLock, ALockFileIsReadableByEveryUserAndOneThatCannotBeOpenedBlocksNo
     EXPECT_EQ(foundByAnotherCopy(base, [] { becomeUser(Bo, 022); }), Refused);
     holder->kill();
     EXPECT_EQ(foundByAnotherCopy(base, [] { becomeUser(Bo, 022); }), Taken);
+}
+
+TEST(ProjectLock, AFileSystemWithoutLocksOpensTheProjectAndLeavesNoLockFileOfItsOwn) {
+    for (const int error : {ENOLCK, EBADF}) {
+        SCOPED_TRACE(error);
+        TempDir dir;
+        makeProject(dir / "Hus");
+        test::writeBytes(projectLockPath(dir / "Hus2"), {}); // another copy's, made where locks work
+        const test::NoFileLocks noLocks(error);
+        for (const char* name : {"Hus", "Hus2"}) {
+            const auto lock = ProjectLock::tryTake(dir / name);
+            EXPECT_TRUE(lock) << name << " opens";
+        }
+        EXPECT_FALSE(fs::exists(projectLockPath(dir / "Hus")));
+        EXPECT_TRUE(fs::exists(projectLockPath(dir / "Hus2"))) << "not made here, so not removed here";
+        EXPECT_EQ(openOrCreateUsersFile(usersFilePath(dir.path())), std::vector<std::string>{""});
+        EXPECT_FALSE(fs::exists(usersLockPath(usersFilePath(dir.path()))));
+    }
 }
 
 TEST(ProjectLock, AFolderMovedWhileItsProjectIsHeldIsTheSameProjectAndLosesItsLockFile) {
